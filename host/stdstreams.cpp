@@ -1,0 +1,106 @@
+// Standard streams over the POSIX descriptors 0, 1 and 2.
+#include "host/stdstreams.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/doserror.h"
+#include "host/fault.h"
+
+namespace {
+
+char OutputBuffer[kOutputBlock];
+std::size_t OutputLength = 0;
+bool OutputFailed = false;
+OutputFailureHandler FailureHandler = nullptr;
+
+// Writes all of count bytes to a descriptor; a write that makes no progress is
+// a short write, as DOS reports a full disk.
+std::uint16_t WriteAll(int fd, const char* bytes, std::size_t count, HostCall call) {
+  while (count > 0) {
+    std::uint16_t injected = InjectedFault(call);
+    if (injected != kDosOk) return injected;
+    ssize_t written = write(fd, bytes, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return DosResultFromErrno(errno);
+    }
+    if (written == 0) return kDosShortWrite;
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return kDosOk;
+}
+
+void Fail(std::uint16_t result) {
+  OutputFailed = true;
+  OutputLength = 0;
+  if (FailureHandler != nullptr) FailureHandler(result);
+}
+
+}  // namespace
+
+void SetOutputFailureHandler(OutputFailureHandler handler) {
+  FailureHandler = handler;
+}
+
+bool OutputHasFailed() {
+  return OutputFailed;
+}
+
+std::uint16_t OutputFlush() {
+  if (OutputFailed) return kDosWriteFault;
+  std::uint16_t result = WriteAll(STDOUT_FILENO, OutputBuffer, OutputLength, HostCall::kOutput);
+  OutputLength = 0;
+  if (result != kDosOk) Fail(result);
+  return result;
+}
+
+void OutputBytes(const char* bytes, std::size_t count) {
+  if (OutputFailed) return;
+  while (count > 0) {
+    if (OutputLength == kOutputBlock && OutputFlush() != kDosOk) return;
+    std::size_t room = kOutputBlock - OutputLength;
+    std::size_t piece = count < room ? count : room;
+    std::memcpy(OutputBuffer + OutputLength, bytes, piece);
+    OutputLength += piece;
+    bytes += piece;
+    count -= piece;
+  }
+}
+
+void OutputLine(const char* text) {
+  OutputBytes(text, std::strlen(text));
+  OutputBytes("\r\n", 2);
+}
+
+char* OutputReserve(std::size_t count) {
+  if (kOutputBlock - OutputLength < count) OutputFlush();
+  // After a failure the buffer is still valid scratch space; commits are dropped.
+  return OutputBuffer + OutputLength;
+}
+
+void OutputCommit(std::size_t used) {
+  if (OutputFailed) return;
+  OutputLength += used;
+}
+
+std::uint16_t ErrorBytes(const char* bytes, std::size_t count) {
+  return WriteAll(STDERR_FILENO, bytes, count, HostCall::kErrorOutput);
+}
+
+std::uint16_t InputBytes(char* buffer, std::size_t capacity, std::size_t* got) {
+  *got = 0;
+  for (;;) {
+    std::uint16_t injected = InjectedFault(HostCall::kInput);
+    if (injected != kDosOk) return injected;
+    ssize_t count = read(STDIN_FILENO, buffer, capacity);
+    if (count >= 0) {
+      *got = static_cast<std::size_t>(count);
+      return kDosOk;
+    }
+    if (errno != EINTR) return DosResultFromErrno(errno);
+  }
+}

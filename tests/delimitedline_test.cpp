@@ -1,0 +1,112 @@
+// The delimited export line, byte for byte, and read back as RFC 4180.
+#include "lister/delimitedline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixture/userfields.h"
+#include "tests/support/capture.h"
+#include "tests/support/csv.h"
+
+namespace {
+
+std::string DelimitedLine(const UserRecord& record) {
+  TextLine line;
+  FormatDelimitedLine(record, line);
+  return std::string(line.bytes, line.length);
+}
+
+std::vector<CsvField> Fields(const UserRecord& record) {
+  std::string line = DelimitedLine(record);
+  EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
+  auto fields = ParseCsvLine(line.substr(0, line.size() - 2));
+  EXPECT_TRUE(fields.has_value()) << line;
+  return fields.value_or(std::vector<CsvField>{});
+}
+
+TEST(DelimitedLine, AllZeroRecord) {
+  CaptureLines capture;
+  const std::string blank24(24, ' ');
+  const std::string expected =
+      "\"\",\"\",\"00-00-00\",\"00-00-00\",\"00:00\",0,\"\",\"\",\"\",\"" + blank24 +
+      "\",\" \",\" \",\"00-00-00\",\"\",\"F \",\"Extern\",\"\",0,"
+      "\"N\",0,\"E\",\"G\",\"" +
+      blank24 + "\",0,0,0,0,0,\"00-00-00\",0,0,0,0,0,\"P\",\"P\",0,\"\"\r\n";
+  WriteDelimitedLine(UserRecord{});
+  EXPECT_EQ(capture.text(), expected);
+}
+
+TEST(DelimitedLine, FieldsInOrderWithTheirForms) {
+  CaptureLines restoreOptions;
+  DateSeparator = '/';
+  UserRecord record{};
+  SetText(record, user::name, "JOHN Q SYSOP");
+  SetText(record, user::alias, " lead & trail ");
+  SetDate(record, user::firston, 95, 7, 4);
+  SetDate(record, user::laston, 100, 1, 2);
+  SetInt32(record, user::calls, 123456);
+  SetInt16(record, user::timelimit, -1);
+  SetCode(record, user::netaddrtype, 3);
+  SetCode(record, user::inproto, 5);
+  SetCode(record, user::logmail, 0);
+  SetByte(record, user::scrnsize, 255);
+  SetInt32(record, user::dlcount, INT32_MIN);
+  std::vector<CsvField> fields = Fields(record);
+  ASSERT_EQ(fields.size(), 38u);
+  int quoted = 0;
+  for (const CsvField& field : fields) quoted += field.quoted;
+  EXPECT_EQ(quoted, 24);
+  EXPECT_EQ(fields[0].text, "JOHN Q SYSOP");
+  EXPECT_EQ(fields[1].text, " lead & trail ");  // stored spaces stay
+  EXPECT_EQ(fields[2].text, "07/04/95");
+  EXPECT_EQ(fields[3].text, "01/02/100");
+  EXPECT_EQ(fields[5].text, "123456");
+  EXPECT_FALSE(fields[5].quoted);
+  EXPECT_EQ(fields[14].text, "");  // netaddrtype without a letter
+  EXPECT_TRUE(fields[14].quoted);
+  EXPECT_EQ(fields[15].text, "");  // inproto without a name
+  EXPECT_EQ(fields[18].text, "N");
+  EXPECT_EQ(fields[19].text, "255");
+  EXPECT_EQ(fields[26].text, "-1");
+  EXPECT_EQ(fields[33].text, "-2147483648");
+}
+
+// A double quote in a stored text is doubled, so that a reader sees the text
+// as stored and the line keeps its 38 fields.
+TEST(DelimitedLine, QuotesInsideTextsAreDoubled) {
+  struct Case {
+    const char* stored;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"a\"b,c", "\"a\"\"b,c\""},
+      {"\"", "\"\"\"\""},
+      {"\"\"x\"", "\"\"\"\"\"x\"\"\""},
+      {"plain, comma", "\"plain, comma\""},
+  };
+  for (const Case& c : cases) {
+    UserRecord record{};
+    SetText(record, user::alias, c.stored);
+    std::string line = DelimitedLine(record);
+    EXPECT_EQ(line.substr(3, std::string(c.written).size() + 1), std::string(c.written) + ",")
+        << c.stored;
+    std::vector<CsvField> fields = Fields(record);
+    ASSERT_EQ(fields.size(), 38u) << c.stored;
+    EXPECT_EQ(fields[1].text, c.stored);
+  }
+}
+
+TEST(DelimitedLine, CodeFieldsKeepTheirOwnSpacing) {
+  UserRecord record{};
+  SetCode(record, user::netaddrtype, 0);
+  SetCode(record, user::inproto, 3);
+  SetCode(record, user::logmail, 0);
+  std::vector<CsvField> fields = Fields(record);
+  ASSERT_EQ(fields.size(), 38u);
+  EXPECT_EQ(fields[14].text, "F ");
+  EXPECT_EQ(fields[15].text, "X1K   ");
+  EXPECT_EQ(fields[18].text, "N");
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// The fixed-column report line and its writers, byte for byte.
+#include "lister/fixedline.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+
+#include "fixture/userfields.h"
+#include "tests/support/capture.h"
+
+namespace {
+
+std::string Rendered(const std::function<void(TextLine&)>& write) {
+  TextLine line;
+  write(line);
+  return std::string(line.bytes, line.length);
+}
+
+TEST(FixedLineWriters, NumbersAreRightAlignedThenASpace) {
+  struct Case {
+    const char* writer;
+    std::function<void(TextLine&)> write;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Long5 0", [](TextLine& l) { WriteLong5(l, 0); }, "    0 "},
+      {"Long5 9999", [](TextLine& l) { WriteLong5(l, 9999); }, " 9999 "},
+      {"Long5 10000", [](TextLine& l) { WriteLong5(l, 10000); }, "10000 "},
+      {"Long5 123456", [](TextLine& l) { WriteLong5(l, 123456); }, "123456 "},
+      {"Long5 -5", [](TextLine& l) { WriteLong5(l, -5); }, "    -5 "},
+      {"Long5 min", [](TextLine& l) { WriteLong5(l, INT32_MIN); }, "    -2147483648 "},
+      {"Int4 0", [](TextLine& l) { WriteInt4(l, 0); }, "   0 "},
+      {"Int4 1000", [](TextLine& l) { WriteInt4(l, 1000); }, "1000 "},
+      {"Int4 -1", [](TextLine& l) { WriteInt4(l, -1); }, "   -1 "},
+      {"Int4 max", [](TextLine& l) { WriteInt4(l, 32767); }, "32767 "},
+      {"Int4 min", [](TextLine& l) { WriteInt4(l, -32768); }, "   -32768 "},
+      {"Int3 99", [](TextLine& l) { WriteInt3(l, 99); }, " 99 "},
+      {"Int3 1000", [](TextLine& l) { WriteInt3(l, 1000); }, "1000 "},
+      {"Int3 -1", [](TextLine& l) { WriteInt3(l, -1); }, "  -1 "},
+      {"Byte3 9", [](TextLine& l) { WriteByte3(l, 9); }, "  9 "},
+      {"Byte3 10", [](TextLine& l) { WriteByte3(l, 10); }, " 10 "},
+      {"Byte3 255", [](TextLine& l) { WriteByte3(l, 255); }, "255 "},
+      {"TwoDigits 0", [](TextLine& l) { WriteTwoDigits(l, 0); }, "00"},
+      {"TwoDigits 9", [](TextLine& l) { WriteTwoDigits(l, 9); }, "09"},
+      {"TwoDigits 10", [](TextLine& l) { WriteTwoDigits(l, 10); }, "10"},
+      {"TwoDigits 100", [](TextLine& l) { WriteTwoDigits(l, 100); }, "100"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Rendered(c.write), c.expected) << c.writer;
+}
+
+TEST(FixedLineWriters, DatesFollowTheSeparator) {
+  CaptureLines restoreOptions;
+  EXPECT_EQ(Rendered([](TextLine& l) { WriteDate(l, RecordDate{95, 7, 4}); }), "07-04-95");
+  EXPECT_EQ(Rendered([](TextLine& l) { WriteDate(l, RecordDate{100, 12, 31}); }), "12-31-100");
+  DateSeparator = '/';
+  EXPECT_EQ(Rendered([](TextLine& l) { WriteDate(l, RecordDate{95, 7, 4}); }), "07/04/95");
+}
+
+TEST(FixedLineWriters, FlagsShowLettersOneToTwentyFourOnly) {
+  struct Case {
+    std::uint32_t bits;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {(1u << 1) | (1u << 2) | (1u << 24), "AB                     X"},
+      {1u, "                        "},           // bit 0 means nothing
+      {0xFE000000u, "                        "},  // nor do bits 25 to 31
+      {0x01FFFFFEu, "ABCDEFGHIJKLMNOPQRSTUVWX"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Rendered([&](TextLine& l) { WriteFlags(l, FlagSet{c.bits}); }), c.expected)
+        << std::hex << c.bits;
+  }
+}
+
+TEST(FixedLineWriters, PaddedTextFillsItsFieldAndOneSpace) {
+  const std::uint8_t chars[] = "abcdefghijklmnopqrstuvwxy";
+  EXPECT_EQ(Rendered([&](TextLine& l) { WritePadded(l, TextView{chars, 3}, 8); }), "abc      ");
+  EXPECT_EQ(Rendered([&](TextLine& l) { WritePadded(l, TextView{chars, 0}, 8); }), "         ");
+  EXPECT_EQ(Rendered([&](TextLine& l) {
+              WritePadded(l, TextView{chars, 25}, 25);
+            }),
+            "abcdefghijklmnopqrstuvwxy ");
+}
+
+// A line of spaces with each piece at its 1-based position, then CR LF.
+std::string Positioned(std::initializer_list<std::pair<int, std::string>> pieces) {
+  std::string line(342, ' ');
+  for (const auto& [start, text] : pieces)
+    line.replace(static_cast<std::size_t>(start - 1), text.size(), text);
+  return line + "\r\n";
+}
+
+std::string FixedLine(const UserRecord& record) {
+  TextLine line;
+  FormatFixedLine(record, line);
+  return std::string(line.bytes, line.length);
+}
+
+TEST(FixedLine, AllZeroRecord) {
+  CaptureLines capture;
+  UserRecord zero{};
+  std::string expected = Positioned({
+      {53, "00-00-00"}, {62, "00-00-00"}, {71, "00:00"}, {81, "0"},  {161, "00-00-00"}, {211, "F"},
+      {213, "Extern"},  {231, "0"},       {233, "N"},    {237, "0"}, {239, "EG"},       {269, "0"},
+      {273, "0"},       {277, "0"},       {282, "0"},    {287, "0"}, {289, "00-00-00"}, {301, "0"},
+      {307, "0"},       {313, "0"},       {319, "0"},    {325, "0"}, {327, "PP"},       {332, "0"},
+  });
+  WriteFixedLine(zero);
+  EXPECT_EQ(capture.text(), expected);
+  EXPECT_EQ(capture.text().size(), 344u);
+}
+
+UserRecord InRangeUser() {
+  UserRecord record{};
+  SetText(record, user::name, "JOHN Q SYSOP");
+  SetText(record, user::alias, "The Wizard");
+  SetDate(record, user::firston, 89, 11, 3);
+  SetDate(record, user::laston, 95, 7, 4);
+  SetTime(record, user::lasttime, 23, 5);
+  SetInt32(record, user::calls, 4711);
+  SetText(record, user::location, "Portland, OR");
+  SetText(record, user::systype, "IBM PC/AT");
+  SetText(record, user::phoneno, "503-555-0187");
+  SetFlags(record, user::pref, "ACX");
+  SetBool(record, user::nosubprompt, 1);
+  SetBool(record, user::nomsgprompt, 255);
+  SetDate(record, user::lastmaildate, 95, 6, 30);
+  SetText(record, user::netaddrdata, "1:105/42");
+  SetCode(record, user::netaddrtype, 2);
+  SetCode(record, user::inproto, 4);
+  SetText(record, user::subboard, "GENERAL");
+  SetByte(record, user::fproto, 7);
+  SetCode(record, user::logmail, 2);
+  SetByte(record, user::scrnsize, 24);
+  SetCode(record, user::help, 1);
+  SetCode(record, user::ansimode, 2);
+  SetFlags(record, user::attrib, "BDF");
+  SetInt16(record, user::msglevel, 255);
+  SetInt16(record, user::filelevel, 10);
+  SetByte(record, user::ratio, 3);
+  SetInt16(record, user::timelimit, 120);
+  SetInt16(record, user::sesslimit, 9999);
+  SetDate(record, user::expiredate, 99, 12, 31);
+  SetInt16(record, user::timeleft, 45);
+  SetInt32(record, user::uploads, 99999);
+  SetInt32(record, user::ulcount, 12);
+  SetInt32(record, user::downloads, 5000);
+  SetInt32(record, user::dlcount, 1);
+  SetCode(record, user::listformat, 2);
+  SetCode(record, user::msgpause, 1);
+  SetByte(record, user::msgfont, 0);
+  SetText(record, user::language, "ENGLISH");
+  return record;
+}
+
+TEST(FixedLine, InRangeValuesStandAtTheirColumns) {
+  CaptureLines restoreOptions;
+  std::string expected = Positioned({
+      {1, "JOHN Q SYSOP"},
+      {27, "The Wizard"},
+      {53, "11-03-89"},
+      {62, "07-04-95"},
+      {71, "23:05"},
+      {78, "4711"},
+      {83, "Portland, OR"},
+      {104, "IBM PC/AT"},
+      {120, "503-555-0187"},
+      {133, "A C                    X"},
+      {158, "SM"},
+      {161, "06-30-95"},
+      {170, "1:105/42"},
+      {211, "O"},
+      {213, "ZModem"},
+      {220, "GENERAL"},
+      {231, "7"},
+      {233, "T"},
+      {236, "24"},
+      {239, "IF"},
+      {242, " B D F"},
+      {267, "255"},
+      {272, "10"},
+      {277, "3"},
+      {280, "120"},
+      {284, "9999"},
+      {289, "12-31-99"},
+      {300, "45"},
+      {303, "99999"},
+      {312, "12"},
+      {316, "5000"},
+      {325, "1"},
+      {327, "LY"},
+      {332, "0"},
+      {334, "ENGLISH"},
+  });
+  EXPECT_EQ(FixedLine(InRangeUser()), expected);
+}
+
+TEST(FixedLine, NameOfTwentyFiveCharactersKeepsAliasAtItsColumn) {
+  UserRecord record = InRangeUser();
+  SetText(record, user::name, "ABCDEFGHIJKLMNOPQRSTUVWXY");
+  std::string line = FixedLine(record);
+  EXPECT_EQ(line.substr(0, 27), "ABCDEFGHIJKLMNOPQRSTUVWXY T");
+  EXPECT_EQ(line.size(), 344u);
+}
+
+TEST(FixedLine, LengthByteAboveTheMaximumShowsTheWholeFieldOnly) {
+  UserRecord record = InRangeUser();
+  SetText(record, user::subboard, "ABCDEFGH");
+  record.bytes[user::subboard.offset] = 200;
+  std::string line = FixedLine(record);
+  EXPECT_EQ(line.substr(219, 10), "ABCDEFGH  ");  // then fproto's right-aligned 7
+  EXPECT_EQ(line.size(), 344u);
+}
+
+// Out-of-range values are written whole; everything after them moves.
+TEST(FixedLine, OutOfRangeValuesShiftTheRestOfTheLine) {
+  struct Case {
+    const char* what;
+    std::function<void(UserRecord&)> change;
+    int start;            // where the changed column starts
+    const char* written;  // what stands there now
+    int shift;            // how far the rest of the line moves
+  };
+  const Case cases[] = {
+      {"calls six digits", [](UserRecord& r) { SetInt32(r, user::calls, 123456); }, 77, "123456 ",
+       1},
+      {"calls negative", [](UserRecord& r) { SetInt32(r, user::calls, -5); }, 77, "    -5 ", 1},
+      {"msglevel 1000", [](UserRecord& r) { SetInt16(r, user::msglevel, 1000); }, 267, "1000 ", 1},
+      {"timelimit -1", [](UserRecord& r) { SetInt16(r, user::timelimit, -1); }, 279, "   -1 ", 1},
+      {"dlcount min", [](UserRecord& r) { SetInt32(r, user::dlcount, INT32_MIN); }, 321,
+       "    -2147483648 ", 10},
+      {"year 100", [](UserRecord& r) { SetDate(r, user::firston, 100, 1, 2); }, 53, "01-02-100 ",
+       1},
+      {"hour 255", [](UserRecord& r) { SetTime(r, user::lasttime, 255, 7); }, 71, "255:07 ", 1},
+      {"netaddrtype 3", [](UserRecord& r) { SetCode(r, user::netaddrtype, 3); }, 211, "ZModem ",
+       -2},
+      {"inproto 5", [](UserRecord& r) { SetCode(r, user::inproto, 5); }, 213, " GENERAL", -6},
+      {"logmail 3", [](UserRecord& r) { SetCode(r, user::logmail, 3); }, 233, " 24 ", -2},
+      {"help 3", [](UserRecord& r) { SetCode(r, user::help, 3); }, 239, "F ", -1},
+      {"ansimode 255", [](UserRecord& r) { SetCode(r, user::ansimode, 255); }, 240, " B D F", -2},
+      {"listformat 3", [](UserRecord& r) { SetCode(r, user::listformat, 3); }, 327, "Y ", -1},
+      {"msgpause 3", [](UserRecord& r) { SetCode(r, user::msgpause, 3); }, 328, "  0 ", -2},
+      {"scrnsize 255", [](UserRecord& r) { SetByte(r, user::scrnsize, 255); }, 235, "255 ", 0},
+  };
+  const std::string unchanged = FixedLine(InRangeUser());
+  for (const Case& c : cases) {
+    UserRecord record = InRangeUser();
+    c.change(record);
+    std::string line = FixedLine(record);
+    std::size_t at = static_cast<std::size_t>(c.start - 1);
+    EXPECT_EQ(line.substr(0, at), unchanged.substr(0, at)) << c.what;
+    EXPECT_EQ(line.substr(at, std::string(c.written).size()), c.written) << c.what;
+    EXPECT_EQ(static_cast<int>(line.size()), 344 + c.shift) << c.what;
+    // The tail from language on is the same text, moved.
+    EXPECT_EQ(line.substr(line.size() - 11), unchanged.substr(333)) << c.what;
+  }
+}
+
+TEST(FixedLine, SlashOptionChangesEveryDate) {
+  CaptureLines capture;
+  DateSeparator = '/';
+  std::string line = FixedLine(InRangeUser());
+  EXPECT_EQ(line.substr(52, 8), "11/03/89");
+  EXPECT_EQ(line.substr(61, 8), "07/04/95");
+  EXPECT_EQ(line.substr(160, 8), "06/30/95");
+  EXPECT_EQ(line.substr(288, 8), "12/31/99");
+}
+
+}  // namespace

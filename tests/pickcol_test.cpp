@@ -1,0 +1,284 @@
+// pickcol as a process: its usage, list and argument check, the cut of every
+// kind of line, DOS text-stream input, and failing output.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/run.h"
+
+namespace {
+
+const std::string kPickcol = PICKCOL_PATH;
+
+RunResult Pick(std::vector<std::string> args, std::string input = "") {
+  RunOptions options;
+  options.args = std::move(args);
+  options.input = std::move(input);
+  options.timeoutMs = 20000;
+  return RunProgram(kPickcol, options);
+}
+
+// Nothing may be read when the arguments end the run: standard input stays
+// open and empty, so a picker that reads would hang until the timeout.
+RunResult PickWithoutInput(std::vector<std::string> args) {
+  RunOptions options;
+  options.args = std::move(args);
+  options.keepInputOpen = true;
+  options.timeoutMs = 5000;
+  return RunProgram(kPickcol, options);
+}
+
+// A report line whose every position holds a character that tells where it
+// came from, so that a cut at the wrong place shows.
+std::string PatternLine(std::size_t length) {
+  std::string line;
+  for (std::size_t i = 0; i < length; ++i) line += static_cast<char>('!' + (i * 7) % 90);
+  return line;
+}
+
+// Characters start..start+width-1 (1-based) of line, as far as it reaches.
+std::string Columns(const std::string& line, std::size_t start, std::size_t width) {
+  if (start - 1 >= line.size()) return "";
+  return line.substr(start - 1, width);
+}
+
+TEST(PickcolCommandLine, NoArgumentsWritesTheUsage) {
+  RunResult run = PickWithoutInput({});
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out,
+            "Syntax:\r\n\r\n  type filename.ext | pickcol name alias phoneno\r\n\r\n"
+            "Use `pickcol /list' for a list of possible arguments.\r\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(PickcolCommandLine, ListInAnyCaseWritesTheNames) {
+  const char* rows[10][4] = {
+      {"name", "alias", "firston", "laston"},
+      {"lasttime", "calls", "location", "systype"},
+      {"phoneno", "pref", "nosubprompt", "nomsgprompt"},
+      {"lastmaildate", "netaddrdata", "netaddrtype", "inproto"},
+      {"subboard", "fproto", "logmail", "scrnsize"},
+      {"help", "ansimode", "attrib", "msglevel"},
+      {"filelevel", "ratio", "timelimit", "sesslimit"},
+      {"expiredate", "timeleft", "uploads", "ulcount"},
+      {"downloads", "dlcount", "listformat", "msgpause"},
+      {"msgfont", "language", nullptr, nullptr},
+  };
+  std::string expected;
+  for (const auto& row : rows) {
+    std::string line(71, ' ');
+    for (int i = 0; i < 4 && row[i] != nullptr; ++i)
+      line.replace(static_cast<std::size_t>(i) * 20, std::string(row[i]).size(), row[i]);
+    expected += line + "\r\n";
+  }
+  for (const char* spelling : {"/list", "/LIST", "/List"}) {
+    RunResult run = PickWithoutInput({spelling});
+    EXPECT_FALSE(run.timedOut) << spelling;
+    EXPECT_EQ(run.exitCode, 0) << spelling;
+    EXPECT_EQ(run.out, expected) << spelling;
+  }
+}
+
+TEST(PickcolCommandLine, FirstUnknownArgumentIsReportedAsTyped) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  };
+  const Case cases[] = {
+      {{"name", "phone"}, "phone"},
+      {{"/list", "name"}, "/list"},
+      {{"Name", "PhoneNumber", "bogus"}, "PhoneNumber"},
+      {{"nameX"}, "nameX"},
+      {{"-d"}, "-d"},
+      {{""}, ""},
+      {{"name", "languages"}, "languages"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = PickWithoutInput(c.args);
+    EXPECT_FALSE(run.timedOut) << c.named;
+    EXPECT_EQ(run.exitCode, 1) << c.named;
+    EXPECT_EQ(run.out, "") << c.named;
+    EXPECT_EQ(run.err, "PICKCOL Error - Bad Argument: `" + c.named + "'\r\n");
+  }
+}
+
+TEST(PickcolCut, NamedColumnsInTheOrderNamed) {
+  const std::string line = PatternLine(342);
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"name", "alias"}, Columns(line, 1, 25) + " " + Columns(line, 27, 25) + " "},
+      {{"Name", "PHONENO"}, Columns(line, 1, 25) + " " + Columns(line, 120, 12) + " "},
+      {{"phoneno", "phoneno"}, Columns(line, 120, 12) + " " + Columns(line, 120, 12) + " "},
+      {{"language", "nosubprompt", "help", "msgpause"},
+       Columns(line, 334, 8) + " " + Columns(line, 158, 1) + " " + Columns(line, 239, 1) + " " +
+           Columns(line, 328, 1) + " "},
+  };
+  for (const Case& c : cases) {
+    RunResult run = Pick(c.args, line + "\r\n" + line + "\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, c.expected + "\r\n" + c.expected + "\r\n") << c.args[0];
+  }
+}
+
+TEST(PickcolCut, AllThirtyEightColumnsOfACompleteLine) {
+  const std::vector<std::pair<std::string, std::pair<int, int>>> table = {
+      {"name", {1, 25}},          {"alias", {27, 25}},        {"firston", {53, 8}},
+      {"laston", {62, 8}},        {"lasttime", {71, 5}},      {"calls", {77, 5}},
+      {"location", {83, 20}},     {"systype", {104, 15}},     {"phoneno", {120, 12}},
+      {"pref", {133, 24}},        {"nosubprompt", {158, 1}},  {"nomsgprompt", {159, 1}},
+      {"lastmaildate", {161, 8}}, {"netaddrdata", {170, 40}}, {"netaddrtype", {211, 1}},
+      {"inproto", {213, 6}},      {"subboard", {220, 8}},     {"fproto", {229, 3}},
+      {"logmail", {233, 1}},      {"scrnsize", {235, 3}},     {"help", {239, 1}},
+      {"ansimode", {240, 1}},     {"attrib", {242, 24}},      {"msglevel", {267, 3}},
+      {"filelevel", {271, 3}},    {"ratio", {275, 3}},        {"timelimit", {279, 4}},
+      {"sesslimit", {284, 4}},    {"expiredate", {289, 8}},   {"timeleft", {298, 4}},
+      {"uploads", {303, 5}},      {"ulcount", {309, 5}},      {"downloads", {315, 5}},
+      {"dlcount", {321, 5}},      {"listformat", {327, 1}},   {"msgpause", {328, 1}},
+      {"msgfont", {330, 3}},      {"language", {334, 8}},
+  };
+  const std::string line = PatternLine(342);
+  std::vector<std::string> args;
+  std::string expected;
+  for (const auto& [name, column] : table) {
+    args.push_back(name);
+    expected += Columns(line, static_cast<std::size_t>(column.first),
+                        static_cast<std::size_t>(column.second)) +
+                " ";
+  }
+  RunResult run = Pick(args, line + "\r\n");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(expected.size(), 345u);
+  EXPECT_EQ(run.out, expected + "\r\n");
+}
+
+TEST(PickcolCut, ShortLinesGiveWhatTheyReach) {
+  struct Case {
+    std::size_t length;
+    std::string expected;
+  };
+  const std::string full = PatternLine(341);
+  const Case cases[] = {
+      {341, full.substr(333, 8) + " "},
+      {336, full.substr(333, 3) + " "},
+      {334, full.substr(333, 1) + " "},
+      {333, " "},
+      {300, " "},
+      {0, " "},
+  };
+  for (const Case& c : cases) {
+    RunResult run = Pick({"language"}, full.substr(0, c.length) + "\r\n");
+    EXPECT_EQ(run.out, c.expected + "\r\n") << c.length;
+  }
+  RunResult empty = Pick({"name", "alias", "calls"}, "\r\n\n");
+  EXPECT_EQ(empty.out, "   \r\n   \r\n");
+}
+
+TEST(PickcolInput, TextStreamRules) {
+  const std::string line = PatternLine(342);
+  const std::string name = Columns(line, 1, 25) + " \r\n";
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"empty input", "", ""},
+      {"last line without a line feed", line + "\r\n" + line, name + name},
+      {"only line without a line feed", line, name},
+      {"empty last piece", line + "\n", name},
+      {"Ctrl-Z ends the input", line + "\r\n\x1A" + line + "\r\n", name},
+      {"Ctrl-Z inside a line",
+       "abc\x1A"
+       "def\r\n",
+       "abc \r\n"},
+      {"carriage returns are not part of a line", "a\rb\rc\r\r\n", "abc \r\n"},
+      {"a lone carriage return is no line", line + "\r\n\r", name},
+      {"600 characters, then a normal line", PatternLine(600) + "\n" + line + "\n", name + name},
+  };
+  for (const Case& c : cases) {
+    RunResult run = Pick({"name"}, c.input);
+    EXPECT_EQ(run.exitCode, 0) << c.what;
+    EXPECT_EQ(run.out, c.expected) << c.what;
+  }
+}
+
+TEST(PickcolInput, EveryOtherByteValuePassesThrough) {
+  std::string line;
+  for (int b = 0; b < 256; ++b) {
+    if (b != '\r' && b != '\n' && b != 0x1A) line += static_cast<char>(b);
+  }
+  line += PatternLine(342 - line.size());
+  RunResult run = Pick({"name", "location", "attrib"}, line + "\r\n");
+  EXPECT_EQ(run.out, Columns(line, 1, 25) + " " + Columns(line, 83, 20) + " " +
+                         Columns(line, 242, 24) + " \r\n");
+}
+
+// Many lines cross the input's block boundaries at every offset.
+TEST(PickcolInput, LongInputMatchesALineByLineCut) {
+  std::string input, expected;
+  for (int i = 0; i < 20000; ++i) {
+    std::string line = PatternLine(static_cast<std::size_t>(300 + i % 60));
+    line[0] = static_cast<char>('A' + i % 26);
+    input += line + (i % 3 == 0 ? "\n" : "\r\n");
+    expected += Columns(line, 1, 25) + " " + Columns(line, 334, 8) + " \r\n";
+  }
+  RunResult run = Pick({"name", "language"}, input);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.out == expected)
+      << "output differs; sizes " << run.out.size() << " and " << expected.size();
+}
+
+TEST(PickcolFailures, FullDiskIsReportedWithItsOwnExitCode) {
+  RunOptions options;
+  options.args = {"name"};
+  options.input = PatternLine(342) + "\r\n";
+  options.stdoutPath = "/dev/full";
+  RunResult run = RunProgram(kPickcol, options);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "PICKCOL Error - Cannot write standard output: disk full (I/O error 101)\r\n");
+
+  RunOptions usage;
+  usage.stdoutPath = "/dev/full";
+  EXPECT_EQ(RunProgram(kPickcol, usage).exitCode, 2);
+}
+
+TEST(PickcolFailures, ClosedOutputIsReported) {
+  RunOptions options;
+  options.args = {"name"};
+  options.input = PatternLine(342) + "\r\n";
+  options.closeStdout = true;
+  RunResult run = RunProgram(kPickcol, options);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err,
+            "PICKCOL Error - Cannot write standard output: invalid handle (I/O error 6)\r\n");
+}
+
+TEST(PickcolFailures, PipeClosedEarlyEndsThePicker) {
+  std::string input;
+  for (int i = 0; i < 50000; ++i) input += PatternLine(342) + "\r\n";
+  RunOptions options;
+  options.args = {"name", "alias", "location"};
+  options.input = input;
+  options.outputLimit = 1000;
+  options.timeoutMs = 20000;
+  RunResult run = RunProgram(kPickcol, options);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_TRUE(run.signal == SIGPIPE || run.exitCode == 2) << run.exitCode << " " << run.signal;
+}
+
+TEST(PickcolFailures, ReadErrorIsNotSuccess) {
+  RunOptions options;
+  options.args = {"name"};
+  options.stdinPath = "/";  // a directory: every read fails
+  RunResult run = RunProgram(kPickcol, options);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.err, "PICKCOL Error - Cannot read standard input: access denied (I/O error 5)\r\n");
+  EXPECT_EQ(run.out, "");
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The test process runner over fork, exec, pipes and poll.
+#include "tests/support/run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+long NowMs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+[[noreturn]] void StartChild(const std::string& program, const RunOptions& options, int in, int out,
+                             int err) {
+  if (!options.stdinPath.empty()) {
+    int fd = open(options.stdinPath.c_str(), O_RDONLY);
+    if (fd < 0) _exit(126);
+    dup2(fd, 0);
+    close(fd);
+  } else {
+    dup2(in, 0);
+  }
+  if (options.closeStdout) {
+    close(1);
+  } else if (!options.stdoutPath.empty()) {
+    int fd = open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) _exit(126);
+    dup2(fd, 1);
+    close(fd);
+  } else {
+    dup2(out, 1);
+  }
+  dup2(err, 2);
+  for (int fd = 3; fd < 1024; ++fd) close(fd);
+  if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+  for (const auto& [name, value] : options.setEnv) setenv(name.c_str(), value.c_str(), 1);
+  for (const std::string& name : options.unsetEnv) unsetenv(name.c_str());
+  signal(SIGPIPE, SIG_DFL);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::string& program, const RunOptions& options) {
+  int inPipe[2], outPipe[2], errPipe[2];
+  if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) std::abort();
+  signal(SIGPIPE, SIG_IGN);
+  pid_t pid = fork();
+  if (pid == 0) StartChild(program, options, inPipe[0], outPipe[1], errPipe[1]);
+  close(inPipe[0]);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  for (int fd : {inPipe[1], outPipe[0], errPipe[0]}) fcntl(fd, F_SETFL, O_NONBLOCK);
+
+  RunResult result;
+  std::size_t written = 0;
+  int inFd = inPipe[1];
+  int heldInput = -1;
+  if (options.input.empty()) {
+    if (options.keepInputOpen)
+      heldInput = inFd;
+    else
+      close(inFd);
+    inFd = -1;
+  }
+  int outFd = outPipe[0], errFd = errPipe[0];
+  long deadline = NowMs() + options.timeoutMs;
+  while (outFd >= 0 || errFd >= 0) {
+    pollfd fds[3];
+    int n = 0;
+    if (inFd >= 0) fds[n++] = {inFd, POLLOUT, 0};
+    if (outFd >= 0) fds[n++] = {outFd, POLLIN, 0};
+    if (errFd >= 0) fds[n++] = {errFd, POLLIN, 0};
+    long left = deadline - NowMs();
+    if (left <= 0) {
+      result.timedOut = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    if (poll(fds, n, static_cast<int>(left)) < 0 && errno != EINTR) break;
+    for (int i = 0; i < n; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == inFd) {
+        ssize_t count = write(inFd, options.input.data() + written, options.input.size() - written);
+        if (count > 0) written += static_cast<std::size_t>(count);
+        if (count < 0 || written == options.input.size()) {
+          close(inFd);
+          inFd = -1;
+        }
+        continue;
+      }
+      char buffer[65536];
+      ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
+      if (count > 0) {
+        (fds[i].fd == outFd ? result.out : result.err)
+            .append(buffer, static_cast<std::size_t>(count));
+        if (fds[i].fd == outFd && options.outputLimit != 0 &&
+            result.out.size() >= options.outputLimit) {
+          close(outFd);
+          outFd = -1;
+        }
+      } else if (count == 0 || errno != EAGAIN) {
+        close(fds[i].fd);
+        (fds[i].fd == outFd ? outFd : errFd) = -1;
+      }
+    }
+  }
+  if (inFd >= 0) close(inFd);
+  if (heldInput >= 0) close(heldInput);
+  if (outFd >= 0) close(outFd);
+  if (errFd >= 0) close(errFd);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}

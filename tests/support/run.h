@@ -1,0 +1,31 @@
+// Running a built program as a real process from a test: arguments,
+// environment, working directory, standard input, and what it wrote.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct RunOptions {
+  std::vector<std::string> args;
+  std::string input;           // written to standard input, which is then closed
+  bool keepInputOpen = false;  // leave standard input open (and empty) until the end
+  std::string stdinPath;       // non-empty: standard input comes from this path
+  std::string cwd;             // empty: the test's own
+  std::vector<std::pair<std::string, std::string>> setEnv;
+  std::vector<std::string> unsetEnv;
+  std::string stdoutPath;       // non-empty: standard output goes to this file
+  bool closeStdout = false;     // start with descriptor 1 closed
+  std::size_t outputLimit = 0;  // non-zero: stop reading and close the pipe after this much
+  int timeoutMs = 60000;
+};
+
+struct RunResult {
+  int exitCode = -1;  // -1 when ended by a signal
+  int signal = 0;
+  bool timedOut = false;
+  std::string out;
+  std::string err;
+};
+
+RunResult RunProgram(const std::string& program, const RunOptions& options);
