@@ -88,7 +88,8 @@ void WriteNodeRecord(const std::uint8_t* buffer, std::int16_t n) {
 
 void WriteChatRecord(const std::uint8_t* buffer, std::int16_t n) {
   WriteAt(ChatFile, buffer,
-          static_cast<std::uint32_t>(static_cast<std::int32_t>(n) * kChatRecordSize), kChatRecordSize);
+          static_cast<std::uint32_t>(static_cast<std::int32_t>(n) * kChatRecordSize),
+          kChatRecordSize);
 }
 
 bool LocateAndOpenConfig() {
@@ -165,7 +166,8 @@ void AddBackslash(char* text, std::size_t capacity) {
 }
 
 std::size_t DataDirectory(char* out, std::size_t capacity) {
-  return ConfigText(config::datadir, out, capacity < config::datadirMax + 1u ? capacity : config::datadirMax + 1u);
+  return ConfigText(config::datadir, out,
+                    capacity < config::datadirMax + 1u ? capacity : config::datadirMax + 1u);
 }
 
 bool OpenConfiguration(std::uint8_t flags) {

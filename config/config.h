@@ -27,13 +27,13 @@ static_assert(sizeof(ConfigRecord) == kConfigRecordSize);
 
 // The fields this system reads, by offset in the file.
 namespace config {
-inline constexpr int nodenum = 57;      // signed 16-bit
-inline constexpr int nodecount = 59;    // signed 16-bit
-inline constexpr int version = 61;      // signed 16-bit
-inline constexpr int datadir = 155;     // text of at most 45
+inline constexpr int nodenum = 57;    // signed 16-bit
+inline constexpr int nodecount = 59;  // signed 16-bit
+inline constexpr int version = 61;    // signed 16-bit
+inline constexpr int datadir = 155;   // text of at most 45
 inline constexpr int datadirMax = 45;
-inline constexpr int chatdir = 201;     // text, its width not fixed here
-inline constexpr int timermethod = 816; // unsigned 8-bit
+inline constexpr int chatdir = 201;      // text, its width not fixed here
+inline constexpr int timermethod = 816;  // unsigned 8-bit
 }  // namespace config
 static_assert(config::datadir + config::datadirMax + 1 == config::chatdir);
 

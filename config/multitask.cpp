@@ -10,7 +10,9 @@ std::int16_t DaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 namespace {
 
-void HostRelease() { HostReleaseTimeSlice(); }
+void HostRelease() {
+  HostReleaseTimeSlice();
+}
 std::uint8_t HostGeneralRelease() {
   HostReleaseTimeSlice();
   return 0;
@@ -22,14 +24,26 @@ void DateFromHost(int* year, int* month, int* day) {
   *month = date.month;
   *day = date.day;
 }
-void DateToHost(int year, int month, int day) { HostSetDate(HostDate{year, month, day}); }
+void DateToHost(int year, int month, int day) {
+  HostSetDate(HostDate{year, month, day});
+}
 
 const MultitaskServices kHostServices = {
-    HostRecognisesDosMultitasker, HostRecognisesDosMultitasker, HostRecognisesDosMultitasker,
-    HostRecognisesDosMultitasker, HostRecognisesDosMultitasker, HostRelease,
-    HostRelease,                  HostGeneralRelease,           HostRelease,
-    NoInterruptsToEnable,         HostBiosTicks,                HostDosHundredths,
-    HostTickCounter,              HostClockPause,               DateFromHost,
+    HostRecognisesDosMultitasker,
+    HostRecognisesDosMultitasker,
+    HostRecognisesDosMultitasker,
+    HostRecognisesDosMultitasker,
+    HostRecognisesDosMultitasker,
+    HostRelease,
+    HostRelease,
+    HostGeneralRelease,
+    HostRelease,
+    NoInterruptsToEnable,
+    HostBiosTicks,
+    HostDosHundredths,
+    HostTickCounter,
+    HostClockPause,
+    DateFromHost,
     DateToHost,
 };
 
@@ -86,8 +100,9 @@ void WaitOnDosClock(std::int16_t n) {
 }
 
 // The counter restarts from 0 at midnight. A reading below the one before is
-// taken as that restart, and the ticks go on being counted from it, so that a
-// wait across midnight still ends after its n ticks.
+// taken as that restart, the step to it as the one tick it was, and the ticks
+// go on being counted from it, so that a wait across midnight still ends
+// after its n ticks.
 void WaitOnTickCounter(std::int16_t n) {
   std::uint32_t first = Services->tickCounter();
   std::uint32_t start = Services->tickCounter();
@@ -100,7 +115,7 @@ void WaitOnTickCounter(std::int16_t n) {
   for (;;) {
     ReleaseTimeSlice();
     std::uint32_t now = Services->tickCounter();
-    if (now < previous) base -= previous;
+    if (now < previous) base -= previous + 1;
     previous = now;
     if (static_cast<std::int32_t>(now - base) >= n) return;
   }
@@ -131,19 +146,32 @@ void DetectMultitasker() {
 
 void ReleaseTimeSlice() {
   switch (Multitasker) {
-    case kDesqview: Services->desqviewRelease(); break;
-    case kDoubleDos: Services->doubleDosRelease(); break;
-    default: GeneralRelease(); break;
+    case kDesqview:
+      Services->desqviewRelease();
+      break;
+    case kDoubleDos:
+      Services->doubleDosRelease();
+      break;
+    default:
+      GeneralRelease();
+      break;
   }
   Services->enableInterrupts();
 }
 
 void WaitTicks(std::int16_t n) {
   switch (TimerMethod) {
-    case kTimerBiosService: WaitOnBiosService(n); break;
-    case kTimerDosClock: WaitOnDosClock(n); break;
-    case kTimerTickCounter: WaitOnTickCounter(n); break;
-    default: break;
+    case kTimerBiosService:
+      WaitOnBiosService(n);
+      break;
+    case kTimerDosClock:
+      WaitOnDosClock(n);
+      break;
+    case kTimerTickCounter:
+      WaitOnTickCounter(n);
+      break;
+    default:
+      break;
   }
 }
 

@@ -21,10 +21,10 @@ enum : std::uint8_t {
   kTimerTickCounter = 2,
 };
 
-extern std::uint8_t Multitasker;       // found at start-up
-extern std::uint8_t TimerMethod;       // the clock WaitTicks reads; set from the configuration
-extern bool ReleaseCallWorks;          // whether the general release call is still tried
-extern std::int16_t DaysInMonth[12];   // January first; February set by AdvanceDate
+extern std::uint8_t Multitasker;      // found at start-up
+extern std::uint8_t TimerMethod;      // the clock WaitTicks reads; set from the configuration
+extern bool ReleaseCallWorks;         // whether the general release call is still tried
+extern std::int16_t DaysInMonth[12];  // January first; February set by AdvanceDate
 
 // The environment's services, one entry for each call the module makes. The
 // program uses the host's; tests put fakes in their place.

@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,9 +13,12 @@
 
 namespace {
 
-bool Exists(const char* path) {
+// Whether the path exists; *notFolder tells that a name on the way is a file.
+bool Exists(const char* path, bool* notFolder) {
   struct stat info;
-  return stat(path, &info) == 0;
+  if (stat(path, &info) == 0) return true;
+  *notFolder = errno == ENOTDIR;
+  return false;
 }
 
 bool Append(char* out, std::size_t capacity, std::size_t* length, const char* text,
@@ -30,7 +34,8 @@ bool Append(char* out, std::size_t capacity, std::size_t* length, const char* te
 // that equals it without regard to case. Several such names can only come
 // from a host folder, never from DOS; the smallest in byte order is taken so
 // that the choice does not depend on the order of the folder.
-bool MatchIgnoringCase(char* out, std::size_t capacity, std::size_t nameStart, std::size_t* length) {
+bool MatchIgnoringCase(char* out, std::size_t capacity, std::size_t nameStart,
+                       std::size_t* length) {
   char folder[kHostPathCapacity];
   if (nameStart == 0) {
     std::strcpy(folder, ".");
@@ -60,7 +65,8 @@ std::uint16_t ResolveDosPath(const char* dosPath, char* out, std::size_t capacit
   std::size_t length = 0;
   out[0] = '\0';
   const char* rest = dosPath;
-  if (((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z')) && rest[1] == ':') {
+  if (((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z')) &&
+      rest[1] == ':') {
     char variable[16];
     std::strcpy(variable, kDriveVariablePrefix);
     std::size_t at = std::strlen(variable);
@@ -85,7 +91,9 @@ std::uint16_t ResolveDosPath(const char* dosPath, char* out, std::size_t capacit
     std::size_t nameStart = length;
     if (!Append(out, capacity, &length, rest, nameLength)) return kDosPathNotFound;
     rest += nameLength;
-    if (Exists(out[0] == '\0' ? "." : out)) continue;
+    bool notFolder = false;
+    if (Exists(out, &notFolder)) continue;
+    if (notFolder) return kDosPathNotFound;
     if (MatchIgnoringCase(out, capacity, nameStart, &length)) continue;
     if (last) return forCreate ? kDosOk : kDosFileNotFound;
     return kDosPathNotFound;

@@ -113,7 +113,8 @@ std::uint16_t CreateNewFile(HostFile& file) {
   return OpenResolved(file, O_CREAT | O_EXCL);
 }
 
-std::uint16_t ReadFileAt(HostFile& file, std::uint32_t position, void* buffer, std::uint16_t count) {
+std::uint16_t ReadFileAt(HostFile& file, std::uint32_t position, void* buffer,
+                         std::uint16_t count) {
   if (!file.open) return kDosInvalidHandle;
   std::uint16_t result = ProbeDosRange(file.handle, position, count);
   if (result != kDosOk) return result;
@@ -122,7 +123,8 @@ std::uint16_t ReadFileAt(HostFile& file, std::uint32_t position, void* buffer, s
   char* into = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
-    ssize_t got = pread(file.handle, into + done, count - done, static_cast<off_t>(position) + static_cast<off_t>(done));
+    ssize_t got = pread(file.handle, into + done, count - done,
+                        static_cast<off_t>(position) + static_cast<off_t>(done));
     if (got < 0) {
       if (errno == EINTR) continue;
       return DosResultFromErrno(errno);
@@ -143,7 +145,8 @@ std::uint16_t WriteFileAt(HostFile& file, std::uint32_t position, const void* bu
   const char* from = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
-    ssize_t put = pwrite(file.handle, from + done, count - done, static_cast<off_t>(position) + static_cast<off_t>(done));
+    ssize_t put = pwrite(file.handle, from + done, count - done,
+                         static_cast<off_t>(position) + static_cast<off_t>(done));
     if (put < 0) {
       if (errno == EINTR) continue;
       return DosResultFromErrno(errno);
@@ -160,8 +163,9 @@ std::uint16_t FileSizeOf(HostFile& file, std::uint32_t* size) {
   if (!file.open) return kDosInvalidHandle;
   struct stat info;
   if (fstat(file.handle, &info) != 0) return DosResultFromErrno(errno);
-  *size = info.st_size >= static_cast<off_t>(kDosAddressSpace) ? 0xFFFFFFFFu
-                                                               : static_cast<std::uint32_t>(info.st_size);
+  *size = info.st_size >= static_cast<off_t>(kDosAddressSpace)
+              ? 0xFFFFFFFFu
+              : static_cast<std::uint32_t>(info.st_size);
   return kDosOk;
 }
 
@@ -185,7 +189,8 @@ std::uint16_t FindOrdinaryFile(const char* dosPath, std::uint32_t* size) {
   // A directory search with the read-only and archive attributes finds no
   // folders, and here also no devices or pipes.
   if (!S_ISREG(info.st_mode)) return kDosFileNotFound;
-  *size = info.st_size >= static_cast<off_t>(kDosAddressSpace) ? 0xFFFFFFFFu
-                                                               : static_cast<std::uint32_t>(info.st_size);
+  *size = info.st_size >= static_cast<off_t>(kDosAddressSpace)
+              ? 0xFFFFFFFFu
+              : static_cast<std::uint32_t>(info.st_size);
   return kDosOk;
 }

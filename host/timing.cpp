@@ -11,7 +11,8 @@ constexpr std::uint64_t kNanosecondsPerTick = 54925439;
 std::uint64_t MonotonicNanoseconds() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000ULL + static_cast<std::uint64_t>(now.tv_nsec);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000ULL +
+         static_cast<std::uint64_t>(now.tv_nsec);
 }
 
 void Sleep(long nanoseconds) {
@@ -34,9 +35,13 @@ std::uint32_t HostTickCounter() {
   return static_cast<std::uint32_t>(MonotonicNanoseconds() / kNanosecondsPerTick);
 }
 
-void HostReleaseTimeSlice() { Sleep(1000000); }
+void HostReleaseTimeSlice() {
+  Sleep(1000000);
+}
 
-void HostClockPause() { Sleep(50000); }
+void HostClockPause() {
+  Sleep(50000);
+}
 
 HostDate HostGetDate() {
   time_t now = time(nullptr);
@@ -47,4 +52,6 @@ HostDate HostGetDate() {
 
 void HostSetDate(HostDate) {}
 
-bool HostRecognisesDosMultitasker() { return false; }
+bool HostRecognisesDosMultitasker() {
+  return false;
+}

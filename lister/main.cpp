@@ -30,7 +30,9 @@ constexpr int kExitDamagedTree = 4;
 // The one record buffer of the program: every read of the walk overwrites it.
 UserRecord RecordBuffer;
 
-void OnOutputFailure(std::uint16_t result) { RunTimeError(result, "standard output"); }
+void OnOutputFailure(std::uint16_t result) {
+  RunTimeError(result, "standard output");
+}
 
 void StartRunTime() {
   SetOutputFailureHandler(OnOutputFailure);
@@ -98,6 +100,9 @@ void KnowRecords(Walk& walk) {
 // subtree already listed) is damage. The file may have grown since it was
 // last counted.
 void Visit(Walk& walk, std::int32_t n) {
+  // The read comes first: a link to a record that cannot be read is the
+  // record-file library's failure, with its report.
+  ReadUserRecord(n, RecordBuffer);
   if (++walk.visits > walk.knownRecords) {
     KnowRecords(walk);
     if (walk.visits > walk.knownRecords) {
@@ -107,7 +112,6 @@ void Visit(Walk& walk, std::int32_t n) {
       DamagedTree(what);
     }
   }
-  ReadUserRecord(n, RecordBuffer);
 }
 
 void CheckLink(const Walk& walk, std::int32_t from, std::int32_t to) {

@@ -133,7 +133,9 @@ void ReadRecord(RecordFile& file, std::int32_t n, void* buffer) {
   ReadAt(file.file, buffer, RecordPosition(file, n), file.recsize);
 }
 
-const char* FileNameOf(const HostFile& file) { return file.path; }
+const char* FileNameOf(const HostFile& file) {
+  return file.path;
+}
 
 void ReportFileError(const HostFile& file, FileOperation operation, std::uint16_t result) {
   char line[160];

@@ -62,7 +62,9 @@ std::int32_t TreeRoot(RecordFile& file) {
   return ReadInt32LE(header);
 }
 
-std::int32_t UserTreeRoot() { return TreeRoot(UserFile); }
+std::int32_t UserTreeRoot() {
+  return TreeRoot(UserFile);
+}
 
 void ReadUserRecord(std::int32_t n, UserRecord& record) {
   ReadAt(UserFile.file, record.bytes, RecordPosition(UserFile, n), kUserRecordSize);

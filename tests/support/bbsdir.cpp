@@ -1,0 +1,106 @@
+// Temporary BBS folders and the expected listings of them.
+#include "tests/support/bbsdir.h"
+
+#include <ftw.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "lister/delimitedline.h"
+#include "lister/fixedline.h"
+#include "lister/legend.h"
+#include "lister/options.h"
+
+TempDir::TempDir() {
+  const char* base = getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/userlist-test-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (mkdtemp(name.data()) == nullptr) std::abort();
+  path = name.data();
+}
+
+TempDir::~TempDir() {
+  nftw(
+      path.c_str(),
+      [](const char* file, const struct stat*, int, struct FTW*) { return remove(file); }, 16,
+      FTW_DEPTH | FTW_PHYS);
+}
+
+void MakeDir(const std::string& path) { mkdir(path.c_str(), 0755); }
+
+bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+TestBbs::TestBbs() {
+  home = dir.path + "/bbs";
+  data = home + "/DATA";
+  MakeDir(home);
+  MakeDir(data);
+  config.datadir = "DATA\\";
+  config.timermethod = 1;
+  users.records = SampleUsers();
+  users.root = LinkByName(users.records);
+  Write();
+}
+
+void TestBbs::Write() {
+  WriteFileBytes(home + "/CONFIG.QRD", ConfigBytes(config));
+  WriteFileBytes(UserPath(), UserFileBytes(users));
+  if (writeAlias) WriteFileBytes(AliasPath(), AliasFileBytes(users.records));
+  WriteFileBytes(NodePath(), NodeFileBytes(config.nodecount + 1));
+}
+
+std::vector<UserRecord> InOrder(const UserFileImage& image) {
+  std::vector<UserRecord> order;
+  std::function<void(std::int32_t)> walk = [&](std::int32_t n) {
+    const UserRecord& record = image.records[static_cast<std::size_t>(n - 1)];
+    if (std::int32_t left = ReadInt32(record, user::left)) walk(left);
+    order.push_back(record);
+    if (std::int32_t right = ReadInt32(record, user::right)) walk(right);
+  };
+  if (image.root != 0) walk(image.root);
+  return order;
+}
+
+namespace {
+
+std::string Listing(const std::vector<UserRecord>& records, char separator, bool delimited) {
+  char saved = DateSeparator;
+  DateSeparator = separator;
+  std::string text;
+  for (const UserRecord& record : records) {
+    TextLine line;
+    if (delimited) {
+      FormatDelimitedLine(record, line);
+    } else {
+      FormatFixedLine(record, line);
+    }
+    text.append(line.bytes, line.length);
+  }
+  DateSeparator = saved;
+  return text;
+}
+
+}  // namespace
+
+std::string FixedListing(const std::vector<UserRecord>& records, char separator) {
+  return Listing(records, separator, false);
+}
+
+std::string DelimitedListing(const std::vector<UserRecord>& records, char separator) {
+  return Listing(records, separator, true);
+}
+
+std::string LegendText() {
+  char lines[kLegendLines][kLegendWidth];
+  BuildLegend(lines);
+  std::string text;
+  for (const char* line : lines) {
+    text.append(line, kLegendWidth);
+    text += "\r\n";
+  }
+  return text;
+}

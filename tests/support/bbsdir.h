@@ -1,0 +1,51 @@
+// Temporary BBS folders for end-to-end tests of userlist, and what a correct
+// listing of them is.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fixture/bbsfiles.h"
+#include "lister/userrecord.h"
+
+// A fresh folder under the system's temporary folder, removed with all it
+// holds at the end of the scope.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string path;
+};
+
+void MakeDir(const std::string& path);
+bool FileExists(const std::string& path);
+
+// A BBS in a temporary folder: CONFIG.QRD in the home folder, the data files
+// in home/DATA, named in the configuration as "DATA\".
+struct TestBbs {
+  TempDir dir;
+  std::string home;
+  std::string data;
+  ConfigValues config;
+  UserFileImage users;
+  bool writeAlias = true;
+
+  // A BBS of the sample's users, linked by name.
+  TestBbs();
+  // Writes (again) every file of the BBS.
+  void Write();
+  std::string UserPath() const { return data + "/USER.QRD"; }
+  std::string AliasPath() const { return data + "/ALIAS.QRD"; }
+  std::string NodePath() const { return data + "/NODES.QRD"; }
+};
+
+// The records of a tree in order (left subtree, record, right subtree),
+// followed independently of the lister's walk.
+std::vector<UserRecord> InOrder(const UserFileImage& image);
+
+// What userlist writes for these records with the given options.
+std::string FixedListing(const std::vector<UserRecord>& records, char separator = '-');
+std::string DelimitedListing(const std::vector<UserRecord>& records, char separator = '-');
+std::string LegendText();

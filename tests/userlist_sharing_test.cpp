@@ -1,0 +1,231 @@
+// userlist beside other programs that use the same files: region locks held
+// for a while or for good, exclusive opens, and a node adding users while the
+// listing runs.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fixture/userfields.h"
+#include "host/littleendian.h"
+#include "tests/support/locker.h"
+#include "tests/support/userlist_run.h"
+
+namespace {
+
+std::uint64_t RecordStart(const TestBbs& bbs, int n) {
+  return static_cast<std::uint64_t>(bbs.users.base) + static_cast<std::uint64_t>(n - 1) * bbs.users.recsize;
+}
+
+// The position of the k-th record in tree order, and that record's number.
+int NumberOfInOrder(const TestBbs& bbs, std::size_t k) {
+  const UserRecord& wanted = InOrder(bbs.users)[k];
+  for (std::size_t i = 0; i < bbs.users.records.size(); ++i) {
+    if (std::memcmp(bbs.users.records[i].bytes, wanted.bytes, kUserRecordSize) == 0) return static_cast<int>(i + 1);
+  }
+  return 0;
+}
+
+// A node holds a record locked for a second and changes it before letting go.
+// A lister that waits for the lock lists the new content; one that read
+// through the lock would list the old.
+TEST(UserlistSharing, WaitsForALockedRecordAndListsItAsReleased) {
+  for (LockKind kind : {LockKind::kProcess, LockKind::kOpenFile}) {
+    TestBbs bbs;
+    int n = NumberOfInOrder(bbs, 5);
+    UserRecord changed = bbs.users.records[static_cast<std::size_t>(n - 1)];
+    SetText(changed, user::alias, "Changed Under Lock");
+    SetInt32(changed, user::calls, 99999);
+    std::vector<std::uint8_t> update(changed.bytes, changed.bytes + kUserRecordSize);
+    Locker node(bbs.UserPath(), RecordStart(bbs, n), 256, 1200, kind, update);
+    RunOptions options;
+    options.cwd = bbs.home;
+    options.unsetEnv = {"KORVA"};
+    RunResult run = RunProgram(kUserlist, options);
+    bbs.users.records[static_cast<std::size_t>(n - 1)] = changed;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(ReadFileBytes(bbs.UserPath()) == UserFileBytes(bbs.users)) << "only the node's change";
+    EXPECT_EQ(run.out, FixedListing(InOrder(bbs.users))) << static_cast<int>(kind);
+  }
+}
+
+TEST(UserlistSharing, ARegionLockedForGoodFailsAfterTheWaits) {
+  TestBbs bbs;
+  bbs.config.timermethod = 3;  // waits return at once
+  bbs.Write();
+  int n = NumberOfInOrder(bbs, 7);
+  std::vector<UserRecord> order = InOrder(bbs.users);
+  std::vector<UserRecord> before(order.begin(), order.begin() + 7);
+  // The record is read as soon as the walk reaches it; a record above it in
+  // the tree may come first, so the lines before are a prefix of the listing.
+  Locker node(bbs.UserPath(), RecordStart(bbs, n) + 100, 1, -1, LockKind::kProcessRead);
+  RunResult run = RunUserlist(bbs, {});
+  EXPECT_EQ(run.exitCode, 2);
+  const std::string failure = "READ Error 33 on file DATA\\USER.QRD\r\nI/O Error Code = 33\r\n";
+  ASSERT_GE(run.out.size(), failure.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - failure.size()), failure);
+  std::string lines = run.out.substr(0, run.out.size() - failure.size());
+  EXPECT_EQ(FixedListing(InOrder(bbs.users)).substr(0, lines.size()), lines);
+  EXPECT_LE(lines.size(), FixedListing(before).size());
+}
+
+TEST(UserlistSharing, LockedHeadersAndNodeRecords) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::uint64_t start;
+    std::string expected;
+  };
+  TestBbs layout;
+  const Case cases[] = {
+      {"user file header", "USER.QRD", 2, "READ Error 33 on file DATA\\USER.QRD\r\nI/O Error Code = 33\r\n"},
+      {"user tree root", "USER.QRD", 12, "READ Error 33 on file DATA\\USER.QRD\r\nI/O Error Code = 33\r\n"},
+      {"alias block", "ALIAS.QRD", 200, "READ Error 33 on file DATA\\ALIAS.QRD\r\nI/O Error Code = 33\r\n"},
+      {"node record", "NODES.QRD", 128, "READ Error 33 on file DATA\\NODES.QRD\r\nI/O Error Code = 33\r\n"},
+      {"node growth", "NODES.QRD", 3 * 128 + 5, "WRITE Error 33 on file DATA\\NODES.QRD\r\nI/O Error Code = 33\r\n"},
+  };
+  for (const Case& c : cases) {
+    TestBbs bbs;
+    bbs.config.timermethod = 3;
+    bbs.config.nodecount = 4;  // two records to add to the node file
+    bbs.Write();
+    WriteFileBytes(bbs.NodePath(), NodeFileBytes(3));
+    Locker node(bbs.data + "/" + c.file, c.start, 1, -1);
+    RunResult run = RunUserlist(bbs, {"/l"});
+    EXPECT_EQ(run.exitCode, 2) << c.what;
+    EXPECT_EQ(run.out, (c.start == 12 ? LegendText() : "") + c.expected) << c.what;
+  }
+}
+
+// One DOS emulator marks a deny-write or deny-all open with a lock of the byte
+// at 4 GiB; a deny-none open for reading and writing conflicts with it.
+TEST(UserlistSharing, FilesHeldExclusivelyCannotBeOpened) {
+  TestBbs bbs;
+  {
+    Locker node(bbs.UserPath(), 0x100000000ULL, 1, -1);
+    RunResult run = RunUserlist(bbs, {});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.out, "Could not open CONFIG File.\r\nI/O Error Code = 5\r\n");
+  }
+  {
+    Locker node(bbs.home + "/CONFIG.QRD", 0x100000000ULL, 1, -1, LockKind::kOpenFile);
+    RunResult run = RunUserlist(bbs, {});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.out, "Could not open CONFIG File.\r\n");
+  }
+  {
+    // Held exclusively, the alias file is simply not opened.
+    Locker node(bbs.AliasPath(), 0x100000000ULL, 1, -1);
+    RunResult run = RunUserlist(bbs, {});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, FixedListing(InOrder(bbs.users)));
+  }
+}
+
+// A node that adds users while the listing runs: each new record is written
+// at the end of the file under a lock of its range, then linked in as the
+// right child of the last one, under a lock of that record. Every listing
+// must end well and show the original users in order, perhaps with some of
+// the new ones after them.
+TEST(UserlistSharing, ListsWhileANodeAppendsUsers) {
+  TestBbs bbs;
+  constexpr int kOriginal = 20000;
+  constexpr int kAppended = 400;
+  bbs.users.records.assign(kOriginal, UserRecord{});
+  for (int i = 0; i < kOriginal; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U%07d", i);
+    SetText(bbs.users.records[static_cast<std::size_t>(i)], user::name, name);
+  }
+  LinkChain(bbs.users.records, false);  // the names are in order: a right chain
+  bbs.users.root = 1;
+  bbs.config.timermethod = 2;
+  bbs.Write();
+  // The original records in order: the last is the current rightmost.
+  int last = kOriginal;
+  pid_t appender = fork();
+  if (appender == 0) {
+    int fd = open(bbs.UserPath().c_str(), O_RDWR);
+    for (int i = 0; i < kAppended; ++i) {
+      UserRecord record{};
+      char name[16];
+      std::snprintf(name, sizeof name, "V%07d", i);
+      SetText(record, user::name, name);
+      off_t end = lseek(fd, 0, SEEK_END);
+      struct flock lock{};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_start = end;
+      lock.l_len = 256;
+      fcntl(fd, F_SETLKW, &lock);
+      if (pwrite(fd, record.bytes, 256, end) != 256) _exit(1);
+      lock.l_type = F_UNLCK;
+      fcntl(fd, F_SETLK, &lock);
+      int number = static_cast<int>((end - 256) / 256) + 1;
+      off_t parent = 256 + static_cast<off_t>(last - 1) * 256;
+      lock.l_type = F_WRLCK;
+      lock.l_start = parent;
+      fcntl(fd, F_SETLKW, &lock);
+      std::uint8_t link[4];
+      WriteUint32LE(link, static_cast<std::uint32_t>(number));
+      if (pwrite(fd, link, 4, parent + 5) != 4) _exit(1);
+      usleep(500);
+      lock.l_type = F_UNLCK;
+      fcntl(fd, F_SETLK, &lock);
+      last = number;
+      usleep(3000);
+    }
+    _exit(0);
+  }
+  const std::string original = FixedListing(InOrder(bbs.users));
+  int status = 0;
+  int runs = 0;
+  for (bool appending = true; appending || runs < 2; ++runs) {
+    appending = waitpid(appender, &status, WNOHANG) == 0;
+    int run = runs;
+    RunOptions options;
+    options.args = {};
+    options.cwd = bbs.home;
+    options.unsetEnv = {"KORVA"};
+    RunResult result = RunProgram(kUserlist, options);
+    EXPECT_EQ(result.exitCode, 0) << run;
+    EXPECT_EQ(result.err, "") << run;
+    ASSERT_GE(result.out.size(), original.size()) << run;
+    EXPECT_TRUE(result.out.compare(0, original.size(), original) == 0) << run;
+    EXPECT_EQ(result.out.size() % 344, 0u) << run;
+    for (std::size_t at = original.size(); at < result.out.size(); at += 344) {
+      EXPECT_EQ(result.out[at], 'V') << run;
+      EXPECT_EQ(result.out.substr(at + 342, 2), "\r\n") << run;
+    }
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // The file holds what the node wrote and nothing else: the original records
+  // but for the one link it set, then the new ones.
+  std::vector<std::uint8_t> after = ReadFileBytes(bbs.UserPath());
+  UserFileImage expected = bbs.users;
+  SetInt32(expected.records[kOriginal - 1], user::right, kOriginal + 1);
+  for (int i = 0; i < kAppended; ++i) {
+    UserRecord record{};
+    char name[16];
+    std::snprintf(name, sizeof name, "V%07d", i);
+    SetText(record, user::name, name);
+    if (i + 1 < kAppended) SetInt32(record, user::right, kOriginal + i + 2);
+    expected.records.push_back(record);
+  }
+  std::vector<std::uint8_t> written = UserFileBytes(expected);
+  WriteUint32LE(written.data() + 8, kOriginal);  // the header's record count, which the node leaves
+  EXPECT_TRUE(after == written);
+  // The last full listing shows every user.
+  RunOptions options;
+  options.cwd = bbs.home;
+  options.unsetEnv = {"KORVA"};
+  EXPECT_EQ(RunProgram(kUserlist, options).out, FixedListing(InOrder(expected)));
+}
+
+}  // namespace

@@ -1,0 +1,409 @@
+// userlist as a process on real BBS folders: options, every failure path with
+// its message and exit code, configuration lookup, node-file growth, tree
+// shapes and damaged trees.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture/userfields.h"
+#include "tests/support/userlist_run.h"
+
+namespace {
+
+std::string SampleListing(const TestBbs& bbs, char separator = '-') {
+  return FixedListing(InOrder(bbs.users), separator);
+}
+
+TEST(UserlistOptions, ArgumentsAndTheirCombinations) {
+  TestBbs bbs;
+  const std::string fixed = SampleListing(bbs);
+  const std::string fixedSlash = SampleListing(bbs, '/');
+  const std::string delimited = DelimitedListing(InOrder(bbs.users));
+  const std::string delimitedSlash = DelimitedListing(InOrder(bbs.users), '/');
+  const std::string legend = LegendText();
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{}, fixed},
+      {{"/d", "//"}, delimitedSlash},
+      {{"/D"}, delimited},
+      {{"//"}, fixedSlash},
+      {{"/l"}, legend + fixed},
+      {{"/L"}, legend + fixed},
+      {{"/l", "/l"}, legend + legend + fixed},
+      {{"/d", "/l"}, legend + delimited},
+      {{"/l", "/d"}, legend + delimited},
+      {{"/d", "/d", "//", "//"}, delimitedSlash},
+      {{"/list", "/ld", "-d", "d", "/", "///", "/dl", "L"}, fixed},
+  };
+  for (const Case& c : cases) {
+    RunResult run = RunUserlist(bbs, c.args);
+    std::string shown;
+    for (const std::string& arg : c.args) shown += arg + " ";
+    EXPECT_EQ(run.exitCode, 0) << shown;
+    EXPECT_TRUE(run.out == c.expected) << shown << "\n" << run.out.substr(0, 400);
+    EXPECT_EQ(run.err, "") << shown;
+  }
+}
+
+TEST(UserlistOptions, EmptyTreeWritesNoRecordLine) {
+  TestBbs bbs;
+  bbs.users.root = 0;
+  bbs.Write();
+  EXPECT_EQ(RunUserlist(bbs, {}).out, "");
+  RunResult run = RunUserlist(bbs, {"/l"});
+  EXPECT_EQ(run.out, LegendText());
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(UserlistFailures, NoConfigurationAnywhere) {
+  TestBbs bbs;
+  TempDir elsewhere;
+  for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"/l"}}) {
+    RunOptions options;
+    options.cwd = elsewhere.path;
+    RunResult run = RunUserlist(bbs, args, options);
+    EXPECT_EQ(run.out, "Could not open CONFIG File.\r\n");
+    EXPECT_EQ(run.exitCode, 3);
+  }
+}
+
+TEST(UserlistFailures, NoUserFile) {
+  TestBbs bbs;
+  std::remove(bbs.UserPath().c_str());
+  RunResult run = RunUserlist(bbs, {"/l"});
+  EXPECT_EQ(run.out, "Could not open CONFIG File.\r\nI/O Error Code = 2\r\n");
+  EXPECT_EQ(run.exitCode, 3);
+}
+
+TEST(UserlistFailures, DataDirectoryWithoutItsBackslash) {
+  TestBbs bbs;
+  bbs.config.datadir = "DATA";
+  bbs.Write();
+  // The node file is then looked for in the home folder, and found there.
+  WriteFileBytes(bbs.home + "/NODES.QRD", NodeFileBytes(3));
+  RunResult run = RunUserlist(bbs, {});
+  EXPECT_EQ(run.out, "Could not open CONFIG File.\r\nI/O Error Code = 2\r\n");
+  EXPECT_EQ(run.exitCode, 3);
+}
+
+TEST(UserlistFailures, ConfigurationOfTheWrongSizeOrVersion) {
+  struct Case {
+    int size;
+    std::int16_t version;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {6857, 250, false}, {6859, 250, false}, {0, 250, false},
+      {6858, 199, false}, {6858, -1, false},  {6858, 200, true},
+  };
+  for (const Case& c : cases) {
+    TestBbs bbs;
+    bbs.config.size = c.size;
+    bbs.config.version = c.version;
+    bbs.Write();
+    RunResult run = RunUserlist(bbs, {"/l"});
+    if (c.accepted) {
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_EQ(run.out, LegendText() + SampleListing(bbs));
+    } else {
+      EXPECT_EQ(run.out, "Version mismatch -- Please run CONFIG program\r\n") << c.size << " " << c.version;
+      EXPECT_EQ(run.exitCode, 1) << c.size << " " << c.version;
+    }
+  }
+}
+
+TEST(UserlistFailures, LinkPastTheEndOfTheUserFile) {
+  TestBbs bbs;
+  std::vector<UserRecord> order = InOrder(bbs.users);
+  const std::string listed = SampleListing(bbs);
+  // The last record in tree order gets a right link that points nowhere.
+  for (UserRecord& record : bbs.users.records) {
+    if (std::memcmp(record.bytes, order.back().bytes, kUserRecordSize) == 0) SetInt32(record, user::right, 500);
+  }
+  bbs.Write();
+  RunResult run = RunUserlist(bbs, {});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, listed + "READ Error 100 on file DATA\\USER.QRD\r\nI/O Error Code = 100\r\n" +
+                         kShortReadExplanation);
+}
+
+TEST(UserlistFailures, ShortFilesAreReportedWithTheirPath) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::size_t size;
+    std::string path;
+  };
+  TestBbs probe;
+  const Case cases[] = {
+      {"user file without a whole header", "USER.QRD", 11, "DATA\\USER.QRD"},
+      {"user file without a tree header", "USER.QRD", 20, "DATA\\USER.QRD"},
+      {"alias file without its block", "ALIAS.QRD", 267, "DATA\\ALIAS.QRD"},
+  };
+  for (const Case& c : cases) {
+    TestBbs bbs;
+    std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.data + "/" + c.file);
+    bytes.resize(c.size);
+    WriteFileBytes(bbs.data + "/" + c.file, bytes);
+    RunResult run = RunUserlist(bbs, {"/l"});
+    EXPECT_EQ(run.exitCode, 2) << c.what;
+    std::string expected = "READ Error 100 on file " + c.path + "\r\nI/O Error Code = 100\r\n" + kShortReadExplanation;
+    // The legend comes only after both files are open.
+    EXPECT_EQ(run.out, (c.size == 20 ? LegendText() : "") + expected) << c.what;
+  }
+}
+
+TEST(UserlistFailures, MissingAliasFileIsNoFailure) {
+  TestBbs bbs;
+  std::remove(bbs.AliasPath().c_str());
+  RunResult run = RunUserlist(bbs, {});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, SampleListing(bbs));
+}
+
+TEST(UserlistFailures, ThisNodeOutsideTheNodeFile) {
+  TestBbs bbs;
+  bbs.config.nodenum = 7;
+  bbs.Write();
+  RunResult run = RunUserlist(bbs, {});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "READ Error 100 on file DATA\\NODES.QRD\r\nI/O Error Code = 100\r\n" + kShortReadExplanation);
+}
+
+TEST(UserlistFailures, FullStandardOutput) {
+  TestBbs bbs;
+  for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"/l", "/d"}}) {
+    RunOptions options;
+    options.stdoutPath = "/dev/full";
+    RunResult run = RunUserlist(bbs, args, options);
+    EXPECT_EQ(run.exitCode, 101);
+    EXPECT_EQ(run.err, "Runtime error 101 (disk full) on standard output\r\n");
+  }
+  RunOptions closed;
+  closed.closeStdout = true;
+  RunResult run = RunUserlist(bbs, {}, closed);
+  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_EQ(run.err, "Runtime error 6 (invalid handle) on standard output\r\n");
+}
+
+TEST(UserlistFailures, RecordSizeOtherThanAUserRecord) {
+  TestBbs small;
+  small.users.recsize = 128;
+  small.Write();
+  RunResult refused = RunUserlist(small, {});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.out, "READ Error 13 on file DATA\\USER.QRD\r\nI/O Error Code = 13\r\n");
+
+  // Larger records: the first 256 bytes of each are the user record.
+  TestBbs large;
+  large.users.recsize = 300;
+  large.Write();
+  std::vector<std::uint8_t> bytes = ReadFileBytes(large.UserPath());
+  for (std::size_t i = 0; i < large.users.records.size(); ++i) {
+    std::memset(bytes.data() + 256 + i * 300 + 256, '"', 44);  // what comes after each record
+  }
+  WriteFileBytes(large.UserPath(), bytes);
+  RunResult run = RunUserlist(large, {"/d"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, DelimitedListing(InOrder(large.users)));
+}
+
+TEST(UserlistConfiguration, FoundThroughKorvaOrInTheCurrentFolder) {
+  TestBbs bbs;
+  TempDir elsewhere;
+  RunOptions viaKorva;
+  viaKorva.cwd = bbs.dir.path;  // the BBS is its "bbs" subfolder; DATA\ is relative to here
+  viaKorva.setEnv = {{"KORVA", "bbs"}};
+  // datadir DATA\ is relative to the current folder, where there is none; the
+  // node file is then found in the home folder, the user file is not.
+  WriteFileBytes(bbs.home + "/NODES.QRD", NodeFileBytes(3));
+  RunResult relative = RunUserlist(bbs, {}, viaKorva);
+  EXPECT_EQ(relative.out, "Could not open CONFIG File.\r\nI/O Error Code = 3\r\n");
+
+  // A configured data directory on drive C:, and KORVA naming the home there.
+  bbs.config.datadir = "C:\\BBS\\DATA\\";
+  bbs.Write();
+  RunOptions drive;
+  drive.cwd = elsewhere.path;
+  drive.setEnv = {{"KORVA", "C:\\BBS"}, {"DOSDRIVE_C", bbs.dir.path}};
+  RunResult run = RunUserlist(bbs, {}, drive);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, SampleListing(bbs));
+
+  // Without the drive's setting, C:\ does not exist.
+  drive.setEnv = {{"KORVA", "C:\\BBS"}};
+  EXPECT_EQ(RunUserlist(bbs, {}, drive).out, "Could not open CONFIG File.\r\n");
+
+  // A configuration in the current folder wins over KORVA.
+  bbs.config.datadir = "DATA\\";
+  bbs.Write();
+  TestBbs other;
+  other.users.root = 0;
+  other.Write();
+  RunOptions both;
+  both.setEnv = {{"KORVA", other.home}};
+  EXPECT_EQ(RunUserlist(bbs, {}, both).out, SampleListing(bbs));
+}
+
+TEST(UserlistConfiguration, NamesAreMatchedWithoutRegardToCase) {
+  TestBbs bbs;
+  bbs.config.datadir = "data\\";
+  bbs.Write();
+  std::rename(bbs.UserPath().c_str(), (bbs.data + "/user.qrd").c_str());
+  std::rename(bbs.AliasPath().c_str(), (bbs.data + "/Alias.Qrd").c_str());
+  RunResult run = RunProgram(kUserlist, [&] {
+    RunOptions options;
+    options.cwd = bbs.home;
+    options.unsetEnv = {"KORVA"};
+    return options;
+  }());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, SampleListing(bbs));
+}
+
+TEST(UserlistConfiguration, KorvaIsCutToSixtyCharacters) {
+  TestBbs bbs;
+  // A home folder whose path is exactly 60 characters from the working folder.
+  std::string name(60 - 4, 'h');
+  std::string home = bbs.dir.path + "/abc/" + name;
+  MakeDir(bbs.dir.path + "/abc");
+  MakeDir(home);
+  std::rename((bbs.home + "/CONFIG.QRD").c_str(), (home + "/CONFIG.QRD").c_str());
+  RunOptions options;
+  options.cwd = bbs.dir.path;
+  std::string korva = "abc/" + name;  // 60 characters
+  options.setEnv = {{"KORVA", korva + "/ignored"}};
+  // Cut to 60 characters the value names the folder; a backslash is added.
+  bbs.config.datadir = "bbs\\DATA\\";
+  WriteFileBytes(home + "/CONFIG.QRD", ConfigBytes(bbs.config));
+  RunResult run = RunUserlist(bbs, {}, options);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, SampleListing(bbs));
+}
+
+TEST(UserlistNodeFile, GrowsWithZeroRecordsUpToNodeCount) {
+  struct Case {
+    std::size_t sizeBefore;
+    std::int16_t nodecount;
+    std::int16_t nodenum;
+    std::size_t sizeAfter;
+  };
+  const Case cases[] = {
+      {0, 4, 2, 640},      // empty: records 0 to 4
+      {700, 5, 1, 768},    // 5 whole records and 60 bytes: record 5 over the 60
+      {1280, 3, 3, 1280},  // more than needed: neither shortened nor written
+      {128, 0, 0, 128},
+  };
+  for (const Case& c : cases) {
+    TestBbs bbs;
+    bbs.config.nodecount = c.nodecount;
+    bbs.config.nodenum = c.nodenum;
+    bbs.Write();
+    std::vector<std::uint8_t> before(c.sizeBefore);
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<std::uint8_t>(i * 31 + 7);
+    WriteFileBytes(bbs.NodePath(), before);
+    RunResult run = RunUserlist(bbs, {});
+    EXPECT_EQ(run.exitCode, 0) << c.sizeBefore;
+    std::vector<std::uint8_t> after = ReadFileBytes(bbs.NodePath());
+    ASSERT_EQ(after.size(), c.sizeAfter) << c.sizeBefore;
+    std::size_t whole = c.sizeBefore / 128 * 128;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      std::uint8_t expected = i < whole ? before[i] : 0;
+      if (i >= whole && i < c.sizeBefore && c.sizeAfter == c.sizeBefore) expected = before[i];
+      ASSERT_EQ(after[i], expected) << c.sizeBefore << " byte " << i;
+    }
+  }
+}
+
+TEST(UserlistNodeFile, FoundInTheHomeFolderWhenNotInTheDataFolder) {
+  TestBbs bbs;
+  std::remove(bbs.NodePath().c_str());
+  EXPECT_EQ(RunUserlist(bbs, {}).out, "Could not open CONFIG File.\r\n");
+  WriteFileBytes(bbs.home + "/NODES.QRD", {});
+  RunResult run = RunUserlist(bbs, {});
+  EXPECT_EQ(run.out, SampleListing(bbs));
+  EXPECT_EQ(ReadFileBytes(bbs.home + "/NODES.QRD").size(), 3u * 128u);
+  EXPECT_FALSE(FileExists(bbs.NodePath()));
+}
+
+TEST(UserlistTree, ChainsAndSingleRecords) {
+  struct Case {
+    const char* what;
+    int records;
+    bool leftChildren;
+  };
+  const Case cases[] = {{"one record", 1, false}, {"right-only chain", 12, false}, {"left-only chain", 12, true}};
+  for (const Case& c : cases) {
+    TestBbs bbs;
+    bbs.users.records.resize(static_cast<std::size_t>(c.records));
+    LinkChain(bbs.users.records, c.leftChildren);
+    bbs.users.root = 1;
+    bbs.Write();
+    std::vector<UserRecord> expected = bbs.users.records;
+    if (c.leftChildren) std::reverse(expected.begin(), expected.end());
+    RunResult run = RunUserlist(bbs, {});
+    EXPECT_EQ(run.exitCode, 0) << c.what;
+    EXPECT_EQ(run.out, FixedListing(expected)) << c.what;
+  }
+}
+
+// Far deeper than any recursion on a 16 KiB stack could go.
+TEST(UserlistTree, MillionLevelChain) {
+  TestBbs bbs;
+  constexpr int kLevels = 1000000;
+  bbs.users.records.assign(kLevels, UserRecord{});
+  for (int i = 0; i < kLevels; ++i) {
+    UserRecord& record = bbs.users.records[static_cast<std::size_t>(i)];
+    SetText(record, user::name, "USER " + std::to_string(i + 1));
+    SetInt32(record, user::left, i + 1 < kLevels ? i + 2 : 0);
+  }
+  bbs.users.root = 1;
+  bbs.writeAlias = false;
+  bbs.Write();
+  std::string listing = bbs.dir.path + "/listing.txt";
+  RunOptions options;
+  options.stdoutPath = listing;
+  options.timeoutMs = 120000;
+  RunResult run = RunUserlist(bbs, {}, options);
+  EXPECT_EQ(run.exitCode, 0);
+  std::vector<std::uint8_t> out = ReadFileBytes(listing);
+  ASSERT_EQ(out.size(), static_cast<std::size_t>(kLevels) * 344);
+  EXPECT_EQ(std::string(out.begin(), out.begin() + 14), "USER 1000000  ");
+  EXPECT_EQ(std::string(out.end() - 344, out.end() - 344 + 8), "USER 1  ");
+}
+
+TEST(UserlistTree, DamagedLinksEndInOrder) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::int32_t, std::int32_t>> lefts, rights;  // record, link
+    std::string message;
+    int linesBefore;
+  };
+  const Case cases[] = {
+      {"left link to itself", {{1, 1}}, {}, "TREE Error: record 1 links back to record 1 on its own path", 0},
+      {"left loop", {{1, 2}, {2, 3}, {3, 1}}, {}, "TREE Error: record 3 links back to record 1 on its own path", 0},
+      {"right link into an ancestor", {{1, 2}}, {{2, 1}}, "TREE Error: record 2 links back to record 1 on its own path", 1},
+      {"right loop", {}, {{1, 2}, {2, 3}, {3, 1}}, "TREE Error: record 1 is one visit more than the 3 records", 3},
+  };
+  for (const Case& c : cases) {
+    TestBbs bbs;
+    bbs.users.records.assign(3, UserRecord{});
+    for (int i = 0; i < 3; ++i) SetText(bbs.users.records[static_cast<std::size_t>(i)], user::name, "R" + std::to_string(i + 1));
+    for (auto [n, link] : c.lefts) SetInt32(bbs.users.records[static_cast<std::size_t>(n - 1)], user::left, link);
+    for (auto [n, link] : c.rights) SetInt32(bbs.users.records[static_cast<std::size_t>(n - 1)], user::right, link);
+    bbs.users.root = 1;
+    bbs.Write();
+    RunResult run = RunUserlist(bbs, {});
+    EXPECT_EQ(run.exitCode, 4) << c.what;
+    ASSERT_GE(run.out.size(), static_cast<std::size_t>(c.linesBefore) * 344) << c.what;
+    EXPECT_EQ(run.out.substr(static_cast<std::size_t>(c.linesBefore) * 344),
+              c.message + " on file DATA\\USER.QRD\r\n")
+        << c.what;
+  }
+}
+
+}  // namespace
