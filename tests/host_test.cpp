@@ -70,7 +70,7 @@ TEST(DosPaths, RelativePathsStayRelative) {
 
 TEST(DosErrors, HostErrorsBecomeDosNumbers) {
   const std::pair<int, std::uint16_t> cases[] = {
-      {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4},   {EACCES, 5}, {EROFS, 5},  {EISDIR, 5},
+      {ENOENT, 2}, {ENOTDIR, 3},  {EMFILE, 4}, {EACCES, 5},  {EROFS, 5},   {EISDIR, 5},
       {EBADF, 6},  {ENOSPC, 101}, {EIO, 162},  {ENXIO, 152}, {EPIPE, 160}, {12345, 162},
   };
   for (const auto& [error, number] : cases) EXPECT_EQ(DosResultFromErrno(error), number) << error;
@@ -78,7 +78,8 @@ TEST(DosErrors, HostErrorsBecomeDosNumbers) {
 
 TEST(Configuration, AddBackslash) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", ""}, {"D:\\BBS", "D:\\BBS\\"}, {"E:", "E:"}, {"D:\\BBS\\", "D:\\BBS\\"}, {"bbs", "bbs\\"},
+      {"", ""},         {"D:\\BBS", "D:\\BBS\\"}, {"E:", "E:"}, {"D:\\BBS\\", "D:\\BBS\\"},
+      {"bbs", "bbs\\"},
   };
   for (const auto& [text, expected] : cases) {
     char buffer[64];

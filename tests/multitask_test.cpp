@@ -12,7 +12,8 @@ namespace {
 // The fake environment: which recognition tests succeed, what the general
 // release call answers, and clocks that move one step on every reading.
 struct FakeEnvironment {
-  bool desqview = false, windowsEnhanced = false, os2 = false, windowsStandard = false, doubleDos = false;
+  bool desqview = false, windowsEnhanced = false, os2 = false, windowsStandard = false,
+       doubleDos = false;
   std::uint8_t generalAnswer = 0;
   std::vector<std::string> calls;  // release calls in order
   std::uint16_t ticks = 0;
@@ -89,9 +90,12 @@ TEST_F(Multitask, FirstRecognisedEnvironmentWins) {
     std::uint8_t expected;
   };
   const Case cases[] = {
-      {true, true, true, true, true, kDesqview},     {false, true, true, true, true, kWindowsEnhanced},
-      {false, false, true, true, true, kOs2},        {false, false, false, true, true, kWindowsStandard},
-      {false, false, false, false, true, kDoubleDos}, {false, false, false, false, false, kPlainDos},
+      {true, true, true, true, true, kDesqview},
+      {false, true, true, true, true, kWindowsEnhanced},
+      {false, false, true, true, true, kOs2},
+      {false, false, false, true, true, kWindowsStandard},
+      {false, false, false, false, true, kDoubleDos},
+      {false, false, false, false, false, kPlainDos},
   };
   for (const Case& c : cases) {
     Fake = FakeEnvironment{};
@@ -126,7 +130,8 @@ TEST_F(Multitask, GeneralReleaseFallsBackToDosIdleForGood) {
     ReleaseTimeSlice();
     ReleaseTimeSlice();
     ReleaseTimeSlice();
-    EXPECT_EQ(Fake.calls, (std::vector<std::string>{"int2F-1680", "int28", "sti", "int28", "sti", "int28", "sti"}))
+    EXPECT_EQ(Fake.calls, (std::vector<std::string>{"int2F-1680", "int28", "sti", "int28", "sti",
+                                                    "int28", "sti"}))
         << static_cast<int>(environment);
     EXPECT_FALSE(ReleaseCallWorks);
   }
@@ -148,7 +153,7 @@ TEST_F(Multitask, DosClockCountsHundredthsAcrossTheSecond) {
   const Case cases[] = {
       {9, 0, 49},   // 9 ticks are 49 hundredths
       {9, 90, 49},  // across 99 -> 0
-      {1, 0, 5},    {0, 0, 1}, {-3, 0, 1},
+      {1, 0, 5},   {0, 0, 1}, {-3, 0, 1},
   };
   for (const Case& c : cases) {
     Fake = FakeEnvironment{};
@@ -225,7 +230,8 @@ TEST_F(Multitask, AdvanceDateKeepsTheCalendar) {
     Fake.month = c.month;
     Fake.day = c.day;
     AdvanceDate();
-    EXPECT_EQ(Fake.year * 10000 + Fake.month * 100 + Fake.day, c.nextYear * 10000 + c.nextMonth * 100 + c.nextDay)
+    EXPECT_EQ(Fake.year * 10000 + Fake.month * 100 + Fake.day,
+              c.nextYear * 10000 + c.nextMonth * 100 + c.nextDay)
         << c.year << "-" << c.month << "-" << c.day;
   }
 }

@@ -2,11 +2,10 @@
 // for a while or for good, exclusive opens, and a node adding users while the
 // listing runs.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
@@ -20,14 +19,16 @@
 namespace {
 
 std::uint64_t RecordStart(const TestBbs& bbs, int n) {
-  return static_cast<std::uint64_t>(bbs.users.base) + static_cast<std::uint64_t>(n - 1) * bbs.users.recsize;
+  return static_cast<std::uint64_t>(bbs.users.base) +
+         static_cast<std::uint64_t>(n - 1) * bbs.users.recsize;
 }
 
 // The position of the k-th record in tree order, and that record's number.
 int NumberOfInOrder(const TestBbs& bbs, std::size_t k) {
   const UserRecord& wanted = InOrder(bbs.users)[k];
   for (std::size_t i = 0; i < bbs.users.records.size(); ++i) {
-    if (std::memcmp(bbs.users.records[i].bytes, wanted.bytes, kUserRecordSize) == 0) return static_cast<int>(i + 1);
+    if (std::memcmp(bbs.users.records[i].bytes, wanted.bytes, kUserRecordSize) == 0)
+      return static_cast<int>(i + 1);
   }
   return 0;
 }
@@ -50,7 +51,8 @@ TEST(UserlistSharing, WaitsForALockedRecordAndListsItAsReleased) {
     RunResult run = RunProgram(kUserlist, options);
     bbs.users.records[static_cast<std::size_t>(n - 1)] = changed;
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(ReadFileBytes(bbs.UserPath()) == UserFileBytes(bbs.users)) << "only the node's change";
+    EXPECT_TRUE(ReadFileBytes(bbs.UserPath()) == UserFileBytes(bbs.users))
+        << "only the node's change";
     EXPECT_EQ(run.out, FixedListing(InOrder(bbs.users))) << static_cast<int>(kind);
   }
 }
@@ -84,11 +86,16 @@ TEST(UserlistSharing, LockedHeadersAndNodeRecords) {
   };
   TestBbs layout;
   const Case cases[] = {
-      {"user file header", "USER.QRD", 2, "READ Error 33 on file DATA\\USER.QRD\r\nI/O Error Code = 33\r\n"},
-      {"user tree root", "USER.QRD", 12, "READ Error 33 on file DATA\\USER.QRD\r\nI/O Error Code = 33\r\n"},
-      {"alias block", "ALIAS.QRD", 200, "READ Error 33 on file DATA\\ALIAS.QRD\r\nI/O Error Code = 33\r\n"},
-      {"node record", "NODES.QRD", 128, "READ Error 33 on file DATA\\NODES.QRD\r\nI/O Error Code = 33\r\n"},
-      {"node growth", "NODES.QRD", 3 * 128 + 5, "WRITE Error 33 on file DATA\\NODES.QRD\r\nI/O Error Code = 33\r\n"},
+      {"user file header", "USER.QRD", 2,
+       "READ Error 33 on file DATA\\USER.QRD\r\nI/O Error Code = 33\r\n"},
+      {"user tree root", "USER.QRD", 12,
+       "READ Error 33 on file DATA\\USER.QRD\r\nI/O Error Code = 33\r\n"},
+      {"alias block", "ALIAS.QRD", 200,
+       "READ Error 33 on file DATA\\ALIAS.QRD\r\nI/O Error Code = 33\r\n"},
+      {"node record", "NODES.QRD", 128,
+       "READ Error 33 on file DATA\\NODES.QRD\r\nI/O Error Code = 33\r\n"},
+      {"node growth", "NODES.QRD", 3 * 128 + 5,
+       "WRITE Error 33 on file DATA\\NODES.QRD\r\nI/O Error Code = 33\r\n"},
   };
   for (const Case& c : cases) {
     TestBbs bbs;
@@ -158,7 +165,7 @@ TEST(UserlistSharing, ListsWhileANodeAppendsUsers) {
       std::snprintf(name, sizeof name, "V%07d", i);
       SetText(record, user::name, name);
       off_t end = lseek(fd, 0, SEEK_END);
-      struct flock lock{};
+      struct flock lock {};
       lock.l_type = F_WRLCK;
       lock.l_whence = SEEK_SET;
       lock.l_start = end;

@@ -79,6 +79,24 @@ TEST(UserlistFailures, NoUserFile) {
   EXPECT_EQ(run.exitCode, 3);
 }
 
+TEST(UserlistFailures, NoFileHandleLeft) {
+  TestBbs bbs;
+  RunOptions options;
+  // Standard input, output, error, the configuration and the node file.
+  options.maxOpenFiles = 5;
+  RunResult run = RunUserlist(bbs, {}, options);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.out,
+            "Could not open CONFIG File.\r\nI/O Error Code = 4\r\n"
+            "This error may be due to lack of file handles. Increase the FILES= statement\r\n"
+            "in your CONFIG.SYS file, reboot your system and try again.\r\n\r\n");
+  // One more, and only the alias file is left out, which is no failure.
+  options.maxOpenFiles = 6;
+  RunResult listed = RunUserlist(bbs, {}, options);
+  EXPECT_EQ(listed.exitCode, 0);
+  EXPECT_EQ(listed.out, SampleListing(bbs));
+}
+
 TEST(UserlistFailures, DataDirectoryWithoutItsBackslash) {
   TestBbs bbs;
   bbs.config.datadir = "DATA";
@@ -110,7 +128,8 @@ TEST(UserlistFailures, ConfigurationOfTheWrongSizeOrVersion) {
       EXPECT_EQ(run.exitCode, 0);
       EXPECT_EQ(run.out, LegendText() + SampleListing(bbs));
     } else {
-      EXPECT_EQ(run.out, "Version mismatch -- Please run CONFIG program\r\n") << c.size << " " << c.version;
+      EXPECT_EQ(run.out, "Version mismatch -- Please run CONFIG program\r\n")
+          << c.size << " " << c.version;
       EXPECT_EQ(run.exitCode, 1) << c.size << " " << c.version;
     }
   }
@@ -122,7 +141,8 @@ TEST(UserlistFailures, LinkPastTheEndOfTheUserFile) {
   const std::string listed = SampleListing(bbs);
   // The last record in tree order gets a right link that points nowhere.
   for (UserRecord& record : bbs.users.records) {
-    if (std::memcmp(record.bytes, order.back().bytes, kUserRecordSize) == 0) SetInt32(record, user::right, 500);
+    if (std::memcmp(record.bytes, order.back().bytes, kUserRecordSize) == 0)
+      SetInt32(record, user::right, 500);
   }
   bbs.Write();
   RunResult run = RunUserlist(bbs, {});
@@ -151,7 +171,8 @@ TEST(UserlistFailures, ShortFilesAreReportedWithTheirPath) {
     WriteFileBytes(bbs.data + "/" + c.file, bytes);
     RunResult run = RunUserlist(bbs, {"/l"});
     EXPECT_EQ(run.exitCode, 2) << c.what;
-    std::string expected = "READ Error 100 on file " + c.path + "\r\nI/O Error Code = 100\r\n" + kShortReadExplanation;
+    std::string expected =
+        "READ Error 100 on file " + c.path + "\r\nI/O Error Code = 100\r\n" + kShortReadExplanation;
     // The legend comes only after both files are open.
     EXPECT_EQ(run.out, (c.size == 20 ? LegendText() : "") + expected) << c.what;
   }
@@ -171,7 +192,8 @@ TEST(UserlistFailures, ThisNodeOutsideTheNodeFile) {
   bbs.Write();
   RunResult run = RunUserlist(bbs, {});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.out, "READ Error 100 on file DATA\\NODES.QRD\r\nI/O Error Code = 100\r\n" + kShortReadExplanation);
+  EXPECT_EQ(run.out, "READ Error 100 on file DATA\\NODES.QRD\r\nI/O Error Code = 100\r\n" +
+                         kShortReadExplanation);
 }
 
 TEST(UserlistFailures, FullStandardOutput) {
@@ -304,7 +326,8 @@ TEST(UserlistNodeFile, GrowsWithZeroRecordsUpToNodeCount) {
     bbs.config.nodenum = c.nodenum;
     bbs.Write();
     std::vector<std::uint8_t> before(c.sizeBefore);
-    for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<std::uint8_t>(i * 31 + 7);
+    for (std::size_t i = 0; i < before.size(); ++i)
+      before[i] = static_cast<std::uint8_t>(i * 31 + 7);
     WriteFileBytes(bbs.NodePath(), before);
     RunResult run = RunUserlist(bbs, {});
     EXPECT_EQ(run.exitCode, 0) << c.sizeBefore;
@@ -336,7 +359,8 @@ TEST(UserlistTree, ChainsAndSingleRecords) {
     int records;
     bool leftChildren;
   };
-  const Case cases[] = {{"one record", 1, false}, {"right-only chain", 12, false}, {"left-only chain", 12, true}};
+  const Case cases[] = {
+      {"one record", 1, false}, {"right-only chain", 12, false}, {"left-only chain", 12, true}};
   for (const Case& c : cases) {
     TestBbs bbs;
     bbs.users.records.resize(static_cast<std::size_t>(c.records));
@@ -384,17 +408,37 @@ TEST(UserlistTree, DamagedLinksEndInOrder) {
     int linesBefore;
   };
   const Case cases[] = {
-      {"left link to itself", {{1, 1}}, {}, "TREE Error: record 1 links back to record 1 on its own path", 0},
-      {"left loop", {{1, 2}, {2, 3}, {3, 1}}, {}, "TREE Error: record 3 links back to record 1 on its own path", 0},
-      {"right link into an ancestor", {{1, 2}}, {{2, 1}}, "TREE Error: record 2 links back to record 1 on its own path", 1},
-      {"right loop", {}, {{1, 2}, {2, 3}, {3, 1}}, "TREE Error: record 1 is one visit more than the 3 records", 3},
+      {"left link to itself",
+       {{1, 1}},
+       {},
+       "TREE Error: record 1 links back to record 1 on its own path",
+       0},
+      {"left loop",
+       {{1, 2}, {2, 3}, {3, 1}},
+       {},
+       "TREE Error: record 3 links back to record 1 on its own path",
+       0},
+      {"right link into an ancestor",
+       {{1, 2}},
+       {{2, 1}},
+       "TREE Error: record 2 links back to record 1 on its own path",
+       1},
+      {"right loop",
+       {},
+       {{1, 2}, {2, 3}, {3, 1}},
+       "TREE Error: record 1 is one visit more than the 3 records",
+       3},
   };
   for (const Case& c : cases) {
     TestBbs bbs;
     bbs.users.records.assign(3, UserRecord{});
-    for (int i = 0; i < 3; ++i) SetText(bbs.users.records[static_cast<std::size_t>(i)], user::name, "R" + std::to_string(i + 1));
-    for (auto [n, link] : c.lefts) SetInt32(bbs.users.records[static_cast<std::size_t>(n - 1)], user::left, link);
-    for (auto [n, link] : c.rights) SetInt32(bbs.users.records[static_cast<std::size_t>(n - 1)], user::right, link);
+    for (int i = 0; i < 3; ++i)
+      SetText(bbs.users.records[static_cast<std::size_t>(i)], user::name,
+              "R" + std::to_string(i + 1));
+    for (auto [n, link] : c.lefts)
+      SetInt32(bbs.users.records[static_cast<std::size_t>(n - 1)], user::left, link);
+    for (auto [n, link] : c.rights)
+      SetInt32(bbs.users.records[static_cast<std::size_t>(n - 1)], user::right, link);
     bbs.users.root = 1;
     bbs.Write();
     RunResult run = RunUserlist(bbs, {});

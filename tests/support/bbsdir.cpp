@@ -30,9 +30,13 @@ TempDir::~TempDir() {
       FTW_DEPTH | FTW_PHYS);
 }
 
-void MakeDir(const std::string& path) { mkdir(path.c_str(), 0755); }
+void MakeDir(const std::string& path) {
+  mkdir(path.c_str(), 0755);
+}
 
-bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool FileExists(const std::string& path) {
+  return access(path.c_str(), F_OK) == 0;
+}
 
 TestBbs::TestBbs() {
   home = dir.path + "/bbs";

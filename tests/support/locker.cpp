@@ -33,9 +33,8 @@ Locker::Locker(const std::string& path, std::uint64_t start, std::uint64_t lengt
     }
     timespec hold{holdMs / 1000, (holdMs % 1000) * 1000000L};
     nanosleep(&hold, nullptr);
-    if (!update.empty() &&
-        pwrite(fd, update.data(), update.size(), static_cast<off_t>(start)) !=
-            static_cast<ssize_t>(update.size())) {
+    if (!update.empty() && pwrite(fd, update.data(), update.size(), static_cast<off_t>(start)) !=
+                               static_cast<ssize_t>(update.size())) {
       _exit(1);
     }
     _exit(0);

@@ -9,9 +9,9 @@
 #include <vector>
 
 enum class LockKind {
-  kProcess,         // traditional fcntl(F_SETLK) lock, owned by the process
-  kOpenFile,        // open-file-description lock (F_OFD_SETLK)
-  kProcessRead,     // a read lock, as taken on a read-only handle
+  kProcess,      // traditional fcntl(F_SETLK) lock, owned by the process
+  kOpenFile,     // open-file-description lock (F_OFD_SETLK)
+  kProcessRead,  // a read lock, as taken on a read-only handle
 };
 
 // Starts a child that locks [start, start + length) of path and keeps the lock

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -46,6 +47,11 @@ long NowMs() {
   for (const auto& [name, value] : options.setEnv) setenv(name.c_str(), value.c_str(), 1);
   for (const std::string& name : options.unsetEnv) unsetenv(name.c_str());
   signal(SIGPIPE, SIG_DFL);
+  if (options.maxOpenFiles > 0) {
+    rlimit limit{static_cast<rlim_t>(options.maxOpenFiles),
+                 static_cast<rlim_t>(options.maxOpenFiles)};
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));

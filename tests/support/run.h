@@ -17,6 +17,7 @@ struct RunOptions {
   std::string stdoutPath;       // non-empty: standard output goes to this file
   bool closeStdout = false;     // start with descriptor 1 closed
   std::size_t outputLimit = 0;  // non-zero: stop reading and close the pipe after this much
+  int maxOpenFiles = 0;         // non-zero: the child's limit of open descriptors
   int timeoutMs = 60000;
 };
 
