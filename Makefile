@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: build test run format clean
+.PHONY: build test run bench format clean
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -15,6 +15,14 @@ test: build
 
 run: build
 	cd examples/bbs && ../../$(BUILD)/lister/userlist /l
+
+# Benchmarks against the floor of the work and against cut and mawk; figures
+# in the README. Not part of the tests. RECORDS=100000 for a quicker run.
+RECORDS ?= 1000000
+bench:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	python3 bench/run.py --build $(BUILD) --records $(RECORDS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -12,6 +12,20 @@
 namespace {
 
 ExitStep ExitChain = nullptr;
+// Set while a run-time error ends the program, so that a failure inside an
+// exit step or the final flush does not start the ending again.
+bool Ending = false;
+
+#ifdef HOST_FAULT_INJECTION
+void (*EndHook)(int) = nullptr;
+#endif
+
+[[noreturn]] void ExitProcess(int exitCode) {
+#ifdef HOST_FAULT_INJECTION
+  if (EndHook != nullptr) EndHook(exitCode);
+#endif
+  _exit(exitCode);
+}
 
 void RunExitSteps() {
   while (ExitChain != nullptr) {
@@ -22,6 +36,18 @@ void RunExitSteps() {
 }
 
 }  // namespace
+
+void BeginProgram() {
+  ExitChain = nullptr;
+  Ending = false;
+  ResetOutput();
+}
+
+#ifdef HOST_FAULT_INJECTION
+void SetProgramEndHook(void (*hook)(int exitCode)) {
+  EndHook = hook;
+}
+#endif
 
 ExitStep InstallExitStep(ExitStep step) {
   ExitStep previous = ExitChain;
@@ -38,12 +64,10 @@ void EndProgram(int exitCode) {
   // A failure of this last flush goes to the output failure handler, which
   // ends the program with its own code.
   OutputFlush();
-  _exit(exitCode);
+  ExitProcess(exitCode);
 }
 
 void RunTimeError(std::uint16_t number, const char* what) {
-  // A failure inside an exit step or of the final flush must not come back here.
-  static bool Ending = false;
   if (!Ending) {
     Ending = true;
     RunExitSteps();
@@ -56,7 +80,7 @@ void RunTimeError(std::uint16_t number, const char* what) {
     std::size_t count = static_cast<std::size_t>(length);
     ErrorBytes(report, count < sizeof report ? count : sizeof report - 1);
   }
-  _exit(number & 0xFF);
+  ExitProcess(number & 0xFF);
 }
 
 const char* EnvironmentValue(const char* name) {

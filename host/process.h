@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The run-time start: standard output empty and working, no exit steps.
+void BeginProgram();
+
 // An exit step runs once at program end. Steps form a chain: installing one
 // returns the step it displaced, and the step, when it runs, restores that one
 // first, so the most recently installed runs first and the rest follow.
@@ -20,6 +23,13 @@ void RestoreExitStep(ExitStep previous);
 // failed goes to standard error (standard output may be the stream that just
 // failed). The exit code is the number.
 [[noreturn]] void RunTimeError(std::uint16_t number, const char* what);
+
+#ifdef HOST_FAULT_INJECTION
+// For in-process harnesses of the test build: called with the exit code in
+// place of ending the process, after the exit steps and the flush. It must
+// not return (a harness jumps back to where it started the program).
+void SetProgramEndHook(void (*hook)(int exitCode));
+#endif
 
 // The value of an environment variable, or nullptr when it is not set.
 const char* EnvironmentValue(const char* name);

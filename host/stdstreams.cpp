@@ -46,6 +46,11 @@ void SetOutputFailureHandler(OutputFailureHandler handler) {
   FailureHandler = handler;
 }
 
+void ResetOutput() {
+  OutputLength = 0;
+  OutputFailed = false;
+}
+
 bool OutputHasFailed() {
   return OutputFailed;
 }

@@ -17,6 +17,9 @@ inline constexpr std::size_t kOutputBlock = 64 * 1024;
 using OutputFailureHandler = void (*)(std::uint16_t result);
 void SetOutputFailureHandler(OutputFailureHandler handler);
 
+// Empties the output buffer and clears a failure: the run-time start.
+void ResetOutput();
+
 // Appends bytes to standard output.
 void OutputBytes(const char* bytes, std::size_t count);
 

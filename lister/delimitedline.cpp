@@ -80,7 +80,7 @@ void WriteBare(TextLine& line, std::int32_t value) {
 
 void FormatDelimitedLine(const UserRecord& record, TextLine& line) {
   using namespace user;
-  line.length = 0;
+  line.StartLine();
   WriteQuotedText(line, ReadText(record, name));
   WriteQuotedText(line, ReadText(record, alias));
   WriteQuotedDate(line, ReadDate(record, firston));

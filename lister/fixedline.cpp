@@ -8,9 +8,24 @@
 
 namespace {
 
-// Writes the value after one space for each threshold it is below.
+// Writes the value after one space for each threshold it is below. A value
+// that fits its column (0 up to the first threshold times ten, less one) is
+// the common case and has its digits put straight into the column, whose
+// spaces the line already holds.
 template <typename Number, int Count>
 void WriteAligned(TextLine& line, Number value, const std::int32_t (&thresholds)[Count]) {
+  constexpr std::size_t kWidth = Count + 1;
+  if (value >= 0 && value < thresholds[0] * 10 && line.length + kWidth + 1 <= kLineCapacity) {
+    char* column = line.bytes + line.length;
+    std::uint32_t rest = static_cast<std::uint32_t>(value);
+    std::size_t at = kWidth;
+    do {
+      column[--at] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    line.length += kWidth + 1;
+    return;
+  }
   std::size_t spaces = 0;
   for (std::int32_t threshold : thresholds) spaces += value < threshold;
   AppendSpaces(line, spaces);
@@ -54,11 +69,28 @@ void WriteByte3(TextLine& line, std::uint8_t value) {
 }
 
 void WriteTwoDigits(TextLine& line, std::uint8_t value) {
-  if (value < 10) AppendChar(line, '0');
+  if (value < 100 && line.length + 2 <= kLineCapacity) {
+    line.bytes[line.length] = static_cast<char>('0' + value / 10);
+    line.bytes[line.length + 1] = static_cast<char>('0' + value % 10);
+    line.length += 2;
+    return;
+  }
   AppendDecimal(line, value);
 }
 
 void WriteDate(TextLine& line, RecordDate date) {
+  if (date.month < 100 && date.day < 100 && date.year < 100 && line.length + 8 <= kLineCapacity) {
+    char* at = line.bytes + line.length;
+    const char parts[3] = {static_cast<char>(date.month), static_cast<char>(date.day),
+                           static_cast<char>(date.year)};
+    for (int i = 0; i < 3; ++i) {
+      at[3 * i] = static_cast<char>('0' + parts[i] / 10);
+      at[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+      if (i < 2) at[3 * i + 2] = DateSeparator;
+    }
+    line.length += 8;
+    return;
+  }
   WriteTwoDigits(line, date.month);
   AppendChar(line, DateSeparator);
   WriteTwoDigits(line, date.day);
@@ -66,10 +98,40 @@ void WriteDate(TextLine& line, RecordDate date) {
   WriteTwoDigits(line, date.year);
 }
 
+// Flags 1 to 24 are bits 1 to 24: three bytes of the set shifted down by one,
+// each giving eight letters at once through a table of byte masks.
+namespace {
+
+struct FlagMasks {
+  std::uint64_t byValue[256];
+  constexpr FlagMasks() : byValue() {
+    for (int value = 0; value < 256; ++value) {
+      for (int bit = 0; bit < 8; ++bit) {
+        if (value & (1 << bit)) byValue[value] |= std::uint64_t{0xFF} << (8 * bit);
+      }
+    }
+  }
+};
+constexpr FlagMasks kFlagMasks;
+
+constexpr std::uint64_t LettersFrom(char first) {
+  std::uint64_t letters = 0;
+  for (int i = 0; i < 8; ++i) letters |= static_cast<std::uint64_t>(first + i) << (8 * i);
+  return letters;
+}
+constexpr std::uint64_t kFlagLetters[3] = {LettersFrom('A'), LettersFrom('I'), LettersFrom('Q')};
+constexpr std::uint64_t kEightSpaces = 0x2020202020202020ULL;
+
+}  // namespace
+
 void WriteFlags(TextLine& line, FlagSet flags) {
   char letters[24];
-  for (int n = 1; n <= 24; ++n)
-    letters[n - 1] = FlagIsSet(flags, n) ? static_cast<char>(64 + n) : ' ';
+  std::uint32_t shown = flags.bits >> 1;
+  for (int chunk = 0; chunk < 3; ++chunk) {
+    std::uint64_t mask = kFlagMasks.byValue[(shown >> (8 * chunk)) & 0xFF];
+    std::uint64_t eight = (kFlagLetters[chunk] & mask) | (kEightSpaces & ~mask);
+    for (int i = 0; i < 8; ++i) letters[8 * chunk + i] = static_cast<char>(eight >> (8 * i));
+  }
   AppendBytes(line, letters, sizeof letters);
 }
 
@@ -80,7 +142,7 @@ void WritePadded(TextLine& line, TextView text, std::uint8_t max) {
 
 void FormatFixedLine(const UserRecord& record, TextLine& line) {
   using namespace user;
-  line.length = 0;
+  line.StartLine();
   WritePadded(line, ReadText(record, name), name.max);
   WritePadded(line, ReadText(record, alias), alias.max);
   WriteDateColumn(line, ReadDate(record, firston));

@@ -35,6 +35,7 @@ void OnOutputFailure(std::uint16_t result) {
 }
 
 void StartRunTime() {
+  BeginProgram();
   SetOutputFailureHandler(OnOutputFailure);
   BindLineSink(OutputBytes);
 }
@@ -82,12 +83,16 @@ void MarkOnPath(PathSet& path, std::int32_t n, bool on) {
   path.words[bit / 64] = on ? path.words[bit / 64] | mask : path.words[bit / 64] & ~mask;
 }
 
+// The walk's state is module state, like the record buffer: the program ends
+// from inside the walk (a failed read, a damaged tree), and nothing of the
+// walk needs to be undone when it does.
 struct Walk {
   std::vector<std::int32_t> pending;  // records whose left subtree is being listed
   PathSet path;
   std::uint32_t knownRecords = 0;  // what the user file held when last asked
   std::uint32_t visits = 0;
 };
+Walk TheWalk;
 
 void KnowRecords(Walk& walk) {
   walk.knownRecords = UserRecordCount();
@@ -136,7 +141,10 @@ void WriteRecordLine() {
 // record with a left subtree is read again after it, since that walk has
 // overwritten the one buffer; its right link is taken from that second read.
 void WalkUserTree(std::int32_t root) {
-  Walk walk;
+  Walk& walk = TheWalk;
+  walk.pending.clear();
+  walk.path.words.assign(walk.path.words.size(), 0);
+  walk.visits = 0;
   KnowRecords(walk);
   std::int32_t n = root;
   for (;;) {
@@ -168,7 +176,8 @@ void WalkUserTree(std::int32_t root) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The whole run of userlist; it ends the program and never returns.
+[[noreturn]] void UserlistMain(int argc, char** argv) {
   StartRunTime();
   DetectMultitasker();
   StartConfiguration();
@@ -186,3 +195,10 @@ int main(int argc, char** argv) {
   CloseConfiguration();
   EndProgram(kExitListed);
 }
+
+// The fuzzer runs the program in its own process, many times over.
+#ifndef USERLIST_IN_PROCESS
+int main(int argc, char** argv) {
+  UserlistMain(argc, argv);
+}
+#endif

@@ -9,14 +9,30 @@ std::size_t MaxCutLength(const ColumnSpan* spans, std::size_t count) {
   return total;
 }
 
+namespace {
+
+// Copies count bytes in whole 16-byte pieces when the line holds them, so that
+// a column costs a move or two instead of a call; what lands after the column
+// is overwritten by its space and the next column, or lies beyond the cut.
+void CopyColumn(char* to, const char* from, std::size_t count, const char* lineEnd) {
+  if (static_cast<std::size_t>(lineEnd - from) >= ((count + 15) & ~std::size_t{15})) {
+    for (std::size_t done = 0; done < count; done += 16) std::memcpy(to + done, from + done, 16);
+  } else {
+    std::memcpy(to, from, count);
+  }
+}
+
+}  // namespace
+
 std::size_t CutLine(LineView line, const ColumnSpan* spans, std::size_t count, char* out) {
   char* at = out;
+  const char* lineEnd = line.chars + line.length;
   for (std::size_t i = 0; i < count; ++i) {
     std::size_t offset = static_cast<std::size_t>(spans[i].offset);
     if (offset < line.length) {
       std::size_t width = static_cast<std::size_t>(spans[i].width);
       std::size_t take = line.length - offset < width ? line.length - offset : width;
-      std::memcpy(at, line.chars + offset, take);
+      CopyColumn(at, line.chars + offset, take, lineEnd);
       at += take;
     }
     *at++ = ' ';

@@ -10,8 +10,11 @@
 // The longest output the spans can give for any line, line end excluded.
 std::size_t MaxCutLength(const ColumnSpan* spans, std::size_t count);
 
-// Writes the cut of line into out, which holds at least MaxCutLength bytes,
-// and returns its length. A column is cut at the table's positions whatever
+// Room CutLine may use in out beyond the cut it returns.
+inline constexpr std::size_t kCutSlack = 16;
+
+// Writes the cut of line into out, which holds at least MaxCutLength +
+// kCutSlack bytes, and returns its length. A column is cut at the table's positions whatever
 // the line holds, as far as the line reaches; one that starts at or after the
 // end of the line adds nothing but its space.
 std::size_t CutLine(LineView line, const ColumnSpan* spans, std::size_t count, char* out);

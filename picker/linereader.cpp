@@ -9,6 +9,7 @@ namespace {
 
 constexpr char kCtrlZ = '\x1A';
 
+InputSource Source = InputBytes;
 char Block[kInputBlock];
 std::size_t BlockPos = 0;
 std::size_t BlockEnd = 0;
@@ -26,7 +27,7 @@ bool Refill() {
   BlockPos = BlockEnd = 0;
   if (InputOver) return false;
   std::size_t got = 0;
-  InputError = InputBytes(Block, sizeof Block, &got);
+  InputError = Source(Block, sizeof Block, &got);
   if (InputError != 0 || got == 0) {
     InputOver = true;
     return false;
@@ -46,6 +47,13 @@ void AppendToLineBuffer(const char* chars, std::size_t count) {
 }
 
 }  // namespace
+
+void StartLineReader(InputSource source) {
+  Source = source != nullptr ? source : InputBytes;
+  BlockPos = BlockEnd = 0;
+  InputOver = false;
+  InputError = 0;
+}
 
 bool ReadLine(LineView* line, LineEnd* end, std::uint16_t* error) {
   LineLength = 0;

@@ -21,6 +21,14 @@ struct LineView {
   std::size_t length;
 };
 
+// Where the lines come from: standard input in the program; tests and the
+// fuzzer put a source of their own in its place. Same contract as InputBytes.
+using InputSource = std::uint16_t (*)(char* buffer, std::size_t capacity, std::size_t* got);
+
+// Puts a source in place (nullptr: standard input) and forgets all input read
+// so far.
+void StartLineReader(InputSource source);
+
 // Reads the next line of standard input. Returns false once the input is used
 // up and nothing more was read; otherwise sets the line (valid until the next
 // call) and how it ended. A read error stops the input like its end; *error

@@ -67,8 +67,8 @@ void ReportBadArgument(const char* argument) {
 }
 
 void WriteCut(LineView line, const ColumnSpan* spans, std::size_t count, std::size_t maxLength) {
-  if (maxLength + 2 <= kOutputBlock) {
-    char* out = OutputReserve(maxLength + 2);
+  if (maxLength + 2 + kCutSlack <= kOutputBlock) {
+    char* out = OutputReserve(maxLength + 2 + kCutSlack);
     std::size_t length = CutLine(line, spans, count, out);
     std::memcpy(out + length, "\r\n", 2);
     OutputCommit(length + 2);
@@ -76,7 +76,7 @@ void WriteCut(LineView line, const ColumnSpan* spans, std::size_t count, std::si
   }
   // So many columns that one output line outgrows the output buffer: cut
   // column by column.
-  char piece[64];
+  char piece[64 + kCutSlack];
   for (std::size_t i = 0; i < count; ++i) OutputBytes(piece, CutLine(line, spans + i, 1, piece));
   OutputBytes("\r\n", 2);
 }
@@ -101,6 +101,7 @@ void CutInput(const ColumnSpan* spans, std::size_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  BeginProgram();
   SetOutputFailureHandler(OnWriteFailure);
   if (argc == 1) {
     WriteUsage();

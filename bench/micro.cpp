@@ -1,0 +1,70 @@
+// Micro-benchmarks of the two line formats and of pickcol's line cut.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "fixture/bbsfiles.h"
+#include "lister/delimitedline.h"
+#include "lister/fixedline.h"
+#include "picker/columns.h"
+#include "picker/cut.h"
+
+namespace {
+
+std::vector<UserRecord> Users() {
+  std::vector<UserRecord> users;
+  for (std::uint32_t i = 1; i <= 1024; ++i) users.push_back(GeneratedUser(i));
+  return users;
+}
+
+void BM_FormatFixedLine(benchmark::State& state) {
+  std::vector<UserRecord> users = Users();
+  std::size_t i = 0;
+  TextLine line;
+  for (auto _ : state) {
+    FormatFixedLine(users[i++ & 1023], line);
+    benchmark::DoNotOptimize(line.bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 344);
+}
+BENCHMARK(BM_FormatFixedLine);
+
+void BM_FormatDelimitedLine(benchmark::State& state) {
+  std::vector<UserRecord> users = Users();
+  std::size_t i = 0;
+  TextLine line;
+  for (auto _ : state) {
+    FormatDelimitedLine(users[i++ & 1023], line);
+    benchmark::DoNotOptimize(line.bytes);
+  }
+}
+BENCHMARK(BM_FormatDelimitedLine);
+
+void BM_CutLine(benchmark::State& state) {
+  std::vector<UserRecord> users = Users();
+  TextLine fixed;
+  FormatFixedLine(users[7], fixed);
+  std::vector<ColumnSpan> spans;
+  const char* three[] = {"name", "alias", "phoneno"};
+  if (state.range(0) == 3) {
+    for (const char* name : three) {
+      ColumnSpan span{};
+      FindColumn(name, &span);
+      spans.push_back(span);
+    }
+  } else {
+    for (const PickColumn& column : kPickColumns) spans.push_back(ColumnSpan{column.start - 1, column.width});
+  }
+  char out[1024 + kCutSlack];
+  LineView line{fixed.bytes, fixed.length - 2};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(CutLine(line, spans.data(), spans.size(), out));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 342);
+}
+BENCHMARK(BM_CutLine)->Arg(3)->Arg(38);
+
+}  // namespace
+
+BENCHMARK_MAIN();

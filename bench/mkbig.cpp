@@ -1,0 +1,124 @@
+// mkbig: writes a large BBS folder for the benchmarks.
+//   mkbig DIR [--records N] [--shape balanced|random|left]
+// balanced: a perfectly balanced tree whose records lie in random file order;
+// random:   records added in random order, as a BBS adds users, and linked by
+//           name, so the tree is as deep as random insertion makes it;
+// left:     every record only a left child: a chain N levels deep.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fixture/bbsfiles.h"
+#include "fixture/userfields.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: mkbig DIR [--records N] [--shape balanced|random|left]\n");
+  return 2;
+}
+
+// Record numbers of the tree in name order: slot[i] is the record that holds
+// the i-th name.
+std::int32_t LinkBalanced(std::vector<UserRecord>& records, const std::vector<std::int32_t>& slot,
+                          std::size_t low, std::size_t high) {
+  if (low >= high) return 0;
+  std::size_t middle = low + (high - low) / 2;
+  std::int32_t number = slot[middle];
+  UserRecord& record = records[static_cast<std::size_t>(number - 1)];
+  SetInt32(record, user::left, LinkBalanced(records, slot, low, middle));
+  SetInt32(record, user::right, LinkBalanced(records, slot, middle + 1, high));
+  return number;
+}
+
+// Inserts the names in the order given into a search tree, names compared by
+// their rank; record k + 1 holds the k-th name inserted.
+std::int32_t LinkRandom(std::vector<UserRecord>& records, const std::vector<std::uint32_t>& rankOfRecord) {
+  for (std::size_t k = 1; k < records.size(); ++k) {
+    std::size_t at = 0;
+    for (;;) {
+      Int32Field link = rankOfRecord[k] < rankOfRecord[at] ? user::left : user::right;
+      std::int32_t next = ReadInt32(records[at], link);
+      if (next == 0) {
+        SetInt32(records[at], link, static_cast<std::int32_t>(k + 1));
+        break;
+      }
+      at = static_cast<std::size_t>(next - 1);
+    }
+  }
+  return records.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  std::string home = argv[1];
+  std::size_t count = 1000000;
+  std::string shape = "balanced";
+  for (int i = 2; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--records") == 0) {
+      count = std::strtoul(argv[i + 1], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--shape") == 0) {
+      shape = argv[i + 1];
+    } else {
+      return Usage();
+    }
+  }
+  if (shape != "balanced" && shape != "random" && shape != "left") return Usage();
+
+  std::mt19937_64 random(20261222);
+  // The users, and each one's rank in name order.
+  std::vector<UserRecord> users(count);
+  for (std::size_t i = 0; i < count; ++i) users[i] = GeneratedUser(static_cast<std::uint32_t>(i + 1));
+  std::vector<std::uint32_t> byName(count);
+  std::iota(byName.begin(), byName.end(), 0u);
+  std::sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return std::memcmp(users[a].bytes + user::name.offset, users[b].bytes + user::name.offset,
+                       user::name.max + 1) < 0;
+  });
+
+  UserFileImage image;
+  image.records.resize(count);
+  if (shape == "balanced") {
+    std::vector<std::int32_t> slot(count);
+    std::iota(slot.begin(), slot.end(), 1);
+    std::shuffle(slot.begin(), slot.end(), random);
+    for (std::size_t i = 0; i < count; ++i) image.records[static_cast<std::size_t>(slot[i] - 1)] = users[byName[i]];
+    image.root = LinkBalanced(image.records, slot, 0, count);
+  } else if (shape == "random") {
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    std::shuffle(order.begin(), order.end(), random);
+    std::vector<std::uint32_t> rankOfRecord(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      image.records[k] = users[byName[order[k]]];
+      rankOfRecord[k] = order[k];
+    }
+    image.root = LinkRandom(image.records, rankOfRecord);
+  } else {
+    // Record k + 1 holds the name of rank count - 1 - k: the chain lists in
+    // name order from its deepest record up.
+    for (std::size_t k = 0; k < count; ++k) image.records[k] = users[byName[count - 1 - k]];
+    LinkChain(image.records, true);
+    image.root = count > 0 ? 1 : 0;
+  }
+
+  mkdir(home.c_str(), 0755);
+  mkdir((home + "/DATA").c_str(), 0755);
+  ConfigValues config;
+  config.datadir = "DATA\\";
+  WriteFileBytes(home + "/CONFIG.QRD", ConfigBytes(config));
+  WriteFileBytes(home + "/DATA/USER.QRD", UserFileBytes(image));
+  WriteFileBytes(home + "/DATA/ALIAS.QRD", AliasFileBytes({}));
+  WriteFileBytes(home + "/DATA/NODES.QRD", NodeFileBytes(config.nodecount + 1));
+  std::printf("%zu records, shape %s, in %s\n", count, shape.c_str(), home.c_str());
+  return 0;
+}

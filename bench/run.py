@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Whole-process benchmarks of userlist and pickcol.
+
+userlist is measured against the floor program (the same opens, reads and lock
+probes, the same output bytes, no formatting); pickcol against GNU cut -b and
+mawk on the same columns of a saved listing. Runs are interleaved, A B A B ...,
+and each comparison reports the median of the pair ratios, so that a machine
+that is slower for a while slows both sides of a pair. Peak RSS comes from
+wait4 of each run.
+
+    bench/run.py [--build build] [--records 1000000] [--pairs 7] [--work DIR]
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+PICK3 = ["name", "alias", "phoneno"]
+COLUMNS = [  # name, start, width
+    ("name", 1, 25), ("alias", 27, 25), ("firston", 53, 8), ("laston", 62, 8),
+    ("lasttime", 71, 5), ("calls", 77, 5), ("location", 83, 20), ("systype", 104, 15),
+    ("phoneno", 120, 12), ("pref", 133, 24), ("nosubprompt", 158, 1), ("nomsgprompt", 159, 1),
+    ("lastmaildate", 161, 8), ("netaddrdata", 170, 40), ("netaddrtype", 211, 1),
+    ("inproto", 213, 6), ("subboard", 220, 8), ("fproto", 229, 3), ("logmail", 233, 1),
+    ("scrnsize", 235, 3), ("help", 239, 1), ("ansimode", 240, 1), ("attrib", 242, 24),
+    ("msglevel", 267, 3), ("filelevel", 271, 3), ("ratio", 275, 3), ("timelimit", 279, 4),
+    ("sesslimit", 284, 4), ("expiredate", 289, 8), ("timeleft", 298, 4), ("uploads", 303, 5),
+    ("ulcount", 309, 5), ("downloads", 315, 5), ("dlcount", 321, 5), ("listformat", 327, 1),
+    ("msgpause", 328, 1), ("msgfont", 330, 3), ("language", 334, 8),
+]
+
+
+def run(argv, cwd=None, stdin_path=None, stdout_path=os.devnull):
+    """Runs a command; returns its wall-clock seconds."""
+    stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
+    with open(stdout_path, "wb") as stdout:
+        start = time.perf_counter()
+        status = subprocess.call(argv, cwd=cwd, stdin=stdin, stdout=stdout, env=ENV)
+        seconds = time.perf_counter() - start
+    if stdin_path:
+        stdin.close()
+    if status != 0:
+        sys.exit(f"failed ({status}): {' '.join(argv)}")
+    return seconds
+
+
+def peak_rss(argv, cwd=None, stdin_path=None):
+    """Peak RSS in KiB of one run, from GNU time: the rusage of a child that
+    Python forks would count Python's own pages before the exec."""
+    report = os.path.join(WORK, "rss.txt")
+    run(["/usr/bin/time", "-f", "%M", "-o", report] + argv, cwd=cwd, stdin_path=stdin_path)
+    with open(report) as text:
+        return int(text.read().split()[-1])
+
+
+def compare(label, a, b, pairs, results):
+    """a and b are (argv, kwargs); interleaved pairs, median ratio a/b."""
+    rss_a = peak_rss(a[0], **a[1])  # also warms the page cache and the binaries
+    rss_b = peak_rss(b[0], **b[1])
+    ratios, times_a, times_b = [], [], []
+    for _ in range(pairs):
+        ta = run(a[0], **a[1])
+        tb = run(b[0], **b[1])
+        ratios.append(ta / tb)
+        times_a.append(ta)
+        times_b.append(tb)
+    row = (label, statistics.median(ratios), statistics.median(times_a),
+           statistics.median(times_b), rss_a, rss_b)
+    results.append(row)
+    print(f"{label:58s} ratio {row[1]:5.2f}  ({row[2]:.3f}s vs {row[3]:.3f}s)  "
+          f"RSS {rss_a} KiB vs {rss_b} KiB", flush=True)
+    return row
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--records", type=int, default=1000000)
+    parser.add_argument("--pairs", type=int, default=7)
+    parser.add_argument("--work", default=None)
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    global WORK
+    work = WORK = os.path.abspath(args.work or os.path.join(build, "bench-data"))
+    os.makedirs(work, exist_ok=True)
+    userlist = os.path.join(build, "lister", "userlist")
+    pickcol = os.path.join(build, "picker", "pickcol")
+    floor = os.path.join(build, "bench", "floor")
+    mkbig = os.path.join(build, "bench", "mkbig")
+    n = args.records
+    results = []
+
+    for shape in ("balanced", "left", "random"):
+        home = os.path.join(work, f"{shape}-{n}")
+        if not os.path.exists(os.path.join(home, "DATA", "USER.QRD")):
+            subprocess.run([mkbig, home, "--records", str(n), "--shape", shape], check=True)
+        for options, name in (([], "fixed"), (["/d"], "delimited")):
+            listing = os.path.join(work, f"{shape}-{n}-{name}.txt")
+            run([userlist] + options, cwd=home, stdout_path=listing)
+            size = os.path.getsize(listing)
+            if not (shape == "balanced" and name == "fixed"):
+                os.remove(listing)
+            compare(f"userlist {' '.join(options) or '(fixed)'} / floor, {shape} {n}",
+                    ([userlist] + options, {"cwd": home}),
+                    ([floor, "--bytes", str(size), "--records", str(n)], {"cwd": home}),
+                    args.pairs, results)
+
+    listing = os.path.join(work, f"balanced-{n}-fixed.txt")
+    ranges3 = ",".join(f"{s}-{s + w}" for c, s, w in COLUMNS if c in PICK3)
+    awk3 = "{print " + " ".join(f'substr($0,{s},{w}) " "' for c, s, w in COLUMNS if c in PICK3) + "}"
+    ranges38 = ",".join(f"{s}-{s + w - 1}" for _, s, w in COLUMNS)
+    awk38 = "{print " + " ".join(f'substr($0,{s},{w}) " "' for _, s, w in COLUMNS) + "}"
+    names38 = [c for c, _, _ in COLUMNS]
+    for label, pick_args, cut_ranges, awk in (("3 columns", PICK3, ranges3, awk3),
+                                              ("38 columns", names38, ranges38, awk38)):
+        compare(f"cut -b / pickcol, {label}, {n} lines",
+                (["cut", "-b", cut_ranges], {"stdin_path": listing}),
+                ([pickcol] + pick_args, {"stdin_path": listing}), args.pairs, results)
+        compare(f"mawk substr / pickcol, {label}, {n} lines",
+                (["mawk", awk], {"stdin_path": listing}),
+                ([pickcol] + pick_args, {"stdin_path": listing}), args.pairs, results)
+
+    # pickcol's memory must not grow with its input.
+    tenth = os.path.join(work, f"balanced-{n}-tenth.txt")
+    with open(listing, "rb") as full, open(tenth, "wb") as part:
+        part.write(full.read(os.path.getsize(listing) // 10))
+    rss_small = peak_rss([pickcol] + names38, stdin_path=tenth)
+    rss_full = peak_rss([pickcol] + names38, stdin_path=listing)
+    os.remove(tenth)
+    print(f"pickcol peak RSS: {rss_small} KiB on {n // 10} lines, {rss_full} KiB on {n} lines")
+
+    micro = os.path.join(build, "bench", "micro_bench")
+    if os.path.exists(micro):
+        subprocess.run([micro, "--benchmark_min_time=0.2"], check=True)
+
+
+WORK = None
+ENV = dict(os.environ)
+ENV.pop("KORVA", None)
+
+if __name__ == "__main__":
+    main()
