@@ -25,7 +25,7 @@ std::uint64_t RecordStart(const TestBbs& bbs, int n) {
 
 // The position of the k-th record in tree order, and that record's number.
 int NumberOfInOrder(const TestBbs& bbs, std::size_t k) {
-  const UserRecord& wanted = InOrder(bbs.users)[k];
+  const UserRecord wanted = InOrder(bbs.users)[k];
   for (std::size_t i = 0; i < bbs.users.records.size(); ++i) {
     if (std::memcmp(bbs.users.records[i].bytes, wanted.bytes, kUserRecordSize) == 0)
       return static_cast<int>(i + 1);

@@ -434,7 +434,7 @@ TEST(UserlistTree, DamagedLinksEndInOrder) {
     bbs.users.records.assign(3, UserRecord{});
     for (int i = 0; i < 3; ++i)
       SetText(bbs.users.records[static_cast<std::size_t>(i)], user::name,
-              "R" + std::to_string(i + 1));
+              std::string("R") + std::to_string(i + 1));
     for (auto [n, link] : c.lefts)
       SetInt32(bbs.users.records[static_cast<std::size_t>(n - 1)], user::left, link);
     for (auto [n, link] : c.rights)
