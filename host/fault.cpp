@@ -37,13 +37,13 @@ void Configure() {
 
 }  // namespace
 
-std::uint16_t InjectedFault(HostCall call) {
+std::uint16_t InjectedFault(HostCall call, const char* what) {
   if (!Configured) Configure();
   ++CallCount;
   if (LogFd >= 0) {
-    char line[48];
-    int length =
-        std::snprintf(line, sizeof line, "%lu %s\n", CallCount, kCallNames[static_cast<int>(call)]);
+    char line[160];
+    int length = std::snprintf(line, sizeof line, "%lu %s %s\n", CallCount,
+                               kCallNames[static_cast<int>(call)], what);
     if (length > 0 && write(LogFd, line, static_cast<std::size_t>(length)) < 0) {
       // The log is a test aid; a failed write of it must not change the run.
     }

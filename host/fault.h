@@ -23,11 +23,10 @@ enum class HostCall : std::uint8_t {
 // Counts every host call; returns the configured DOS number for the k-th one
 // and 0 for all others. Configured by the environment variable HOST_FAULT,
 // "k:number" (k counts from 1), read at the first call. A run that sets
-// HOST_FAULT_LOG to a path gets there one line per call, "k kind", so that a
-// test can learn how many calls a normal run makes.
-std::uint16_t InjectedFault(HostCall call);
+// HOST_FAULT_LOG to a path gets there one line per call, "k kind what", what
+// being the file's path as configured or the stream, so that a test can learn
+// the calls of a normal run.
+std::uint16_t InjectedFault(HostCall call, const char* what);
 #else
-inline std::uint16_t InjectedFault(HostCall) {
-  return 0;
-}
+inline std::uint16_t InjectedFault(HostCall, const char*) { return 0; }
 #endif

@@ -28,8 +28,8 @@ bool UseOfdLocks = true;
 // Whether another program holds a lock that a write lock on the range would
 // conflict with. A DOS region lock is exclusive, and an emulator maps it to
 // a read lock on read-only handles, so any lock at all counts.
-std::uint16_t ProbeRange(int handle, std::uint64_t start, std::uint64_t length) {
-  std::uint16_t injected = InjectedFault(HostCall::kLockProbe);
+std::uint16_t ProbeRange(const HostFile& file, int handle, std::uint64_t start, std::uint64_t length) {
+  std::uint16_t injected = InjectedFault(HostCall::kLockProbe, file.path);
   if (injected != kDosOk) return injected;
   if (length == 0) return kDosOk;
   struct flock lock;
@@ -55,10 +55,10 @@ std::uint16_t ProbeRange(int handle, std::uint64_t start, std::uint64_t length) 
 }
 
 // The probe of the bytes a DOS program could reach: the range stops at 4 GiB.
-std::uint16_t ProbeDosRange(int handle, std::uint32_t position, std::uint16_t count) {
+std::uint16_t ProbeDosRange(const HostFile& file, std::uint32_t position, std::uint16_t count) {
   std::uint64_t end = static_cast<std::uint64_t>(position) + count;
   if (end > kDosAddressSpace) end = kDosAddressSpace;
-  return ProbeRange(handle, position, end - position);
+  return ProbeRange(file, file.handle, position, end - position);
 }
 
 std::uint16_t OpenResolved(HostFile& file, int flags) {
@@ -76,7 +76,7 @@ std::uint16_t OpenResolved(HostFile& file, int flags) {
     return kDosAccessDenied;
   }
   fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
-  result = ProbeRange(handle, kShareModeByte, 1);
+  result = ProbeRange(file, handle, kShareModeByte, 1);
   if (result != kDosOk) {
     close(handle);
     // Whatever lock stands there, it is another node's exclusive open.
@@ -100,14 +100,14 @@ std::uint16_t SetFilePath(HostFile& file, const char* dosPath) {
 }
 
 std::uint16_t OpenExistingFile(HostFile& file) {
-  std::uint16_t injected = InjectedFault(HostCall::kOpen);
+  std::uint16_t injected = InjectedFault(HostCall::kOpen, file.path);
   if (injected != kDosOk) return injected;
   if (file.path[0] == '\0') return kDosPathNotFound;
   return OpenResolved(file, 0);
 }
 
 std::uint16_t CreateNewFile(HostFile& file) {
-  std::uint16_t injected = InjectedFault(HostCall::kCreate);
+  std::uint16_t injected = InjectedFault(HostCall::kCreate, file.path);
   if (injected != kDosOk) return injected;
   if (file.path[0] == '\0') return kDosPathNotFound;
   return OpenResolved(file, O_CREAT | O_EXCL);
@@ -116,9 +116,9 @@ std::uint16_t CreateNewFile(HostFile& file) {
 std::uint16_t ReadFileAt(HostFile& file, std::uint32_t position, void* buffer,
                          std::uint16_t count) {
   if (!file.open) return kDosInvalidHandle;
-  std::uint16_t result = ProbeDosRange(file.handle, position, count);
+  std::uint16_t result = ProbeDosRange(file, position, count);
   if (result != kDosOk) return result;
-  result = InjectedFault(HostCall::kRead);
+  result = InjectedFault(HostCall::kRead, file.path);
   if (result != kDosOk) return result;
   char* into = static_cast<char*>(buffer);
   std::size_t done = 0;
@@ -138,9 +138,9 @@ std::uint16_t ReadFileAt(HostFile& file, std::uint32_t position, void* buffer,
 std::uint16_t WriteFileAt(HostFile& file, std::uint32_t position, const void* buffer,
                           std::uint16_t count) {
   if (!file.open) return kDosInvalidHandle;
-  std::uint16_t result = ProbeDosRange(file.handle, position, count);
+  std::uint16_t result = ProbeDosRange(file, position, count);
   if (result != kDosOk) return result;
-  result = InjectedFault(HostCall::kWrite);
+  result = InjectedFault(HostCall::kWrite, file.path);
   if (result != kDosOk) return result;
   const char* from = static_cast<const char*>(buffer);
   std::size_t done = 0;
@@ -158,7 +158,7 @@ std::uint16_t WriteFileAt(HostFile& file, std::uint32_t position, const void* bu
 }
 
 std::uint16_t FileSizeOf(HostFile& file, std::uint32_t* size) {
-  std::uint16_t injected = InjectedFault(HostCall::kSize);
+  std::uint16_t injected = InjectedFault(HostCall::kSize, file.path);
   if (injected != kDosOk) return injected;
   if (!file.open) return kDosInvalidHandle;
   struct stat info;
@@ -170,15 +170,15 @@ std::uint16_t FileSizeOf(HostFile& file, std::uint32_t* size) {
 }
 
 void CloseFile(HostFile& file) {
-  InjectedFault(HostCall::kClose);
   if (!file.open) return;
+  InjectedFault(HostCall::kClose, file.path);
   close(file.handle);
   file.handle = -1;
   file.open = false;
 }
 
 std::uint16_t FindOrdinaryFile(const char* dosPath, std::uint32_t* size) {
-  std::uint16_t injected = InjectedFault(HostCall::kFind);
+  std::uint16_t injected = InjectedFault(HostCall::kFind, dosPath);
   if (injected != kDosOk) return injected;
   char hostPath[kHostPathCapacity];
   if (std::strlen(dosPath) > kMaxDosPath) return kDosPathNotFound;

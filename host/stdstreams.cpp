@@ -20,7 +20,7 @@ OutputFailureHandler FailureHandler = nullptr;
 // a short write, as DOS reports a full disk.
 std::uint16_t WriteAll(int fd, const char* bytes, std::size_t count, HostCall call) {
   while (count > 0) {
-    std::uint16_t injected = InjectedFault(call);
+    std::uint16_t injected = InjectedFault(call, fd == STDOUT_FILENO ? "stdout" : "stderr");
     if (injected != kDosOk) return injected;
     ssize_t written = write(fd, bytes, count);
     if (written < 0) {
@@ -99,7 +99,7 @@ std::uint16_t ErrorBytes(const char* bytes, std::size_t count) {
 std::uint16_t InputBytes(char* buffer, std::size_t capacity, std::size_t* got) {
   *got = 0;
   for (;;) {
-    std::uint16_t injected = InjectedFault(HostCall::kInput);
+    std::uint16_t injected = InjectedFault(HostCall::kInput, "stdin");
     if (injected != kDosOk) return injected;
     ssize_t count = read(STDIN_FILENO, buffer, capacity);
     if (count >= 0) {
