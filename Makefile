@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: build test run bench format clean
+.PHONY: build test sanitize fuzz run bench format clean
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -12,6 +12,25 @@ build:
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The whole test suite again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; any report fails a test.
+sanitize:
+	$(MAKE) test BUILD=$(BUILD)-asan CMAKE_FLAGS="$(CMAKE_FLAGS) -DSANITIZE=ON"
+
+# The libFuzzer targets, built with clang and run for FUZZ_SECONDS each from
+# the seed corpora in fuzz/corpus (new inputs go to the build folder).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
+fuzz:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	for target in lines pickcol userlist; do \
+	  mkdir -p $(FUZZ_BUILD)/corpus-$$target && \
+	  $(FUZZ_BUILD)/fuzz/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=8192 \
+	    -print_final_stats=1 $(CURDIR)/$(FUZZ_BUILD)/corpus-$$target $(CURDIR)/fuzz/corpus/$$target \
+	    || exit 1; \
+	done
 
 run: build
 	cd examples/bbs && ../../$(BUILD)/lister/userlist /l

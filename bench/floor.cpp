@@ -21,7 +21,9 @@ namespace {
 UserRecord Buffer;
 char Blank[4096];
 
-void OnOutputFailure(std::uint16_t result) { RunTimeError(result, "standard output"); }
+void OnOutputFailure(std::uint16_t result) {
+  RunTimeError(result, "standard output");
+}
 
 }  // namespace
 
@@ -65,7 +67,8 @@ int main(int argc, char** argv) {
     }
   }
   while (written < total) {
-    std::size_t piece = total - written < sizeof Blank ? static_cast<std::size_t>(total - written) : sizeof Blank;
+    std::size_t piece =
+        total - written < sizeof Blank ? static_cast<std::size_t>(total - written) : sizeof Blank;
     OutputBytes(Blank, piece);
     written += piece;
   }

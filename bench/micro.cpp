@@ -53,7 +53,8 @@ void BM_CutLine(benchmark::State& state) {
       spans.push_back(span);
     }
   } else {
-    for (const PickColumn& column : kPickColumns) spans.push_back(ColumnSpan{column.start - 1, column.width});
+    for (const PickColumn& column : kPickColumns)
+      spans.push_back(ColumnSpan{column.start - 1, column.width});
   }
   char out[1024 + kCutSlack];
   LineView line{fixed.bytes, fixed.length - 2};

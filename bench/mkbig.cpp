@@ -40,7 +40,8 @@ std::int32_t LinkBalanced(std::vector<UserRecord>& records, const std::vector<st
 
 // Inserts the names in the order given into a search tree, names compared by
 // their rank; record k + 1 holds the k-th name inserted.
-std::int32_t LinkRandom(std::vector<UserRecord>& records, const std::vector<std::uint32_t>& rankOfRecord) {
+std::int32_t LinkRandom(std::vector<UserRecord>& records,
+                        const std::vector<std::uint32_t>& rankOfRecord) {
   for (std::size_t k = 1; k < records.size(); ++k) {
     std::size_t at = 0;
     for (;;) {
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
   std::mt19937_64 random(20261222);
   // The users, and each one's rank in name order.
   std::vector<UserRecord> users(count);
-  for (std::size_t i = 0; i < count; ++i) users[i] = GeneratedUser(static_cast<std::uint32_t>(i + 1));
+  for (std::size_t i = 0; i < count; ++i)
+    users[i] = GeneratedUser(static_cast<std::uint32_t>(i + 1));
   std::vector<std::uint32_t> byName(count);
   std::iota(byName.begin(), byName.end(), 0u);
   std::sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -91,7 +93,8 @@ int main(int argc, char** argv) {
     std::vector<std::int32_t> slot(count);
     std::iota(slot.begin(), slot.end(), 1);
     std::shuffle(slot.begin(), slot.end(), random);
-    for (std::size_t i = 0; i < count; ++i) image.records[static_cast<std::size_t>(slot[i] - 1)] = users[byName[i]];
+    for (std::size_t i = 0; i < count; ++i)
+      image.records[static_cast<std::size_t>(slot[i] - 1)] = users[byName[i]];
     image.root = LinkBalanced(image.records, slot, 0, count);
   } else if (shape == "random") {
     std::vector<std::uint32_t> order(count);

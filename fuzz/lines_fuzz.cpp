@@ -18,7 +18,9 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-std::size_t DecimalLength(std::int32_t value) { return std::to_string(value).size(); }
+std::size_t DecimalLength(std::int32_t value) {
+  return std::to_string(value).size();
+}
 
 // The width of a right-aligned number and its space, from the thresholds.
 std::size_t Aligned(std::int32_t value, std::initializer_list<std::int32_t> thresholds) {
@@ -27,14 +29,18 @@ std::size_t Aligned(std::int32_t value, std::initializer_list<std::int32_t> thre
   return spaces + DecimalLength(value) + 1;
 }
 
-std::size_t TwoDigits(std::uint8_t value) { return value < 100 ? 2 : 3; }
+std::size_t TwoDigits(std::uint8_t value) {
+  return value < 100 ? 2 : 3;
+}
 
 std::size_t DateColumn(const UserRecord& r, DateField f) {
   RecordDate d = ReadDate(r, f);
   return TwoDigits(d.month) + TwoDigits(d.day) + TwoDigits(d.year) + 3;
 }
 
-std::size_t Code(std::uint8_t value, std::size_t known) { return value < 3 ? known : 0; }
+std::size_t Code(std::uint8_t value, std::size_t known) {
+  return value < 3 ? known : 0;
+}
 
 // The fixed line's length as the column rules give it, field by field.
 std::size_t FixedLength(const UserRecord& r) {
@@ -49,11 +55,14 @@ std::size_t FixedLength(const UserRecord& r) {
   length += 9 + Aligned(ReadByte(r, fproto), {100, 10});
   length += Code(ReadCode(r, logmail), 2) + Aligned(ReadByte(r, scrnsize), {100, 10});
   length += Code(ReadCode(r, help), 1) + Code(ReadCode(r, ansimode), 2) + 25;
-  length += Aligned(ReadInt16(r, msglevel), {100, 10}) + Aligned(ReadInt16(r, filelevel), {100, 10});
+  length +=
+      Aligned(ReadInt16(r, msglevel), {100, 10}) + Aligned(ReadInt16(r, filelevel), {100, 10});
   length += Aligned(ReadByte(r, ratio), {100, 10});
-  length += Aligned(ReadInt16(r, timelimit), {1000, 100, 10}) + Aligned(ReadInt16(r, sesslimit), {1000, 100, 10});
+  length += Aligned(ReadInt16(r, timelimit), {1000, 100, 10}) +
+            Aligned(ReadInt16(r, sesslimit), {1000, 100, 10});
   length += DateColumn(r, expiredate) + Aligned(ReadInt16(r, timeleft), {1000, 100, 10});
-  for (Int32Field f : {uploads, ulcount, downloads, dlcount}) length += Aligned(ReadInt32(r, f), {10000, 1000, 100, 10});
+  for (Int32Field f : {uploads, ulcount, downloads, dlcount})
+    length += Aligned(ReadInt32(r, f), {10000, 1000, 100, 10});
   length += Code(ReadCode(r, listformat), 1) + Code(ReadCode(r, msgpause), 2);
   length += Aligned(ReadByte(r, msgfont), {100, 10}) + 9 + 2;
   return length;
@@ -79,12 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextLine delimited;
   FormatDelimitedLine(record, delimited);
   Check(delimited.length < kLineCapacity);
-  Check(delimited.bytes[delimited.length - 2] == '\r' && delimited.bytes[delimited.length - 1] == '\n');
+  Check(delimited.bytes[delimited.length - 2] == '\r' &&
+        delimited.bytes[delimited.length - 1] == '\n');
   auto fields = ParseCsvLine(std::string(delimited.bytes, delimited.length - 2));
   Check(fields.has_value() && fields->size() == 38);
   const std::pair<int, TextField> texts[] = {
-      {0, user::name},     {1, user::alias},        {6, user::location}, {7, user::systype},
-      {8, user::phoneno},  {13, user::netaddrdata}, {16, user::subboard}, {37, user::language},
+      {0, user::name},    {1, user::alias},        {6, user::location},  {7, user::systype},
+      {8, user::phoneno}, {13, user::netaddrdata}, {16, user::subboard}, {37, user::language},
   };
   for (const auto& [index, field] : texts) {
     Check((*fields)[static_cast<std::size_t>(index)].quoted);

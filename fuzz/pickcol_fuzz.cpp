@@ -32,12 +32,15 @@ std::uint16_t FromMemory(char* buffer, std::size_t capacity, std::size_t* got) {
 // The picker's output, written the plain way: every line of the stream up to
 // Ctrl-Z, carriage returns dropped, cut to 511 characters; a last piece
 // without a line feed is written when it holds anything.
-std::string Model(const std::uint8_t* data, std::size_t size, const std::vector<ColumnSpan>& spans) {
+std::string Model(const std::uint8_t* data, std::size_t size,
+                  const std::vector<ColumnSpan>& spans) {
   std::string out, line;
   bool any = false;
   auto emit = [&] {
     for (const ColumnSpan& span : spans) {
-      if (static_cast<std::size_t>(span.offset) < line.size()) out += line.substr(static_cast<std::size_t>(span.offset), static_cast<std::size_t>(span.width));
+      if (static_cast<std::size_t>(span.offset) < line.size())
+        out += line.substr(static_cast<std::size_t>(span.offset),
+                           static_cast<std::size_t>(span.width));
       out += ' ';
     }
     out += "\r\n";

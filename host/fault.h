@@ -28,5 +28,7 @@ enum class HostCall : std::uint8_t {
 // the calls of a normal run.
 std::uint16_t InjectedFault(HostCall call, const char* what);
 #else
-inline std::uint16_t InjectedFault(HostCall, const char*) { return 0; }
+inline std::uint16_t InjectedFault(HostCall, const char*) {
+  return 0;
+}
 #endif

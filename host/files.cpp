@@ -28,7 +28,8 @@ bool UseOfdLocks = true;
 // Whether another program holds a lock that a write lock on the range would
 // conflict with. A DOS region lock is exclusive, and an emulator maps it to
 // a read lock on read-only handles, so any lock at all counts.
-std::uint16_t ProbeRange(const HostFile& file, int handle, std::uint64_t start, std::uint64_t length) {
+std::uint16_t ProbeRange(const HostFile& file, int handle, std::uint64_t start,
+                         std::uint64_t length) {
   std::uint16_t injected = InjectedFault(HostCall::kLockProbe, file.path);
   if (injected != kDosOk) return injected;
   if (length == 0) return kDosOk;

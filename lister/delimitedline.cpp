@@ -1,7 +1,7 @@
 // The delimited export line of a user record.
 #include "lister/delimitedline.h"
 
-#include <cstring>
+#include <initializer_list>
 
 #include "lister/codes.h"
 #include "lister/fixedline.h"
@@ -9,130 +9,153 @@
 
 namespace {
 
-// Every field but the first, which starts the line, follows a comma.
-void Separate(TextLine& line) {
-  if (line.length > 0) AppendChar(line, ',');
-}
-
-void OpenQuote(TextLine& line) {
-  Separate(line);
-  AppendChar(line, '"');
-}
-void CloseQuote(TextLine& line) {
-  AppendChar(line, '"');
-}
+// The longest line: every text full of quotes, each doubled; every number and
+// date at its widest; 37 commas and CR LF.
+constexpr std::size_t kMaxDelimitedLine = 2 * (25 + 25 + 20 + 15 + 12 + 40 + 8 + 8) + 2 * 8 +
+                                          4 * (11 + 2) + (7 + 2) + 2 * (24 + 2) + 2 * 3 + 4 + 8 +
+                                          5 * 3 + 5 * 11 + 5 * 6 + 4 * 3 + 37 + 2;
+static_assert(kMaxDelimitedLine <= kLineCapacity);
 
 // A stored text between quotes. A quote inside it is doubled: written as
 // stored, a name chosen with '"' and ',' in it would shift every later field
 // of the export for whoever reads it.
-void WriteQuotedText(TextLine& line, TextView text) {
-  OpenQuote(line);
-  const std::uint8_t* rest = text.chars;
-  std::size_t left = text.length;
-  while (const void* quote = std::memchr(rest, '"', left)) {
-    std::size_t before =
-        static_cast<std::size_t>(static_cast<const std::uint8_t*>(quote) - rest) + 1;
-    AppendBytes(line, rest, before);
-    AppendChar(line, '"');
-    rest += before;
-    left -= before;
+char* PutQuotedText(char* at, TextView text) {
+  *at++ = '"';
+  for (std::uint8_t i = 0; i < text.length; ++i) {
+    char c = static_cast<char>(text.chars[i]);
+    *at++ = c;
+    if (c == '"') *at++ = '"';
   }
-  AppendBytes(line, rest, left);
-  CloseQuote(line);
+  *at++ = '"';
+  return at;
 }
 
-void WriteQuotedDate(TextLine& line, RecordDate date) {
-  OpenQuote(line);
-  WriteDate(line, date);
-  CloseQuote(line);
+char* PutQuotedDate(char* at, RecordDate date) {
+  *at++ = '"';
+  at = PutDate(at, date);
+  *at++ = '"';
+  return at;
 }
 
-void WriteQuotedFlags(TextLine& line, FlagSet flags) {
-  OpenQuote(line);
-  WriteFlags(line, flags);
-  CloseQuote(line);
+char* PutQuotedFlags(char* at, FlagSet flags) {
+  *at++ = '"';
+  at = PutFlags(at, flags);
+  *at++ = '"';
+  return at;
 }
 
-void WriteQuotedChar(TextLine& line, char c) {
-  OpenQuote(line);
-  AppendChar(line, c);
-  CloseQuote(line);
+char* PutQuotedChar(char* at, char c) {
+  at[0] = '"';
+  at[1] = c;
+  at[2] = '"';
+  return at + 3;
 }
 
 // The code's letter between quotes, or an empty quoted field for a value that
 // has none; netaddrtype alone keeps a space after its letter.
-void WriteQuotedCode(TextLine& line, const char (&letters)[4], std::uint8_t value,
-                     bool spaceAfter = false) {
-  OpenQuote(line);
+char* PutQuotedCode(char* at, const char (&letters)[4], std::uint8_t value,
+                    bool spaceAfter = false) {
+  *at++ = '"';
   if (char letter = CodeLetter(letters, value)) {
-    AppendChar(line, letter);
-    if (spaceAfter) AppendChar(line, ' ');
+    *at++ = letter;
+    if (spaceAfter) *at++ = ' ';
   }
-  CloseQuote(line);
-}
-
-void WriteBare(TextLine& line, std::int32_t value) {
-  Separate(line);
-  AppendDecimal(line, value);
+  *at++ = '"';
+  return at;
 }
 
 }  // namespace
 
+// Every field but the first is preceded by its comma.
 void FormatDelimitedLine(const UserRecord& record, TextLine& line) {
   using namespace user;
-  line.StartLine();
-  WriteQuotedText(line, ReadText(record, name));
-  WriteQuotedText(line, ReadText(record, alias));
-  WriteQuotedDate(line, ReadDate(record, firston));
-  WriteQuotedDate(line, ReadDate(record, laston));
+  char* at = line.bytes;
+  at = PutQuotedText(at, ReadText(record, name));
+  *at++ = ',';
+  at = PutQuotedText(at, ReadText(record, alias));
+  *at++ = ',';
+  at = PutQuotedDate(at, ReadDate(record, firston));
+  *at++ = ',';
+  at = PutQuotedDate(at, ReadDate(record, laston));
+  *at++ = ',';
   RecordTime time = ReadTime(record, lasttime);
-  OpenQuote(line);
-  WriteTwoDigits(line, time.hour);
-  AppendChar(line, ':');
-  WriteTwoDigits(line, time.minute);
-  CloseQuote(line);
-  WriteBare(line, ReadInt32(record, calls));
-  WriteQuotedText(line, ReadText(record, location));
-  WriteQuotedText(line, ReadText(record, systype));
-  WriteQuotedText(line, ReadText(record, phoneno));
-  WriteQuotedFlags(line, ReadFlags(record, pref));
-  WriteQuotedChar(line, ReadBool(record, nosubprompt) ? 'S' : ' ');
-  WriteQuotedChar(line, ReadBool(record, nomsgprompt) ? 'M' : ' ');
-  WriteQuotedDate(line, ReadDate(record, lastmaildate));
-  WriteQuotedText(line, ReadText(record, netaddrdata));
-  WriteQuotedCode(line, kNetAddrTypeLetters, ReadCode(record, netaddrtype), true);
-  OpenQuote(line);
+  *at++ = '"';
+  at = PutTwoDigits(at, time.hour);
+  *at++ = ':';
+  at = PutTwoDigits(at, time.minute);
+  *at++ = '"';
+  *at++ = ',';
+  at = PutDecimal(at, ReadInt32(record, calls));
+  *at++ = ',';
+  at = PutQuotedText(at, ReadText(record, location));
+  *at++ = ',';
+  at = PutQuotedText(at, ReadText(record, systype));
+  *at++ = ',';
+  at = PutQuotedText(at, ReadText(record, phoneno));
+  *at++ = ',';
+  at = PutQuotedFlags(at, ReadFlags(record, pref));
+  *at++ = ',';
+  at = PutQuotedChar(at, ReadBool(record, nosubprompt) ? 'S' : ' ');
+  *at++ = ',';
+  at = PutQuotedChar(at, ReadBool(record, nomsgprompt) ? 'M' : ' ');
+  *at++ = ',';
+  at = PutQuotedDate(at, ReadDate(record, lastmaildate));
+  *at++ = ',';
+  at = PutQuotedText(at, ReadText(record, netaddrdata));
+  *at++ = ',';
+  at = PutQuotedCode(at, kNetAddrTypeLetters, ReadCode(record, netaddrtype), true);
+  *at++ = ',';
+  *at++ = '"';
   if (const char* protocol = InprotoName(ReadCode(record, inproto))) {
-    AppendBytes(line, protocol, kInprotoNameLength);
+    at = PutBytes(at, protocol, kInprotoNameLength);
   }
-  CloseQuote(line);
-  WriteQuotedText(line, ReadText(record, subboard));
-  WriteBare(line, ReadByte(record, fproto));
-  WriteQuotedCode(line, kLogMailLetters, ReadCode(record, logmail));
-  WriteBare(line, ReadByte(record, scrnsize));
-  WriteQuotedCode(line, kHelpLetters, ReadCode(record, help));
-  WriteQuotedCode(line, kAnsiModeLetters, ReadCode(record, ansimode));
-  WriteQuotedFlags(line, ReadFlags(record, attrib));
-  WriteBare(line, ReadInt16(record, msglevel));
-  WriteBare(line, ReadInt16(record, filelevel));
-  WriteBare(line, ReadByte(record, ratio));
-  WriteBare(line, ReadInt16(record, timelimit));
-  WriteBare(line, ReadInt16(record, sesslimit));
-  WriteQuotedDate(line, ReadDate(record, expiredate));
-  WriteBare(line, ReadInt16(record, timeleft));
-  WriteBare(line, ReadInt32(record, uploads));
-  WriteBare(line, ReadInt32(record, ulcount));
-  WriteBare(line, ReadInt32(record, downloads));
-  WriteBare(line, ReadInt32(record, dlcount));
-  WriteQuotedCode(line, kListFormatLetters, ReadCode(record, listformat));
-  WriteQuotedCode(line, kMsgPauseLetters, ReadCode(record, msgpause));
-  WriteBare(line, ReadByte(record, msgfont));
-  WriteQuotedText(line, ReadText(record, language));
-  AppendBytes(line, "\r\n", 2);
+  *at++ = '"';
+  *at++ = ',';
+  at = PutQuotedText(at, ReadText(record, subboard));
+  *at++ = ',';
+  at = PutDecimal(at, ReadByte(record, fproto));
+  *at++ = ',';
+  at = PutQuotedCode(at, kLogMailLetters, ReadCode(record, logmail));
+  *at++ = ',';
+  at = PutDecimal(at, ReadByte(record, scrnsize));
+  *at++ = ',';
+  at = PutQuotedCode(at, kHelpLetters, ReadCode(record, help));
+  *at++ = ',';
+  at = PutQuotedCode(at, kAnsiModeLetters, ReadCode(record, ansimode));
+  *at++ = ',';
+  at = PutQuotedFlags(at, ReadFlags(record, attrib));
+  *at++ = ',';
+  at = PutDecimal(at, ReadInt16(record, msglevel));
+  *at++ = ',';
+  at = PutDecimal(at, ReadInt16(record, filelevel));
+  *at++ = ',';
+  at = PutDecimal(at, ReadByte(record, ratio));
+  *at++ = ',';
+  at = PutDecimal(at, ReadInt16(record, timelimit));
+  *at++ = ',';
+  at = PutDecimal(at, ReadInt16(record, sesslimit));
+  *at++ = ',';
+  at = PutQuotedDate(at, ReadDate(record, expiredate));
+  *at++ = ',';
+  at = PutDecimal(at, ReadInt16(record, timeleft));
+  for (Int32Field counter : {uploads, ulcount, downloads, dlcount}) {
+    *at++ = ',';
+    at = PutDecimal(at, ReadInt32(record, counter));
+  }
+  *at++ = ',';
+  at = PutQuotedCode(at, kListFormatLetters, ReadCode(record, listformat));
+  *at++ = ',';
+  at = PutQuotedCode(at, kMsgPauseLetters, ReadCode(record, msgpause));
+  *at++ = ',';
+  at = PutDecimal(at, ReadByte(record, msgfont));
+  *at++ = ',';
+  at = PutQuotedText(at, ReadText(record, language));
+  at = PutBytes(at, "\r\n", 2);
+  line.length = static_cast<std::size_t>(at - line.bytes);
 }
 
 void WriteDelimitedLine(const UserRecord& record) {
-  TextLine line;
+  static TextLine line;  // one line at a time, like the one record buffer
   FormatDelimitedLine(record, line);
   EmitLine(line);
 }

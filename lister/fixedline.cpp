@@ -8,29 +8,36 @@
 
 namespace {
 
-// Writes the value after one space for each threshold it is below. A value
-// that fits its column (0 up to the first threshold times ten, less one) is
-// the common case and has its digits put straight into the column, whose
-// spaces the line already holds.
-template <typename Number, int Count>
-void WriteAligned(TextLine& line, Number value, const std::int32_t (&thresholds)[Count]) {
-  constexpr std::size_t kWidth = Count + 1;
-  if (value >= 0 && value < thresholds[0] * 10 && line.length + kWidth + 1 <= kLineCapacity) {
-    char* column = line.bytes + line.length;
+// The most each writer puts on the line, with its space.
+constexpr std::size_t kMaxLong5 = 4 + 11 + 1;
+constexpr std::size_t kMaxInt4 = 3 + 6 + 1;
+constexpr std::size_t kMaxInt3 = 2 + 6 + 1;
+constexpr std::size_t kMaxByte3 = 4;
+constexpr std::size_t kMaxDate = 3 + 1 + 3 + 1 + 3;
+constexpr std::size_t kMaxTime = 3 + 1 + 3 + 1;
+constexpr std::size_t kMaxFixedLine = 26 + 26 + 21 + 16 + 13 + 41 + 9 + 9 + 4 * (kMaxDate + 1) +
+                                      kMaxTime + 5 * kMaxLong5 + 3 * kMaxInt4 + 2 * kMaxInt3 +
+                                      4 * kMaxByte3 + 2 * 25 + 3 + (2 + 7 + 2 + 1 + 2 + 1 + 2) + 2;
+static_assert(kMaxFixedLine <= kSpacePrefill);
+
+// One space for each threshold the value is below, the value, a space. The
+// spaces are already on the line. A value that fits its column is the common
+// case and has its digits put straight into place.
+template <int Count>
+char* PutAligned(char* at, std::int32_t value, const std::int32_t (&thresholds)[Count]) {
+  constexpr int kWidth = Count + 1;
+  if (value >= 0 && value < thresholds[0] * 10) {
     std::uint32_t rest = static_cast<std::uint32_t>(value);
-    std::size_t at = kWidth;
+    char* digit = at + kWidth;
     do {
-      column[--at] = static_cast<char>('0' + rest % 10);
+      *--digit = static_cast<char>('0' + rest % 10);
       rest /= 10;
     } while (rest != 0);
-    line.length += kWidth + 1;
-    return;
+    return at + kWidth + 1;
   }
-  std::size_t spaces = 0;
-  for (std::int32_t threshold : thresholds) spaces += value < threshold;
-  AppendSpaces(line, spaces);
-  AppendDecimal(line, value);
-  AppendChar(line, ' ');
+  for (std::int32_t threshold : thresholds) at += value < threshold;
+  at = PutDecimal(at, value);
+  return at + 1;
 }
 
 constexpr std::int32_t kFiveWide[] = {10000, 1000, 100, 10};
@@ -40,162 +47,114 @@ constexpr std::int32_t kThreeWide[] = {100, 10};
 // A one-letter code column: its letter, then a space unless the column stands
 // directly before its partner. An unknown value writes nothing at all, not
 // even the space.
-void WriteCodeLetter(TextLine& line, const char (&letters)[4], std::uint8_t value,
-                     bool spaceAfter) {
+char* PutCodeLetter(char* at, const char (&letters)[4], std::uint8_t value, bool spaceAfter) {
   char letter = CodeLetter(letters, value);
-  if (letter == '\0') return;
-  AppendChar(line, letter);
-  if (spaceAfter) AppendChar(line, ' ');
+  if (letter == '\0') return at;
+  *at++ = letter;
+  return spaceAfter ? at + 1 : at;
 }
 
-void WriteDateColumn(TextLine& line, RecordDate date) {
-  WriteDate(line, date);
-  AppendChar(line, ' ');
+char* PutPadded(char* at, TextView text, std::uint8_t max) {
+  std::memcpy(at, text.chars, text.length);
+  return at + max + 1;
+}
+
+// The writers on a TextLine: room for the most a writer can put, spaces in
+// it (the cursor writers leave spaces where they are), then the cursor writer.
+template <typename Put>
+void OnLine(TextLine& line, std::size_t most, Put put) {
+  if (kLineCapacity - line.length < most) return;
+  if (line.length + most > kSpacePrefill) {
+    std::size_t from = line.length > kSpacePrefill ? line.length : kSpacePrefill;
+    std::memset(line.bytes + from, ' ', line.length + most - from);
+  }
+  line.length = static_cast<std::size_t>(put(line.bytes + line.length) - line.bytes);
 }
 
 }  // namespace
 
 void WriteLong5(TextLine& line, std::int32_t value) {
-  WriteAligned(line, value, kFiveWide);
+  OnLine(line, kMaxLong5, [&](char* at) { return PutAligned(at, value, kFiveWide); });
 }
 void WriteInt4(TextLine& line, std::int16_t value) {
-  WriteAligned(line, value, kFourWide);
+  OnLine(line, kMaxInt4, [&](char* at) { return PutAligned(at, value, kFourWide); });
 }
 void WriteInt3(TextLine& line, std::int16_t value) {
-  WriteAligned(line, value, kThreeWide);
+  OnLine(line, kMaxInt3, [&](char* at) { return PutAligned(at, value, kThreeWide); });
 }
 void WriteByte3(TextLine& line, std::uint8_t value) {
-  WriteAligned(line, value, kThreeWide);
+  OnLine(line, kMaxByte3, [&](char* at) { return PutAligned(at, value, kThreeWide); });
 }
-
 void WriteTwoDigits(TextLine& line, std::uint8_t value) {
-  if (value < 100 && line.length + 2 <= kLineCapacity) {
-    line.bytes[line.length] = static_cast<char>('0' + value / 10);
-    line.bytes[line.length + 1] = static_cast<char>('0' + value % 10);
-    line.length += 2;
-    return;
-  }
-  AppendDecimal(line, value);
+  OnLine(line, 3, [&](char* at) { return PutTwoDigits(at, value); });
 }
-
 void WriteDate(TextLine& line, RecordDate date) {
-  if (date.month < 100 && date.day < 100 && date.year < 100 && line.length + 8 <= kLineCapacity) {
-    char* at = line.bytes + line.length;
-    const char parts[3] = {static_cast<char>(date.month), static_cast<char>(date.day),
-                           static_cast<char>(date.year)};
-    for (int i = 0; i < 3; ++i) {
-      at[3 * i] = static_cast<char>('0' + parts[i] / 10);
-      at[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
-      if (i < 2) at[3 * i + 2] = DateSeparator;
-    }
-    line.length += 8;
-    return;
-  }
-  WriteTwoDigits(line, date.month);
-  AppendChar(line, DateSeparator);
-  WriteTwoDigits(line, date.day);
-  AppendChar(line, DateSeparator);
-  WriteTwoDigits(line, date.year);
+  OnLine(line, kMaxDate, [&](char* at) { return PutDate(at, date); });
 }
-
-// Flags 1 to 24 are bits 1 to 24: three bytes of the set shifted down by one,
-// each giving eight letters at once through a table of byte masks.
-namespace {
-
-struct FlagMasks {
-  std::uint64_t byValue[256];
-  constexpr FlagMasks() : byValue() {
-    for (int value = 0; value < 256; ++value) {
-      for (int bit = 0; bit < 8; ++bit) {
-        if (value & (1 << bit)) byValue[value] |= std::uint64_t{0xFF} << (8 * bit);
-      }
-    }
-  }
-};
-constexpr FlagMasks kFlagMasks;
-
-constexpr std::uint64_t LettersFrom(char first) {
-  std::uint64_t letters = 0;
-  for (int i = 0; i < 8; ++i) letters |= static_cast<std::uint64_t>(first + i) << (8 * i);
-  return letters;
-}
-constexpr std::uint64_t kFlagLetters[3] = {LettersFrom('A'), LettersFrom('I'), LettersFrom('Q')};
-constexpr std::uint64_t kEightSpaces = 0x2020202020202020ULL;
-
-}  // namespace
-
 void WriteFlags(TextLine& line, FlagSet flags) {
-  char letters[24];
-  std::uint32_t shown = flags.bits >> 1;
-  for (int chunk = 0; chunk < 3; ++chunk) {
-    std::uint64_t mask = kFlagMasks.byValue[(shown >> (8 * chunk)) & 0xFF];
-    std::uint64_t eight = (kFlagLetters[chunk] & mask) | (kEightSpaces & ~mask);
-    for (int i = 0; i < 8; ++i) letters[8 * chunk + i] = static_cast<char>(eight >> (8 * i));
-  }
-  AppendBytes(line, letters, sizeof letters);
+  OnLine(line, 24, [&](char* at) { return PutFlags(at, flags); });
 }
-
 void WritePadded(TextLine& line, TextView text, std::uint8_t max) {
-  AppendBytes(line, text.chars, text.length);
-  AppendSpaces(line, static_cast<std::size_t>(max) + 1 - text.length);
+  OnLine(line, max + 1u, [&](char* at) { return PutPadded(at, text, max); });
 }
 
+// The spaces between and inside the columns are the started line's own; the
+// writers only put the characters that are not spaces, and move on.
 void FormatFixedLine(const UserRecord& record, TextLine& line) {
   using namespace user;
   line.StartLine();
-  WritePadded(line, ReadText(record, name), name.max);
-  WritePadded(line, ReadText(record, alias), alias.max);
-  WriteDateColumn(line, ReadDate(record, firston));
-  WriteDateColumn(line, ReadDate(record, laston));
+  char* at = line.bytes;
+  at = PutPadded(at, ReadText(record, name), name.max);
+  at = PutPadded(at, ReadText(record, alias), alias.max);
+  at = PutDate(at, ReadDate(record, firston)) + 1;
+  at = PutDate(at, ReadDate(record, laston)) + 1;
   RecordTime time = ReadTime(record, lasttime);
-  WriteTwoDigits(line, time.hour);
-  AppendChar(line, ':');
-  WriteTwoDigits(line, time.minute);
-  AppendChar(line, ' ');
-  WriteLong5(line, ReadInt32(record, calls));
-  WritePadded(line, ReadText(record, location), location.max);
-  WritePadded(line, ReadText(record, systype), systype.max);
-  WritePadded(line, ReadText(record, phoneno), phoneno.max);
-  WriteFlags(line, ReadFlags(record, pref));
-  AppendChar(line, ' ');
-  AppendChar(line, ReadBool(record, nosubprompt) ? 'S' : ' ');
-  AppendChar(line, ReadBool(record, nomsgprompt) ? 'M' : ' ');
-  AppendChar(line, ' ');
-  WriteDateColumn(line, ReadDate(record, lastmaildate));
-  WritePadded(line, ReadText(record, netaddrdata), netaddrdata.max);
-  WriteCodeLetter(line, kNetAddrTypeLetters, ReadCode(record, netaddrtype), true);
+  at = PutTwoDigits(at, time.hour);
+  *at++ = ':';
+  at = PutTwoDigits(at, time.minute) + 1;
+  at = PutAligned(at, ReadInt32(record, calls), kFiveWide);
+  at = PutPadded(at, ReadText(record, location), location.max);
+  at = PutPadded(at, ReadText(record, systype), systype.max);
+  at = PutPadded(at, ReadText(record, phoneno), phoneno.max);
+  at = PutFlags(at, ReadFlags(record, pref)) + 1;
+  if (ReadBool(record, nosubprompt)) *at = 'S';
+  if (ReadBool(record, nomsgprompt)) at[1] = 'M';
+  at += 3;
+  at = PutDate(at, ReadDate(record, lastmaildate)) + 1;
+  at = PutPadded(at, ReadText(record, netaddrdata), netaddrdata.max);
+  at = PutCodeLetter(at, kNetAddrTypeLetters, ReadCode(record, netaddrtype), true);
   if (const char* protocol = InprotoName(ReadCode(record, inproto))) {
-    AppendBytes(line, protocol, kInprotoNameLength);
+    at = PutBytes(at, protocol, kInprotoNameLength);
   }
-  AppendChar(line, ' ');
-  WritePadded(line, ReadText(record, subboard), subboard.max);
-  WriteByte3(line, ReadByte(record, fproto));
-  WriteCodeLetter(line, kLogMailLetters, ReadCode(record, logmail), true);
-  WriteByte3(line, ReadByte(record, scrnsize));
-  WriteCodeLetter(line, kHelpLetters, ReadCode(record, help), false);
-  WriteCodeLetter(line, kAnsiModeLetters, ReadCode(record, ansimode), true);
-  WriteFlags(line, ReadFlags(record, attrib));
-  AppendChar(line, ' ');
-  WriteInt3(line, ReadInt16(record, msglevel));
-  WriteInt3(line, ReadInt16(record, filelevel));
-  WriteByte3(line, ReadByte(record, ratio));
-  WriteInt4(line, ReadInt16(record, timelimit));
-  WriteInt4(line, ReadInt16(record, sesslimit));
-  WriteDateColumn(line, ReadDate(record, expiredate));
-  WriteInt4(line, ReadInt16(record, timeleft));
-  WriteLong5(line, ReadInt32(record, uploads));
-  WriteLong5(line, ReadInt32(record, ulcount));
-  WriteLong5(line, ReadInt32(record, downloads));
-  WriteLong5(line, ReadInt32(record, dlcount));
-  WriteCodeLetter(line, kListFormatLetters, ReadCode(record, listformat), false);
-  WriteCodeLetter(line, kMsgPauseLetters, ReadCode(record, msgpause), true);
-  WriteByte3(line, ReadByte(record, msgfont));
-  WritePadded(line, ReadText(record, language), language.max);
-  AppendBytes(line, "\r\n", 2);
+  at += 1;
+  at = PutPadded(at, ReadText(record, subboard), subboard.max);
+  at = PutAligned(at, ReadByte(record, fproto), kThreeWide);
+  at = PutCodeLetter(at, kLogMailLetters, ReadCode(record, logmail), true);
+  at = PutAligned(at, ReadByte(record, scrnsize), kThreeWide);
+  at = PutCodeLetter(at, kHelpLetters, ReadCode(record, help), false);
+  at = PutCodeLetter(at, kAnsiModeLetters, ReadCode(record, ansimode), true);
+  at = PutFlags(at, ReadFlags(record, attrib)) + 1;
+  at = PutAligned(at, ReadInt16(record, msglevel), kThreeWide);
+  at = PutAligned(at, ReadInt16(record, filelevel), kThreeWide);
+  at = PutAligned(at, ReadByte(record, ratio), kThreeWide);
+  at = PutAligned(at, ReadInt16(record, timelimit), kFourWide);
+  at = PutAligned(at, ReadInt16(record, sesslimit), kFourWide);
+  at = PutDate(at, ReadDate(record, expiredate)) + 1;
+  at = PutAligned(at, ReadInt16(record, timeleft), kFourWide);
+  at = PutAligned(at, ReadInt32(record, uploads), kFiveWide);
+  at = PutAligned(at, ReadInt32(record, ulcount), kFiveWide);
+  at = PutAligned(at, ReadInt32(record, downloads), kFiveWide);
+  at = PutAligned(at, ReadInt32(record, dlcount), kFiveWide);
+  at = PutCodeLetter(at, kListFormatLetters, ReadCode(record, listformat), false);
+  at = PutCodeLetter(at, kMsgPauseLetters, ReadCode(record, msgpause), true);
+  at = PutAligned(at, ReadByte(record, msgfont), kThreeWide);
+  at = PutPadded(at, ReadText(record, language), language.max);
+  at = PutBytes(at, "\r\n", 2);
+  line.length = static_cast<std::size_t>(at - line.bytes);
 }
 
 void WriteFixedLine(const UserRecord& record) {
-  TextLine line;
+  static TextLine line;  // one line at a time, like the one record buffer
   FormatFixedLine(record, line);
   EmitLine(line);
 }

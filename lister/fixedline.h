@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "lister/options.h"
 #include "lister/textline.h"
 #include "lister/userrecord.h"
 
@@ -23,6 +24,63 @@ void WriteDate(TextLine& line, RecordDate date);
 void WriteFlags(TextLine& line, FlagSet flags);
 // The text's characters, then spaces up to max + 1 characters in all.
 void WritePadded(TextLine& line, TextView text, std::uint8_t max);
+
+// The same renderings at a cursor, for the line formats, which make sure of
+// the room once per line: at most 3 characters, 11, and 24. Inline, as both
+// formats call them for every record.
+namespace flagtable {
+// Flags 1 to 24 are bits 1 to 24: three bytes of the set shifted down by one,
+// each giving eight letters at once through a table of byte masks.
+struct FlagMasks {
+  std::uint64_t byValue[256];
+  constexpr FlagMasks() : byValue() {
+    for (int value = 0; value < 256; ++value) {
+      for (int bit = 0; bit < 8; ++bit) {
+        if (value & (1 << bit)) byValue[value] |= std::uint64_t{0xFF} << (8 * bit);
+      }
+    }
+  }
+};
+inline constexpr FlagMasks kFlagMasks;
+
+constexpr std::uint64_t LettersFrom(char first) {
+  std::uint64_t letters = 0;
+  for (int i = 0; i < 8; ++i) letters |= static_cast<std::uint64_t>(first + i) << (8 * i);
+  return letters;
+}
+inline constexpr std::uint64_t kFlagLetters[3] = {LettersFrom('A'), LettersFrom('I'),
+                                                  LettersFrom('Q')};
+inline constexpr std::uint64_t kEightSpaces = 0x2020202020202020ULL;
+
+}  // namespace flagtable
+
+inline char* PutTwoDigits(char* at, std::uint8_t value) {
+  if (value < 100) {
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+    return at + 2;
+  }
+  return PutDecimal(at, value);
+}
+
+inline char* PutDate(char* at, RecordDate date) {
+  at = PutTwoDigits(at, date.month);
+  *at++ = DateSeparator;
+  at = PutTwoDigits(at, date.day);
+  *at++ = DateSeparator;
+  return PutTwoDigits(at, date.year);
+}
+
+inline char* PutFlags(char* at, FlagSet flags) {
+  std::uint32_t shown = flags.bits >> 1;
+  for (int chunk = 0; chunk < 3; ++chunk) {
+    std::uint64_t mask = flagtable::kFlagMasks.byValue[(shown >> (8 * chunk)) & 0xFF];
+    std::uint64_t eight =
+        (flagtable::kFlagLetters[chunk] & mask) | (flagtable::kEightSpaces & ~mask);
+    for (int i = 0; i < 8; ++i) *at++ = static_cast<char>(eight >> (8 * i));
+  }
+  return at;
+}
 
 // Builds the whole line of a record, CR LF included, into line. Columns keep
 // their places while every value is in range; a value out of range is written

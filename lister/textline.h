@@ -2,14 +2,14 @@
 // line then goes out in one piece.
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-// Room for the longest line any record can give. A fixed-column line is at
-// most about 430 characters even with every number and date out of range, and
-// a delimited line at most about 610 with every text full of doubled quotes.
+// Room for the longest line any record can give: 433 characters for a
+// fixed-column line with every number and date out of range, 604 for a
+// delimited line with every text full of doubled quotes (the formats check
+// their own sums).
 inline constexpr std::size_t kLineCapacity = 1024;
 
 // The first kSpacePrefill bytes of a started line that lie beyond its length
@@ -29,16 +29,50 @@ struct TextLine {
   char bytes[kLineCapacity];
 };
 
-// The appends never write past the capacity; a line that would is cut there.
-// No record reaches it (see kLineCapacity).
-inline void AppendBytes(TextLine& line, const void* bytes, std::size_t count) {
-  if (count <= kLineCapacity - line.length) {
-    std::memcpy(line.bytes + line.length, bytes, count);
-    line.length += count;
-  } else {
-    std::memcpy(line.bytes + line.length, bytes, kLineCapacity - line.length);
-    line.length = kLineCapacity;
+// Cursor writers: each puts its text at `at` and returns the place after it.
+// The caller makes sure of the room; the line formats do so once per line.
+inline char* PutChar(char* at, char c) {
+  *at = c;
+  return at + 1;
+}
+
+inline char* PutBytes(char* at, const void* bytes, std::size_t count) {
+  std::memcpy(at, bytes, count);
+  return at + count;
+}
+
+inline int DigitCount(std::uint32_t value) {
+  int digits = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++digits;
   }
+  return digits;
+}
+
+// The shortest decimal form: a leading "-" when negative, no sign or leading
+// zeros otherwise. At most 11 characters.
+inline char* PutDecimal(char* at, std::int32_t value) {
+  std::uint32_t rest = static_cast<std::uint32_t>(value);
+  if (value < 0) {
+    *at++ = '-';
+    rest = 0u - rest;
+  }
+  at += DigitCount(rest);
+  char* digit = at;
+  do {
+    *--digit = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  return at;
+}
+
+// The checked appends of a TextLine: they never write past the capacity; a
+// line that would is cut there. No record reaches it (see kLineCapacity).
+inline void AppendBytes(TextLine& line, const void* bytes, std::size_t count) {
+  if (count > kLineCapacity - line.length) count = kLineCapacity - line.length;
+  std::memcpy(line.bytes + line.length, bytes, count);
+  line.length += count;
 }
 
 inline void AppendChar(TextLine& line, char c) {
@@ -52,12 +86,4 @@ inline void AppendSpaces(TextLine& line, std::size_t count) {
     std::memset(line.bytes + from, ' ', end - from);
   }
   line.length = end;
-}
-
-// The shortest decimal form: a leading "-" when negative, no sign or leading
-// zeros otherwise.
-inline void AppendDecimal(TextLine& line, std::int32_t value) {
-  std::to_chars_result end =
-      std::to_chars(line.bytes + line.length, line.bytes + kLineCapacity, value);
-  if (end.ec == std::errc()) line.length = static_cast<std::size_t>(end.ptr - line.bytes);
 }

@@ -86,18 +86,25 @@ TEST_F(FaultWalk, EveryCallFailsInOrder) {
     const Call& call = calls[k - 1];
     const std::string previous = k >= 2 ? calls[k - 2].kind : "";
     const std::string next = k < calls.size() ? calls[k].kind : "";
-    bool shareProbe = call.kind == "lockprobe" && previous == "open" && calls[k - 2].what == call.what;
+    bool shareProbe =
+        call.kind == "lockprobe" && previous == "open" && calls[k - 2].what == call.what;
     for (std::uint16_t n : numbers) {
       RunResult run = RunWithFault(k, n, log);
       ++tried;
-      std::string where = "call " + std::to_string(k) + " " + call.kind + " " + call.what + " failing with " + std::to_string(n);
-      std::uint16_t openResult = shareProbe && n == kDosLockViolation ? std::uint16_t{kDosAccessDenied} : n;
+      std::string where = "call " + std::to_string(k) + " " + call.kind + " " + call.what +
+                          " failing with " + std::to_string(n);
+      std::uint16_t openResult =
+          shareProbe && n == kDosLockViolation ? std::uint16_t{kDosAccessDenied} : n;
       bool held = n == kDosAccessDenied || n == kDosLockViolation;
-      bool reading = (call.kind == "read" || (call.kind == "lockprobe" && !shareProbe && next == "read"));
-      bool writing = (call.kind == "write" || (call.kind == "lockprobe" && !shareProbe && next == "write"));
-      std::string runTime = "Runtime error " + std::to_string(n) + " (" + DosResultText(n) + ") on ";
+      bool reading =
+          (call.kind == "read" || (call.kind == "lockprobe" && !shareProbe && next == "read"));
+      bool writing =
+          (call.kind == "write" || (call.kind == "lockprobe" && !shareProbe && next == "write"));
+      std::string runTime =
+          "Runtime error " + std::to_string(n) + " (" + DosResultText(n) + ") on ";
 
-      if (call.kind == "find" || call.kind == "close" || ((call.kind == "open" || shareProbe) && call.what == "DATA\\ALIAS.QRD")) {
+      if (call.kind == "find" || call.kind == "close" ||
+          ((call.kind == "open" || shareProbe) && call.what == "DATA\\ALIAS.QRD")) {
         // The search is made again through KORVA; close errors and a missing
         // alias file change nothing.
         EXPECT_EQ(run.exitCode, 0) << where;
@@ -110,7 +117,9 @@ TEST_F(FaultWalk, EveryCallFailsInOrder) {
       } else if (call.what == "CONFIG.QRD" || call.kind == "size" || call.kind == "output") {
         EXPECT_EQ(run.exitCode, n) << where;
         EXPECT_EQ(run.out, "") << where;
-        EXPECT_EQ(run.err, runTime + (call.kind == "output" ? "standard output" : call.what) + "\r\n") << where;
+        EXPECT_EQ(run.err,
+                  runTime + (call.kind == "output" ? "standard output" : call.what) + "\r\n")
+            << where;
       } else if (reading || writing) {
         bool recovers = held || (reading && n == kDosShortRead);
         if (recovers) {
@@ -124,8 +133,9 @@ TEST_F(FaultWalk, EveryCallFailsInOrder) {
           EXPECT_EQ(faulted[k].what, call.what) << where;
         } else {
           EXPECT_EQ(run.exitCode, 2) << where;
-          std::string failure = std::string(reading ? "READ" : "WRITE") + " Error " + std::to_string(n) + " on file " +
-                                call.what + "\r\n" + IoErrorLines(n);
+          std::string failure = std::string(reading ? "READ" : "WRITE") + " Error " +
+                                std::to_string(n) + " on file " + call.what + "\r\n" +
+                                IoErrorLines(n);
           ASSERT_GE(run.out.size(), failure.size()) << where;
           std::string before = run.out.substr(0, run.out.size() - failure.size());
           EXPECT_EQ(run.out.substr(before.size()), failure) << where;

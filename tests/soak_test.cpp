@@ -1,0 +1,251 @@
+// A soak with real concurrency: a node process that, for a few seconds, adds
+// users, rewrites records in place under a lock of their range, re-links the
+// tree by rotations that keep it a search tree, and locks ranges for short
+// spells, while userlist lists the same files again and again.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fixture/userfields.h"
+#include "host/littleendian.h"
+#include "tests/support/userlist_run.h"
+
+namespace {
+
+constexpr int kStartUsers = 1500;
+
+int SoakSeconds() {
+  const char* value = std::getenv("SOAK_SECONDS");
+  return value != nullptr ? std::atoi(value) : 3;
+}
+
+double Now() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+std::string NameOf(int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U%06d", i);
+  return name;
+}
+
+// The node: keeps its own copy of the file and changes the file only through
+// locked, positioned writes, as a BBS node does.
+class Node {
+ public:
+  Node(const std::string& path, UserFileImage image) : image_(std::move(image)), random_(7) {
+    fd_ = open(path.c_str(), O_RDWR);
+  }
+
+  void Run(double seconds) {
+    double end = Now() + seconds;
+    int added = 0;
+    while (Now() < end) {
+      switch (random_() % 4) {
+        case 0: Append(kStartUsers + added++); break;
+        case 1: Rewrite(); break;
+        case 2: Rotate(); break;
+        default: HoldBriefly(); break;
+      }
+      usleep(200);
+    }
+  }
+  const UserFileImage& image() const { return image_; }
+
+ private:
+  std::uint32_t Position(std::int32_t n) const { return static_cast<std::uint32_t>(image_.base + (n - 1) * 256); }
+
+  void Lock(off_t start, off_t length, short type) {
+    struct flock lock{};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    fcntl(fd_, type == F_UNLCK ? F_SETLK : F_SETLKW, &lock);
+  }
+
+  void Put(off_t at, const void* bytes, std::size_t count) {
+    Lock(at, static_cast<off_t>(count), F_WRLCK);
+    if (pwrite(fd_, bytes, count, at) != static_cast<ssize_t>(count)) std::abort();
+    Lock(at, static_cast<off_t>(count), F_UNLCK);
+  }
+
+  // A link of record n (0: the tree root in the header).
+  void SetLink(std::int32_t n, Int32Field field, std::int32_t value) {
+    std::uint8_t bytes[4];
+    WriteUint32LE(bytes, static_cast<std::uint32_t>(value));
+    if (n == 0) {
+      image_.root = value;
+      Put(12, bytes, 4);
+      return;
+    }
+    SetInt32(Record(n), field, value);
+    Put(Position(n) + field.offset, bytes, 4);
+  }
+
+  UserRecord& Record(std::int32_t n) { return image_.records[static_cast<std::size_t>(n - 1)]; }
+  std::string Name(std::int32_t n) {
+    TextView name = ReadText(Record(n), user::name);
+    return std::string(reinterpret_cast<const char*>(name.chars), name.length);
+  }
+
+  void Append(int number) {
+    UserRecord record{};
+    SetText(record, user::name, NameOf(number));
+    SetText(record, user::alias, "new");
+    image_.records.push_back(record);
+    std::int32_t n = static_cast<std::int32_t>(image_.records.size());
+    Put(Position(n), record.bytes, 256);
+    std::int32_t at = image_.root;
+    for (;;) {
+      Int32Field side = Name(n) < Name(at) ? user::left : user::right;
+      std::int32_t next = ReadInt32(Record(at), side);
+      if (next == 0) {
+        SetLink(at, side, n);
+        return;
+      }
+      at = next;
+    }
+  }
+
+  void Rewrite() {
+    std::int32_t n = static_cast<std::int32_t>(1 + random_() % image_.records.size());
+    UserRecord& record = Record(n);
+    SetInt32(record, user::calls, static_cast<std::int32_t>(random_() % 99999));
+    SetDate(record, user::laston, 96, 1 + static_cast<int>(random_() % 12), 1 + static_cast<int>(random_() % 28));
+    Put(Position(n), record.bytes, 256);
+  }
+
+  // A left rotation at a record with a right child, its three links written
+  // so that the tree on disk never has a cycle: first the record lets go of
+  // the child's left subtree, then the child takes the record as its left
+  // child, then the record's parent points to the child.
+  void Rotate() {
+    std::int32_t parent = 0, n = image_.root;
+    Int32Field parentSide = user::left;
+    for (int depth = static_cast<int>(random_() % 12); depth > 0; --depth) {
+      Int32Field side = random_() % 2 ? user::left : user::right;
+      std::int32_t next = ReadInt32(Record(n), side);
+      if (next == 0) break;
+      parent = n;
+      parentSide = side;
+      n = next;
+    }
+    std::int32_t child = ReadInt32(Record(n), user::right);
+    if (child == 0) return;
+    SetLink(n, user::right, ReadInt32(Record(child), user::left));
+    SetLink(child, user::left, n);
+    SetLink(parent, parentSide, child);
+  }
+
+  void HoldBriefly() {
+    std::int32_t n = static_cast<std::int32_t>(1 + random_() % image_.records.size());
+    Lock(Position(n), 256, F_WRLCK);
+    usleep(1000);
+    Lock(Position(n), 256, F_UNLCK);
+  }
+
+  UserFileImage image_;
+  std::mt19937 random_;
+  int fd_;
+};
+
+TEST(Soak, ListingsBesideABusyNode) {
+  TestBbs bbs;
+  bbs.users.records.clear();
+  std::vector<int> order(kStartUsers);
+  for (int i = 0; i < kStartUsers; ++i) order[static_cast<std::size_t>(i)] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(3));
+  for (int i : order) {
+    UserRecord record{};
+    SetText(record, user::name, NameOf(i));
+    SetText(record, user::location, "Astoria, OR");
+    SetInt32(record, user::calls, i);
+    bbs.users.records.push_back(record);
+  }
+  bbs.users.root = LinkByName(bbs.users.records);
+  bbs.config.timermethod = 2;
+  bbs.Write();
+  const std::vector<std::uint8_t> alias = ReadFileBytes(bbs.AliasPath());
+  const std::vector<std::uint8_t> nodes = ReadFileBytes(bbs.NodePath());
+  const std::string finalImage = bbs.dir.path + "/final.bin";
+
+  pid_t writer = fork();
+  if (writer == 0) {
+    Node node(bbs.UserPath(), bbs.users);
+    node.Run(SoakSeconds());
+    std::vector<std::uint8_t> written = UserFileBytes(node.image());
+    WriteUint32LE(written.data() + 8, kStartUsers);  // the header's count, which nodes leave
+    WriteFileBytes(finalImage, written);
+    _exit(0);
+  }
+
+  int runs = 0, complete = 0, lines = 0;
+  int status = 0;
+  for (bool writing = true; writing;) {
+    writing = waitpid(writer, &status, WNOHANG) == 0;
+    RunOptions options;
+    options.cwd = bbs.home;
+    options.unsetEnv = {"KORVA"};
+    RunResult run = RunProgram(kUserlist, options);
+    ++runs;
+    // The lines there are are whole: 342 characters and CR LF, each naming a
+    // user.
+    const std::string& out = run.out;
+    std::size_t at = 0;
+    while (at + 344 <= out.size() && out[at] == 'U' && out.compare(at + 342, 2, "\r\n") == 0) {
+      at += 344;
+      ++lines;
+    }
+    std::string rest = out.substr(at);
+    // A listing may end early only as documented: a link caught mid-change by
+    // the read (the lister takes no locks) that points past the end, or a walk
+    // led round by links changed under it.
+    if (run.exitCode == 0) {
+      ++complete;
+      // Records moved by a rotation while the walk passes may be missed or
+      // listed twice; that the listing is whole is all a lock-free reader has.
+      EXPECT_EQ(rest, "");
+    } else if (run.exitCode == 2) {
+      EXPECT_EQ(rest.rfind("READ Error 100 on file DATA\\USER.QRD\r\nI/O Error Code = 100\r\n", 0), 0u) << rest;
+    } else {
+      EXPECT_EQ(run.exitCode, 4) << rest;
+      EXPECT_EQ(rest.rfind("TREE Error", 0), 0u) << rest;
+    }
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_GE(runs, 2);
+  std::printf("soak: %d runs, %d complete, %d lines\n", runs, complete, lines);
+  // Nothing changed but what the node wrote.
+  EXPECT_TRUE(ReadFileBytes(bbs.UserPath()) == ReadFileBytes(finalImage));
+  EXPECT_TRUE(ReadFileBytes(bbs.AliasPath()) == alias);
+  EXPECT_TRUE(ReadFileBytes(bbs.NodePath()) == nodes);
+  // And once the node is done, a listing shows the whole tree it left.
+  UserFileImage left;
+  std::vector<std::uint8_t> bytes = ReadFileBytes(finalImage);
+  left.root = ReadInt32LE(bytes.data() + 12);
+  for (std::size_t at = 256; at + 256 <= bytes.size(); at += 256) {
+    UserRecord record;
+    std::memcpy(record.bytes, bytes.data() + at, 256);
+    left.records.push_back(record);
+  }
+  RunOptions options;
+  options.cwd = bbs.home;
+  options.unsetEnv = {"KORVA"};
+  RunResult last = RunProgram(kUserlist, options);
+  EXPECT_EQ(last.exitCode, 0);
+  EXPECT_EQ(last.out, FixedListing(InOrder(left)));
+}
+
+}  // namespace
