@@ -156,6 +156,22 @@ TEST(PickcolCut, AllThirtyEightColumnsOfACompleteLine) {
   EXPECT_EQ(run.out, expected + "\r\n");
 }
 
+// So many columns that one output line outgrows the output buffer.
+TEST(PickcolCut, OutputLineLongerThanAnyBuffer) {
+  const std::string line = PatternLine(342);
+  std::vector<std::string> args;
+  std::string expected;
+  for (int i = 0; i < 2000; ++i) {
+    args.push_back(i % 2 ? "netaddrdata" : "Name");
+    expected += i % 2 ? Columns(line, 170, 40) + " " : Columns(line, 1, 25) + " ";
+  }
+  RunResult run = Pick(args, line + "\r\n" + line.substr(0, 100) + "\r\n");
+  std::string second;
+  for (int i = 0; i < 2000; ++i) second += i % 2 ? " " : Columns(line, 1, 25) + " ";
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.out == expected + "\r\n" + second + "\r\n") << run.out.size();
+}
+
 TEST(PickcolCut, ShortLinesGiveWhatTheyReach) {
   struct Case {
     std::size_t length;
