@@ -63,6 +63,9 @@ std::uint16_t ProbeDosRange(const HostFile& file, std::uint32_t position, std::u
 }
 
 std::uint16_t OpenResolved(HostFile& file, int flags) {
+  // Opening a file that is open already starts afresh, as a DOS reset does,
+  // rather than losing the handle.
+  CloseFile(file);
   char hostPath[kHostPathCapacity];
   std::uint16_t result =
       ResolveDosPath(file.path, hostPath, sizeof hostPath, (flags & O_CREAT) != 0);

@@ -112,8 +112,9 @@ void Visit(Walk& walk, std::int32_t n) {
     KnowRecords(walk);
     if (walk.visits > walk.knownRecords) {
       char what[96];
-      std::snprintf(what, sizeof what, "record %ld is one visit more than the %lu records",
-                    static_cast<long>(n), static_cast<unsigned long>(walk.knownRecords));
+      std::snprintf(what, sizeof what, "record %ld is visit %lu of a tree of %lu records",
+                    static_cast<long>(n), static_cast<unsigned long>(walk.visits),
+                    static_cast<unsigned long>(walk.knownRecords));
       DamagedTree(what);
     }
   }

@@ -3,11 +3,10 @@
 // tree by rotations that keep it a search tree, and locks ranges for short
 // spells, while userlist lists the same files again and again.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <random>
@@ -53,10 +52,18 @@ class Node {
     int added = 0;
     while (Now() < end) {
       switch (random_() % 4) {
-        case 0: Append(kStartUsers + added++); break;
-        case 1: Rewrite(); break;
-        case 2: Rotate(); break;
-        default: HoldBriefly(); break;
+        case 0:
+          Append(kStartUsers + added++);
+          break;
+        case 1:
+          Rewrite();
+          break;
+        case 2:
+          Rotate();
+          break;
+        default:
+          HoldBriefly();
+          break;
       }
       usleep(200);
     }
@@ -64,10 +71,12 @@ class Node {
   const UserFileImage& image() const { return image_; }
 
  private:
-  std::uint32_t Position(std::int32_t n) const { return static_cast<std::uint32_t>(image_.base + (n - 1) * 256); }
+  std::uint32_t Position(std::int32_t n) const {
+    return static_cast<std::uint32_t>(image_.base + (n - 1) * 256);
+  }
 
   void Lock(off_t start, off_t length, short type) {
-    struct flock lock{};
+    struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = start;
@@ -123,7 +132,8 @@ class Node {
     std::int32_t n = static_cast<std::int32_t>(1 + random_() % image_.records.size());
     UserRecord& record = Record(n);
     SetInt32(record, user::calls, static_cast<std::int32_t>(random_() % 99999));
-    SetDate(record, user::laston, 96, 1 + static_cast<int>(random_() % 12), 1 + static_cast<int>(random_() % 28));
+    SetDate(record, user::laston, 96, 1 + static_cast<int>(random_() % 12),
+            1 + static_cast<int>(random_() % 28));
     Put(Position(n), record.bytes, 256);
   }
 
@@ -218,7 +228,9 @@ TEST(Soak, ListingsBesideABusyNode) {
       // listed twice; that the listing is whole is all a lock-free reader has.
       EXPECT_EQ(rest, "");
     } else if (run.exitCode == 2) {
-      EXPECT_EQ(rest.rfind("READ Error 100 on file DATA\\USER.QRD\r\nI/O Error Code = 100\r\n", 0), 0u) << rest;
+      EXPECT_EQ(rest.rfind("READ Error 100 on file DATA\\USER.QRD\r\nI/O Error Code = 100\r\n", 0),
+                0u)
+          << rest;
     } else {
       EXPECT_EQ(run.exitCode, 4) << rest;
       EXPECT_EQ(rest.rfind("TREE Error", 0), 0u) << rest;

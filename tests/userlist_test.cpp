@@ -426,7 +426,7 @@ TEST(UserlistTree, DamagedLinksEndInOrder) {
       {"right loop",
        {},
        {{1, 2}, {2, 3}, {3, 1}},
-       "TREE Error: record 1 is one visit more than the 3 records",
+       "TREE Error: record 1 is visit 4 of a tree of 3 records",
        3},
   };
   for (const Case& c : cases) {
