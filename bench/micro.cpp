@@ -17,28 +17,19 @@ std::vector<UserRecord> Users() {
   return users;
 }
 
-void BM_FormatFixedLine(benchmark::State& state) {
+// One line format over a round of generated users.
+template <void (*Format)(const UserRecord&, TextLine&)>
+void BM_Format(benchmark::State& state) {
   std::vector<UserRecord> users = Users();
   std::size_t i = 0;
   TextLine line;
   for (auto _ : state) {
-    FormatFixedLine(users[i++ & 1023], line);
-    benchmark::DoNotOptimize(line.bytes);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 344);
-}
-BENCHMARK(BM_FormatFixedLine);
-
-void BM_FormatDelimitedLine(benchmark::State& state) {
-  std::vector<UserRecord> users = Users();
-  std::size_t i = 0;
-  TextLine line;
-  for (auto _ : state) {
-    FormatDelimitedLine(users[i++ & 1023], line);
+    Format(users[i++ & 1023], line);
     benchmark::DoNotOptimize(line.bytes);
   }
 }
-BENCHMARK(BM_FormatDelimitedLine);
+BENCHMARK_TEMPLATE(BM_Format, FormatFixedLine)->Name("BM_FormatFixedLine");
+BENCHMARK_TEMPLATE(BM_Format, FormatDelimitedLine)->Name("BM_FormatDelimitedLine");
 
 void BM_CutLine(benchmark::State& state) {
   std::vector<UserRecord> users = Users();

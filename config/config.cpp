@@ -68,10 +68,7 @@ void ReadConfigRecord() {
 // as a 16-bit count could come out small or negative, and the growth would
 // then write zeros over records that exist.
 std::int32_t RecordCount(HostFile& file, std::uint32_t recordSize) {
-  std::uint32_t size = 0;
-  std::uint16_t result = FileSizeOf(file, &size);
-  if (result != kDosOk) RunTimeError(result, FileNameOf(file));
-  return static_cast<std::int32_t>(size / recordSize);
+  return static_cast<std::int32_t>(SizeOrRunTimeError(file) / recordSize);
 }
 
 std::uint32_t NodePosition(std::int16_t n) {

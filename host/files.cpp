@@ -62,6 +62,12 @@ std::uint16_t ProbeDosRange(const HostFile& file, std::uint32_t position, std::u
   return ProbeRange(file, file.handle, position, end - position);
 }
 
+// A size as DOS gives it: 32 bits, a larger file seen as 4 GiB - 1.
+std::uint32_t DosSize(off_t size) {
+  return size >= static_cast<off_t>(kDosAddressSpace) ? 0xFFFFFFFFu
+                                                      : static_cast<std::uint32_t>(size);
+}
+
 std::uint16_t OpenResolved(HostFile& file, int flags) {
   // Opening a file that is open already starts afresh, as a DOS reset does,
   // rather than losing the handle.
@@ -167,9 +173,7 @@ std::uint16_t FileSizeOf(HostFile& file, std::uint32_t* size) {
   if (!file.open) return kDosInvalidHandle;
   struct stat info;
   if (fstat(file.handle, &info) != 0) return DosResultFromErrno(errno);
-  *size = info.st_size >= static_cast<off_t>(kDosAddressSpace)
-              ? 0xFFFFFFFFu
-              : static_cast<std::uint32_t>(info.st_size);
+  *size = DosSize(info.st_size);
   return kDosOk;
 }
 
@@ -193,8 +197,6 @@ std::uint16_t FindOrdinaryFile(const char* dosPath, std::uint32_t* size) {
   // A directory search with the read-only and archive attributes finds no
   // folders, and here also no devices or pipes.
   if (!S_ISREG(info.st_mode)) return kDosFileNotFound;
-  *size = info.st_size >= static_cast<off_t>(kDosAddressSpace)
-              ? 0xFFFFFFFFu
-              : static_cast<std::uint32_t>(info.st_size);
+  *size = DosSize(info.st_size);
   return kDosOk;
 }

@@ -51,10 +51,6 @@ void ResetOutput() {
   OutputFailed = false;
 }
 
-bool OutputHasFailed() {
-  return OutputFailed;
-}
-
 std::uint16_t OutputFlush() {
   if (OutputFailed) return kDosWriteFault;
   std::uint16_t result = WriteAll(STDOUT_FILENO, OutputBuffer, OutputLength, HostCall::kOutput);

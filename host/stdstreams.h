@@ -35,9 +35,6 @@ void OutputCommit(std::size_t used);
 // the handler.
 std::uint16_t OutputFlush();
 
-// True once a write of standard output has failed.
-bool OutputHasFailed();
-
 // Writes straight to standard error, unbuffered; returns the DOS result.
 std::uint16_t ErrorBytes(const char* bytes, std::size_t count);
 

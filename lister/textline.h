@@ -31,11 +31,6 @@ struct TextLine {
 
 // Cursor writers: each puts its text at `at` and returns the place after it.
 // The caller makes sure of the room; the line formats do so once per line.
-inline char* PutChar(char* at, char c) {
-  *at = c;
-  return at + 1;
-}
-
 inline char* PutBytes(char* at, const void* bytes, std::size_t count) {
   std::memcpy(at, bytes, count);
   return at + count;
@@ -67,23 +62,10 @@ inline char* PutDecimal(char* at, std::int32_t value) {
   return at;
 }
 
-// The checked appends of a TextLine: they never write past the capacity; a
-// line that would is cut there. No record reaches it (see kLineCapacity).
+// The checked append of a TextLine: it never writes past the capacity; a line
+// that would is cut there. No record reaches it (see kLineCapacity).
 inline void AppendBytes(TextLine& line, const void* bytes, std::size_t count) {
   if (count > kLineCapacity - line.length) count = kLineCapacity - line.length;
   std::memcpy(line.bytes + line.length, bytes, count);
   line.length += count;
-}
-
-inline void AppendChar(TextLine& line, char c) {
-  if (line.length < kLineCapacity) line.bytes[line.length++] = c;
-}
-
-inline void AppendSpaces(TextLine& line, std::size_t count) {
-  std::size_t end = count <= kLineCapacity - line.length ? line.length + count : kLineCapacity;
-  if (end > kSpacePrefill) {
-    std::size_t from = line.length > kSpacePrefill ? line.length : kSpacePrefill;
-    std::memset(line.bytes + from, ' ', end - from);
-  }
-  line.length = end;
 }

@@ -49,14 +49,14 @@ void RecordFileExitStep() {
   if (LastIoResult != 0) WaitTicks(kExplanationWaitTicks);
 }
 
+}  // namespace
+
 std::uint32_t SizeOrRunTimeError(HostFile& file) {
   std::uint32_t size = 0;
   std::uint16_t result = FileSizeOf(file, &size);
   if (result != kDosOk) RunTimeError(result, FileNameOf(file));
   return size;
 }
-
-}  // namespace
 
 void StartRecordFiles() {
   LastIoResult = 0;

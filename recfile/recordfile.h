@@ -60,6 +60,10 @@ const char* FileNameOf(const HostFile& file);
 [[noreturn]] void ReportFileError(const HostFile& file, FileOperation operation,
                                   std::uint16_t result);
 
+// The size of an open file. Size queries are not expected to fail: a failure
+// ends the program with a run-time error.
+std::uint32_t SizeOrRunTimeError(HostFile& file);
+
 // Makes a handle that was opened before another program lengthened the file
 // see the new size. Leaves its own result in LastIoResult.
 void RefreshFileSize(HostFile& file);

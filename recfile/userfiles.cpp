@@ -76,9 +76,7 @@ void CloseUserFiles() {
 }
 
 std::uint32_t UserRecordCount() {
-  std::uint32_t size = 0;
-  std::uint16_t result = FileSizeOf(UserFile.file, &size);
-  if (result != kDosOk) RunTimeError(result, FileNameOf(UserFile.file));
+  std::uint32_t size = SizeOrRunTimeError(UserFile.file);
   std::uint32_t base = static_cast<std::uint32_t>(UserFile.base);
   if (size <= base || UserFile.recsize == 0) return 0;
   return (size - base + UserFile.recsize - 1) / UserFile.recsize;
