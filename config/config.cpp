@@ -51,7 +51,7 @@ bool FindConfigFile(std::uint32_t* size) {
 }
 
 [[noreturn]] void VersionMismatch() {
-  OutputLine("Version mismatch -- Please run CONFIG program");
+  FailureLine("Version mismatch -- Please run CONFIG program");
   CloseConfiguration();
   EndProgram(kExitVersionMismatch);
 }

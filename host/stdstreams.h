@@ -17,6 +17,14 @@ inline constexpr std::size_t kOutputBlock = 64 * 1024;
 using OutputFailureHandler = void (*)(std::uint16_t result);
 void SetOutputFailureHandler(OutputFailureHandler handler);
 
+// Makes sure descriptors 0, 1 and 2 are taken before the program opens any
+// file: a descriptor the program was started without gets a placeholder, so
+// that no data file opened later can become a standard stream and take the
+// listing. A stream that was missing still fails as a closed one does
+// (invalid handle, 6) on every read or write. Returns the DOS result; a
+// failure means not even a placeholder could be opened.
+std::uint16_t TakeStandardStreams();
+
 // Empties the output buffer and clears a failure: the run-time start.
 void ResetOutput();
 
@@ -37,6 +45,13 @@ std::uint16_t OutputFlush();
 
 // Writes straight to standard error, unbuffered; returns the DOS result.
 std::uint16_t ErrorBytes(const char* bytes, std::size_t count);
+
+// A failure line for standard error: what is buffered for standard output is
+// written out first, so that the lines listed before a failure are whole and
+// come before its message wherever both streams go. The text then goes to
+// standard error with CR LF. A standard error that cannot be written has
+// nowhere to report to, so its result is not returned.
+void FailureLine(const char* text);
 
 // Reads up to capacity bytes of standard input. Sets *got (0 at the end of the
 // input) and returns the DOS result of the read.

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "config/config.h"
 #include "config/multitask.h"
+#include "host/doserror.h"
 #include "host/process.h"
 #include "host/stdstreams.h"
 #include "lister/delimitedline.h"
@@ -36,12 +38,14 @@ void OnOutputFailure(std::uint16_t result) {
 
 void StartRunTime() {
   BeginProgram();
+  std::uint16_t streams = TakeStandardStreams();
+  if (streams != kDosOk) RunTimeError(streams, "standard streams");
   SetOutputFailureHandler(OnOutputFailure);
   BindLineSink(OutputBytes);
 }
 
 [[noreturn]] void CouldNotOpen() {
-  OutputLine("Could not open CONFIG File.");
+  FailureLine("Could not open CONFIG File.");
   EndProgram(kExitCouldNotOpen);
 }
 
@@ -57,30 +61,46 @@ void ExamineArguments(int argc, char** argv) {
 [[noreturn]] void DamagedTree(const char* what) {
   char line[200];
   std::snprintf(line, sizeof line, "TREE Error: %s on file %s", what, FileNameOf(UserFile.file));
-  OutputLine(line);
+  FailureLine(line);
   EndProgram(kExitDamagedTree);
 }
 
-// The records whose left subtree is being listed, with the record being
-// visited, are the walk's current path. The set is a bitmap by record number,
-// as large as the file's record count, so it costs one bit per record and a
-// test per link.
-struct PathSet {
+// The records the walk has reached, by their byte position in the file: two
+// record numbers that wrap to the same position are one record. A position
+// on the file's grid of records (base plus a multiple of the record size)
+// is one bit of a bitmap indexed by position / record size, which costs one
+// bit per record of the file; a record off that grid can only come from a
+// record number that wraps past 4 GiB with a record size that does not
+// divide it, and such records are kept apart in a set.
+struct ReachedSet {
   std::vector<std::uint64_t> words;
-  std::uint32_t limit = 0;  // record numbers 1 to limit are tracked
+  std::set<std::uint32_t> offGrid;
+  std::uint32_t recsize = 1;
+  std::int32_t base = 0;
 };
 
-bool OnPath(const PathSet& path, std::int32_t n) {
-  if (n < 1 || static_cast<std::uint32_t>(n) > path.limit) return false;
-  std::uint32_t bit = static_cast<std::uint32_t>(n) - 1;
-  return (path.words[bit / 64] >> (bit % 64)) & 1u;
+bool OnGrid(const ReachedSet& reached, std::uint32_t position) {
+  std::int64_t distance = static_cast<std::int64_t>(position) - reached.base;
+  return distance % reached.recsize == 0;
 }
 
-void MarkOnPath(PathSet& path, std::int32_t n, bool on) {
-  if (n < 1 || static_cast<std::uint32_t>(n) > path.limit) return;
-  std::uint32_t bit = static_cast<std::uint32_t>(n) - 1;
-  std::uint64_t mask = std::uint64_t{1} << (bit % 64);
-  path.words[bit / 64] = on ? path.words[bit / 64] | mask : path.words[bit / 64] & ~mask;
+bool WasReached(const ReachedSet& reached, std::uint32_t position) {
+  if (!OnGrid(reached, position)) return reached.offGrid.count(position) != 0;
+  std::uint32_t bit = position / reached.recsize;
+  if (bit / 64 >= reached.words.size()) return false;
+  return (reached.words[bit / 64] >> (bit % 64)) & 1u;
+}
+
+// Only positions that have been read are marked, so the bitmap never grows
+// beyond the file's records.
+void MarkReached(ReachedSet& reached, std::uint32_t position) {
+  if (!OnGrid(reached, position)) {
+    reached.offGrid.insert(position);
+    return;
+  }
+  std::uint32_t bit = position / reached.recsize;
+  if (bit / 64 >= reached.words.size()) reached.words.resize(bit / 64 + 1, 0);
+  reached.words[bit / 64] |= std::uint64_t{1} << (bit % 64);
 }
 
 // The walk's state is module state, like the record buffer: the program ends
@@ -88,42 +108,24 @@ void MarkOnPath(PathSet& path, std::int32_t n, bool on) {
 // walk needs to be undone when it does.
 struct Walk {
   std::vector<std::int32_t> pending;  // records whose left subtree is being listed
-  PathSet path;
-  std::uint32_t knownRecords = 0;  // what the user file held when last asked
-  std::uint32_t visits = 0;
+  ReachedSet reached;
 };
 Walk TheWalk;
 
-void KnowRecords(Walk& walk) {
-  walk.knownRecords = UserRecordCount();
-  walk.path.limit = walk.knownRecords;
-  walk.path.words.resize((walk.knownRecords + 63) / 64, 0);
-}
-
-// In a sound tree each record is visited once, so a walk that visits more
-// records than the file holds (a loop through right links, a link into a
-// subtree already listed) is damage. The file may have grown since it was
-// last counted.
 void Visit(Walk& walk, std::int32_t n) {
-  // The read comes first: a link to a record that cannot be read is the
-  // record-file library's failure, with its report.
   ReadUserRecord(n, RecordBuffer);
-  if (++walk.visits > walk.knownRecords) {
-    KnowRecords(walk);
-    if (walk.visits > walk.knownRecords) {
-      char what[96];
-      std::snprintf(what, sizeof what, "record %ld is visit %lu of a tree of %lu records",
-                    static_cast<long>(n), static_cast<unsigned long>(walk.visits),
-                    static_cast<unsigned long>(walk.knownRecords));
-      DamagedTree(what);
-    }
-  }
+  MarkReached(walk.reached, RecordPosition(UserFile, n));
 }
 
+// In a sound tree every record is reached by one link only. A link to a
+// record the walk has reached already (a loop, or two links to one subtree)
+// would list records again or never end, so it ends the walk; the verdict
+// depends on the links alone, not on what else the file holds.
 void CheckLink(const Walk& walk, std::int32_t from, std::int32_t to) {
-  if (to != from && !OnPath(walk.path, to)) return;
+  if (!WasReached(walk.reached, RecordPosition(UserFile, to))) return;
   char what[96];
-  std::snprintf(what, sizeof what, "record %ld links back to record %ld on its own path",
+  std::snprintf(what, sizeof what,
+                "record %ld links to record %ld, which the walk has reached before,",
                 static_cast<long>(from), static_cast<long>(to));
   DamagedTree(what);
 }
@@ -144,16 +146,15 @@ void WriteRecordLine() {
 void WalkUserTree(std::int32_t root) {
   Walk& walk = TheWalk;
   walk.pending.clear();
-  walk.path.words.assign(walk.path.words.size(), 0);
-  walk.visits = 0;
-  KnowRecords(walk);
+  walk.reached = ReachedSet{};
+  walk.reached.recsize = UserFile.recsize;
+  walk.reached.base = UserFile.base;
   std::int32_t n = root;
   for (;;) {
     Visit(walk, n);
     std::int32_t left = ReadInt32(RecordBuffer, user::left);
     if (left != 0) {
       CheckLink(walk, n, left);
-      MarkOnPath(walk.path, n, true);
       walk.pending.push_back(n);
       n = left;
       continue;
@@ -169,7 +170,6 @@ void WalkUserTree(std::int32_t root) {
       if (walk.pending.empty()) return;
       n = walk.pending.back();
       walk.pending.pop_back();
-      MarkOnPath(walk.path, n, false);
       ReadUserRecord(n, RecordBuffer);
     }
   }

@@ -103,6 +103,7 @@ void CutInput(const ColumnSpan* spans, std::size_t count) {
 int main(int argc, char** argv) {
   BeginProgram();
   SetOutputFailureHandler(OnWriteFailure);
+  if (TakeStandardStreams() != kDosOk) EndProgram(kExitWriteFailed);
   if (argc == 1) {
     WriteUsage();
     EndProgram(0);

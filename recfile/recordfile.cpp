@@ -28,23 +28,23 @@ bool HeldByAnotherProgram(std::uint16_t result) {
 void PrintNumberLine(const char* text, unsigned number) {
   char line[64];
   std::snprintf(line, sizeof line, "%s%u", text, number);
-  OutputLine(line);
+  FailureLine(line);
 }
 
 void RecordFileExitStep() {
   RestoreExitStep(PreviousExitStep);
   if (LastIoResult != 0) PrintNumberLine("I/O Error Code = ", LastIoResult);
   if (LastIoResult == kDosNoHandleLeft) {
-    OutputLine("This error may be due to lack of file handles. Increase the FILES= statement");
-    OutputLine("in your CONFIG.SYS file, reboot your system and try again.");
-    OutputLine("");
+    FailureLine("This error may be due to lack of file handles. Increase the FILES= statement");
+    FailureLine("in your CONFIG.SYS file, reboot your system and try again.");
+    FailureLine("");
   }
   if (LastIoResult == kDosShortRead) {
-    OutputLine("This error usually indicates that a data file is corrupt. If the error occured");
-    OutputLine("on a message subboard or file area, use the CONFIG program to repair the area.");
-    OutputLine("If it occured on the User or Alias file, run User/Balance. If you cannot");
-    OutputLine("resolve the problem, try restoring the affected files from your last backup.");
-    OutputLine("");
+    FailureLine("This error usually indicates that a data file is corrupt. If the error occured");
+    FailureLine("on a message subboard or file area, use the CONFIG program to repair the area.");
+    FailureLine("If it occured on the User or Alias file, run User/Balance. If you cannot");
+    FailureLine("resolve the problem, try restoring the affected files from your last backup.");
+    FailureLine("");
   }
   if (LastIoResult != 0) WaitTicks(kExplanationWaitTicks);
 }
@@ -142,7 +142,7 @@ void ReportFileError(const HostFile& file, FileOperation operation, std::uint16_
   std::snprintf(line, sizeof line, "%s Error %u on file %s",
                 operation == FileOperation::kRead ? "READ" : "WRITE", static_cast<unsigned>(result),
                 FileNameOf(file));
-  OutputLine(line);
+  FailureLine(line);
   EndProgram(kExitFileError);
 }
 

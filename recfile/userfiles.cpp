@@ -74,10 +74,3 @@ void CloseUserFiles() {
   CloseRecordFile(UserFile);
   if (AliasFile.opened) CloseRecordFile(AliasFile);
 }
-
-std::uint32_t UserRecordCount() {
-  std::uint32_t size = SizeOrRunTimeError(UserFile.file);
-  std::uint32_t base = static_cast<std::uint32_t>(UserFile.base);
-  if (size <= base || UserFile.recsize == 0) return 0;
-  return (size - base + UserFile.recsize - 1) / UserFile.recsize;
-}

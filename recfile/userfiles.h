@@ -37,6 +37,3 @@ void CloseUserFiles();
 // The tree header of any tree file, and its root.
 void ReadTreeHeader(RecordFile& file, std::uint8_t (&header)[kTreeHeaderSize]);
 std::int32_t TreeRoot(RecordFile& file);
-
-// How many records the user file holds now, a part record counted as one.
-std::uint32_t UserRecordCount();

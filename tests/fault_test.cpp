@@ -113,7 +113,8 @@ TEST_F(FaultWalk, EveryCallFailsInOrder) {
         EXPECT_EQ(run.exitCode, 3) << where;
         std::string expected = "Could not open CONFIG File.\r\n";
         if (call.what == "DATA\\USER.QRD") expected += IoErrorLines(openResult);
-        EXPECT_EQ(run.out, expected) << where;
+        EXPECT_EQ(run.out, "") << where;
+        EXPECT_EQ(run.err, expected) << where;
       } else if (call.what == "CONFIG.QRD" || call.kind == "size" || call.kind == "output") {
         EXPECT_EQ(run.exitCode, n) << where;
         EXPECT_EQ(run.out, "") << where;
@@ -136,9 +137,8 @@ TEST_F(FaultWalk, EveryCallFailsInOrder) {
           std::string failure = std::string(reading ? "READ" : "WRITE") + " Error " +
                                 std::to_string(n) + " on file " + call.what + "\r\n" +
                                 IoErrorLines(n);
-          ASSERT_GE(run.out.size(), failure.size()) << where;
-          std::string before = run.out.substr(0, run.out.size() - failure.size());
-          EXPECT_EQ(run.out.substr(before.size()), failure) << where;
+          EXPECT_EQ(run.err, failure) << where;
+          const std::string& before = run.out;
           EXPECT_EQ(before.size() % 344, 0u) << where;
           EXPECT_EQ(listing.substr(0, before.size()), before) << where;
         }

@@ -274,6 +274,20 @@ TEST(PickcolFailures, ClosedOutputIsReported) {
             "PICKCOL Error - Cannot write standard output: invalid handle (I/O error 6)\r\n");
 }
 
+// A missing standard input is a closed one, however many descriptors the
+// picker then opens; it is never end of input.
+TEST(PickcolFailures, MissingStandardInputIsAReadError) {
+  RunOptions options;
+  options.args = {"name"};
+  options.closeStdin = true;
+  RunResult run = RunProgram(kPickcol, options);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.err,
+            "PICKCOL Error - Cannot read standard input: invalid handle (I/O error 6)\r\n");
+  options.closeStderr = true;
+  EXPECT_EQ(RunProgram(kPickcol, options).exitCode, 3);
+}
+
 TEST(PickcolFailures, PipeClosedEarlyEndsThePicker) {
   std::string input;
   for (int i = 0; i < 50000; ++i) input += PatternLine(342) + "\r\n";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixture/userfields.h"
+#include "host/littleendian.h"
 #include "tests/support/userlist_run.h"
 
 namespace {
@@ -66,7 +67,8 @@ TEST(UserlistFailures, NoConfigurationAnywhere) {
     RunOptions options;
     options.cwd = elsewhere.path;
     RunResult run = RunUserlist(bbs, args, options);
-    EXPECT_EQ(run.out, "Could not open CONFIG File.\r\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Could not open CONFIG File.\r\n");
     EXPECT_EQ(run.exitCode, 3);
   }
 }
@@ -75,7 +77,8 @@ TEST(UserlistFailures, NoUserFile) {
   TestBbs bbs;
   std::remove(bbs.UserPath().c_str());
   RunResult run = RunUserlist(bbs, {"/l"});
-  EXPECT_EQ(run.out, "Could not open CONFIG File.\r\nI/O Error Code = 2\r\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Could not open CONFIG File.\r\nI/O Error Code = 2\r\n");
   EXPECT_EQ(run.exitCode, 3);
 }
 
@@ -86,7 +89,8 @@ TEST(UserlistFailures, NoFileHandleLeft) {
   options.maxOpenFiles = 5;
   RunResult run = RunUserlist(bbs, {}, options);
   EXPECT_EQ(run.exitCode, 3);
-  EXPECT_EQ(run.out,
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
             "Could not open CONFIG File.\r\nI/O Error Code = 4\r\n"
             "This error may be due to lack of file handles. Increase the FILES= statement\r\n"
             "in your CONFIG.SYS file, reboot your system and try again.\r\n\r\n");
@@ -104,7 +108,8 @@ TEST(UserlistFailures, DataDirectoryWithoutItsBackslash) {
   // The node file is then looked for in the home folder, and found there.
   WriteFileBytes(bbs.home + "/NODES.QRD", NodeFileBytes(3));
   RunResult run = RunUserlist(bbs, {});
-  EXPECT_EQ(run.out, "Could not open CONFIG File.\r\nI/O Error Code = 2\r\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Could not open CONFIG File.\r\nI/O Error Code = 2\r\n");
   EXPECT_EQ(run.exitCode, 3);
 }
 
@@ -128,7 +133,8 @@ TEST(UserlistFailures, ConfigurationOfTheWrongSizeOrVersion) {
       EXPECT_EQ(run.exitCode, 0);
       EXPECT_EQ(run.out, LegendText() + SampleListing(bbs));
     } else {
-      EXPECT_EQ(run.out, "Version mismatch -- Please run CONFIG program\r\n")
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, "Version mismatch -- Please run CONFIG program\r\n")
           << c.size << " " << c.version;
       EXPECT_EQ(run.exitCode, 1) << c.size << " " << c.version;
     }
@@ -147,7 +153,8 @@ TEST(UserlistFailures, LinkPastTheEndOfTheUserFile) {
   bbs.Write();
   RunResult run = RunUserlist(bbs, {});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.out, listed + "READ Error 100 on file DATA\\USER.QRD\r\nI/O Error Code = 100\r\n" +
+  EXPECT_EQ(run.out, listed);
+  EXPECT_EQ(run.err, "READ Error 100 on file DATA\\USER.QRD\r\nI/O Error Code = 100\r\n" +
                          kShortReadExplanation);
 }
 
@@ -174,7 +181,8 @@ TEST(UserlistFailures, ShortFilesAreReportedWithTheirPath) {
     std::string expected =
         "READ Error 100 on file " + c.path + "\r\nI/O Error Code = 100\r\n" + kShortReadExplanation;
     // The legend comes only after both files are open.
-    EXPECT_EQ(run.out, (c.size == 20 ? LegendText() : "") + expected) << c.what;
+    EXPECT_EQ(run.out, c.size == 20 ? LegendText() : "") << c.what;
+    EXPECT_EQ(run.err, expected) << c.what;
   }
 }
 
@@ -192,7 +200,8 @@ TEST(UserlistFailures, ThisNodeOutsideTheNodeFile) {
   bbs.Write();
   RunResult run = RunUserlist(bbs, {});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.out, "READ Error 100 on file DATA\\NODES.QRD\r\nI/O Error Code = 100\r\n" +
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "READ Error 100 on file DATA\\NODES.QRD\r\nI/O Error Code = 100\r\n" +
                          kShortReadExplanation);
 }
 
@@ -212,13 +221,64 @@ TEST(UserlistFailures, FullStandardOutput) {
   EXPECT_EQ(run.err, "Runtime error 6 (invalid handle) on standard output\r\n");
 }
 
+// Started without some of its standard descriptors, userlist must never let
+// a data file it opens take one of their numbers and with it the listing or
+// a report. Every file stays as it was, and a missing or full standard
+// output still fails the run.
+TEST(UserlistStreams, MissingDescriptorsNeverReachADataFile) {
+  TestBbs bbs;
+  bbs.users.records.clear();
+  for (std::uint32_t i = 1; i <= 300; ++i) bbs.users.records.push_back(GeneratedUser(i));
+  bbs.users.root = LinkByName(bbs.users.records);  // about 100 KiB of listing
+  bbs.Write();
+  const std::string files[] = {bbs.home + "/CONFIG.QRD", bbs.NodePath(), bbs.UserPath(),
+                               bbs.AliasPath()};
+  std::vector<std::vector<std::uint8_t>> before;
+  for (const std::string& file : files) before.push_back(ReadFileBytes(file));
+  for (int closed = 0; closed < 8; ++closed) {
+    for (bool full : {false, true}) {
+      if (full && (closed & 2)) continue;
+      for (auto args : {std::vector<std::string>{"/l"}, std::vector<std::string>{"/d"}}) {
+        RunOptions options;
+        options.closeStdin = closed & 1;
+        options.closeStdout = closed & 2;
+        options.closeStderr = closed & 4;
+        if (full) options.stdoutPath = "/dev/full";
+        RunResult run = RunUserlist(bbs, args, options);
+        std::string where = "closed " + std::to_string(closed) + (full ? " full " : " ") + args[0];
+        for (std::size_t i = 0; i < before.size(); ++i)
+          EXPECT_TRUE(ReadFileBytes(files[i]) == before[i]) << files[i] << " changed, " << where;
+        if (closed & 2) {
+          EXPECT_EQ(run.exitCode, 6) << where;
+        } else if (full) {
+          EXPECT_EQ(run.exitCode, 101) << where;
+        } else {
+          EXPECT_EQ(run.exitCode, 0) << where;
+          EXPECT_EQ(run.out.size(), LegendText().size() * (args[0] == "/l") +
+                                        (args[0] == "/l" ? FixedListing(InOrder(bbs.users))
+                                                         : DelimitedListing(InOrder(bbs.users)))
+                                            .size())
+              << where;
+        }
+        if (!(closed & 4) && (closed & 2)) {
+          EXPECT_EQ(run.err, "Runtime error 6 (invalid handle) on standard output\r\n") << where;
+        }
+        if (!(closed & 4) && full) {
+          EXPECT_EQ(run.err, "Runtime error 101 (disk full) on standard output\r\n") << where;
+        }
+      }
+    }
+  }
+}
+
 TEST(UserlistFailures, RecordSizeOtherThanAUserRecord) {
   TestBbs small;
   small.users.recsize = 128;
   small.Write();
   RunResult refused = RunUserlist(small, {});
   EXPECT_EQ(refused.exitCode, 2);
-  EXPECT_EQ(refused.out, "READ Error 13 on file DATA\\USER.QRD\r\nI/O Error Code = 13\r\n");
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "READ Error 13 on file DATA\\USER.QRD\r\nI/O Error Code = 13\r\n");
 
   // Larger records: the first 256 bytes of each are the user record.
   TestBbs large;
@@ -244,7 +304,8 @@ TEST(UserlistConfiguration, FoundThroughKorvaOrInTheCurrentFolder) {
   // node file is then found in the home folder, the user file is not.
   WriteFileBytes(bbs.home + "/NODES.QRD", NodeFileBytes(3));
   RunResult relative = RunUserlist(bbs, {}, viaKorva);
-  EXPECT_EQ(relative.out, "Could not open CONFIG File.\r\nI/O Error Code = 3\r\n");
+  EXPECT_EQ(relative.out, "");
+  EXPECT_EQ(relative.err, "Could not open CONFIG File.\r\nI/O Error Code = 3\r\n");
 
   // A configured data directory on drive C:, and KORVA naming the home there.
   bbs.config.datadir = "C:\\BBS\\DATA\\";
@@ -258,7 +319,7 @@ TEST(UserlistConfiguration, FoundThroughKorvaOrInTheCurrentFolder) {
 
   // Without the drive's setting, C:\ does not exist.
   drive.setEnv = {{"KORVA", "C:\\BBS"}};
-  EXPECT_EQ(RunUserlist(bbs, {}, drive).out, "Could not open CONFIG File.\r\n");
+  EXPECT_EQ(RunUserlist(bbs, {}, drive).err, "Could not open CONFIG File.\r\n");
 
   // A configuration in the current folder wins over KORVA.
   bbs.config.datadir = "DATA\\";
@@ -345,7 +406,7 @@ TEST(UserlistNodeFile, GrowsWithZeroRecordsUpToNodeCount) {
 TEST(UserlistNodeFile, FoundInTheHomeFolderWhenNotInTheDataFolder) {
   TestBbs bbs;
   std::remove(bbs.NodePath().c_str());
-  EXPECT_EQ(RunUserlist(bbs, {}).out, "Could not open CONFIG File.\r\n");
+  EXPECT_EQ(RunUserlist(bbs, {}).err, "Could not open CONFIG File.\r\n");
   WriteFileBytes(bbs.home + "/NODES.QRD", {});
   RunResult run = RunUserlist(bbs, {});
   EXPECT_EQ(run.out, SampleListing(bbs));
@@ -400,54 +461,102 @@ TEST(UserlistTree, MillionLevelChain) {
   EXPECT_EQ(std::string(out.end() - 344, out.end() - 344 + 8), "USER 1  ");
 }
 
-TEST(UserlistTree, DamagedLinksEndInOrder) {
+// Records named R1, R2, ... with the given links; extra records that no link
+// reaches lie after them in the file.
+void Link(TestBbs& bbs, int records,
+          const std::vector<std::pair<std::int32_t, std::int32_t>>& lefts,
+          const std::vector<std::pair<std::int32_t, std::int32_t>>& rights, int unrelated = 0) {
+  bbs.users.records.assign(static_cast<std::size_t>(records + unrelated), UserRecord{});
+  for (int i = 0; i < records + unrelated; ++i)
+    SetText(bbs.users.records[static_cast<std::size_t>(i)], user::name,
+            std::string(i < records ? "R" : "X") + std::to_string(i + 1));
+  for (auto [n, link] : lefts)
+    SetInt32(bbs.users.records[static_cast<std::size_t>(n - 1)], user::left, link);
+  for (auto [n, link] : rights)
+    SetInt32(bbs.users.records[static_cast<std::size_t>(n - 1)], user::right, link);
+  bbs.users.root = 1;
+  bbs.Write();
+}
+
+// The names at the start of each listed line.
+std::vector<std::string> ListedNames(const std::string& out) {
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at + 344 <= out.size(); at += 344) {
+    std::string name = out.substr(at, 25);
+    names.push_back(name.substr(0, name.find(' ')));
+  }
+  return names;
+}
+
+TEST(UserlistTree, DamagedLinksEndInOrderWhateverElseTheFileHolds) {
   struct Case {
     const char* what;
     std::vector<std::pair<std::int32_t, std::int32_t>> lefts, rights;  // record, link
+    std::vector<std::string> listed;
     std::string message;
-    int linesBefore;
   };
   const Case cases[] = {
-      {"left link to itself",
-       {{1, 1}},
-       {},
-       "TREE Error: record 1 links back to record 1 on its own path",
-       0},
-      {"left loop",
-       {{1, 2}, {2, 3}, {3, 1}},
-       {},
-       "TREE Error: record 3 links back to record 1 on its own path",
-       0},
-      {"right link into an ancestor",
-       {{1, 2}},
-       {{2, 1}},
-       "TREE Error: record 2 links back to record 1 on its own path",
-       1},
+      {"left link to itself", {{1, 1}}, {}, {}, "record 1 links to record 1"},
+      {"left loop", {{1, 2}, {2, 3}, {3, 1}}, {}, {}, "record 3 links to record 1"},
+      {"right link into an ancestor", {{1, 2}}, {{2, 1}}, {"R2"}, "record 2 links to record 1"},
       {"right loop",
        {},
        {{1, 2}, {2, 3}, {3, 1}},
-       "TREE Error: record 1 is visit 4 of a tree of 3 records",
-       3},
+       {"R1", "R2", "R3"},
+       "record 3 links to record 1"},
+      {"shared subtree",
+       {{1, 2}},
+       {{1, 3}, {2, 3}},
+       {"R2", "R3", "R1"},
+       "record 1 links to record 3"},
   };
   for (const Case& c : cases) {
-    TestBbs bbs;
-    bbs.users.records.assign(3, UserRecord{});
-    for (int i = 0; i < 3; ++i)
-      SetText(bbs.users.records[static_cast<std::size_t>(i)], user::name,
-              std::string("R") + std::to_string(i + 1));
-    for (auto [n, link] : c.lefts)
-      SetInt32(bbs.users.records[static_cast<std::size_t>(n - 1)], user::left, link);
-    for (auto [n, link] : c.rights)
-      SetInt32(bbs.users.records[static_cast<std::size_t>(n - 1)], user::right, link);
-    bbs.users.root = 1;
-    bbs.Write();
-    RunResult run = RunUserlist(bbs, {});
-    EXPECT_EQ(run.exitCode, 4) << c.what;
-    ASSERT_GE(run.out.size(), static_cast<std::size_t>(c.linesBefore) * 344) << c.what;
-    EXPECT_EQ(run.out.substr(static_cast<std::size_t>(c.linesBefore) * 344),
-              c.message + " on file DATA\\USER.QRD\r\n")
-        << c.what;
+    for (int unrelated : {0, 1, 5}) {
+      TestBbs bbs;
+      Link(bbs, 3, c.lefts, c.rights, unrelated);
+      RunResult run = RunUserlist(bbs, {});
+      std::string where = std::string(c.what) + " with " + std::to_string(unrelated) + " more";
+      EXPECT_EQ(run.exitCode, 4) << where;
+      EXPECT_EQ(run.out.size() % 344, 0u) << where;
+      EXPECT_EQ(ListedNames(run.out), c.listed) << where;
+      EXPECT_EQ(run.err, "TREE Error: " + c.message +
+                             ", which the walk has reached before, on file DATA\\USER.QRD\r\n")
+          << where;
+    }
   }
+}
+
+// Records are known by their place in the file: a header whose base lies
+// before its nominal start, or record numbers that wrap round 4 GiB, list
+// what their positions hold, and a number that wraps onto a record reached
+// already is that record again.
+TEST(UserlistTree, OddHeadersListWhatTheirPositionsHold) {
+  TestBbs negative;
+  Link(negative, 2, {}, {{1, 4}});
+  // The header says records start 256 bytes before byte 0: record 3 is then
+  // the first record in the file, at byte 256, and record 4 the second.
+  std::vector<std::uint8_t> bytes = ReadFileBytes(negative.UserPath());
+  WriteUint32LE(bytes.data() + 4, static_cast<std::uint32_t>(-256));
+  WriteUint32LE(bytes.data() + 12, 3);
+  WriteFileBytes(negative.UserPath(), bytes);
+  RunResult run = RunUserlist(negative, {});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ListedNames(run.out), (std::vector<std::string>{"R1", "R2"}));
+
+  // With 256-byte records, number n + 2^24 is at the position of n.
+  TestBbs wrapping;
+  Link(wrapping, 3, {{1, 2}}, {{1, 16777216 + 3}});
+  run = RunUserlist(wrapping, {});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ListedNames(run.out), (std::vector<std::string>{"R2", "R1", "R3"}));
+  TestBbs wrappedLoop;
+  Link(wrappedLoop, 3, {{1, 2}}, {{2, 16777216 + 1}});
+  run = RunUserlist(wrappedLoop, {});
+  EXPECT_EQ(run.exitCode, 4);
+  EXPECT_EQ(ListedNames(run.out), (std::vector<std::string>{"R2"}));
+  EXPECT_EQ(run.err,
+            "TREE Error: record 2 links to record 16777217, which the walk has reached before, on "
+            "file DATA\\USER.QRD\r\n");
 }
 
 }  // namespace

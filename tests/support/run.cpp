@@ -43,6 +43,8 @@ long NowMs() {
   }
   dup2(err, 2);
   for (int fd = 3; fd < 1024; ++fd) close(fd);
+  if (options.closeStdin) close(0);
+  if (options.closeStderr) close(2);
   if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
   for (const auto& [name, value] : options.setEnv) setenv(name.c_str(), value.c_str(), 1);
   for (const std::string& name : options.unsetEnv) unsetenv(name.c_str());

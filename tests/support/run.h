@@ -15,7 +15,9 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> setEnv;
   std::vector<std::string> unsetEnv;
   std::string stdoutPath;       // non-empty: standard output goes to this file
+  bool closeStdin = false;      // start with descriptor 0 closed
   bool closeStdout = false;     // start with descriptor 1 closed
+  bool closeStderr = false;     // start with descriptor 2 closed
   std::size_t outputLimit = 0;  // non-zero: stop reading and close the pipe after this much
   int maxOpenFiles = 0;         // non-zero: the child's limit of open descriptors
   int timeoutMs = 60000;
