@@ -35,7 +35,7 @@ std::size_t TwoDigits(std::uint8_t value) {
 
 std::size_t DateColumn(const UserRecord& r, DateField f) {
   RecordDate d = ReadDate(r, f);
-  return TwoDigits(d.month) + TwoDigits(d.day) + TwoDigits(d.year) + 3;
+  return TwoDigits(d.month) + TwoDigits(d.day) + 2 + 3;  // the year's last two digits
 }
 
 std::size_t Code(std::uint8_t value, std::size_t known) {

@@ -89,7 +89,7 @@ void WriteTwoDigits(TextLine& line, std::uint8_t value) {
   OnLine(line, 3, [&](char* at) { return PutTwoDigits(at, value); });
 }
 void WriteDate(TextLine& line, RecordDate date) {
-  OnLine(line, kMaxDate, [&](char* at) { return PutDate(at, date); });
+  OnLine(line, kMaxDate, [&](char* at) { return PutColumnDate(at, date); });
 }
 void WriteFlags(TextLine& line, FlagSet flags) {
   OnLine(line, 24, [&](char* at) { return PutFlags(at, flags); });
@@ -106,8 +106,8 @@ void FormatFixedLine(const UserRecord& record, TextLine& line) {
   char* at = line.bytes;
   at = PutPadded(at, ReadText(record, name), name.max);
   at = PutPadded(at, ReadText(record, alias), alias.max);
-  at = PutDate(at, ReadDate(record, firston)) + 1;
-  at = PutDate(at, ReadDate(record, laston)) + 1;
+  at = PutColumnDate(at, ReadDate(record, firston)) + 1;
+  at = PutColumnDate(at, ReadDate(record, laston)) + 1;
   RecordTime time = ReadTime(record, lasttime);
   at = PutTwoDigits(at, time.hour);
   *at++ = ':';
@@ -120,7 +120,7 @@ void FormatFixedLine(const UserRecord& record, TextLine& line) {
   if (ReadBool(record, nosubprompt)) *at = 'S';
   if (ReadBool(record, nomsgprompt)) at[1] = 'M';
   at += 3;
-  at = PutDate(at, ReadDate(record, lastmaildate)) + 1;
+  at = PutColumnDate(at, ReadDate(record, lastmaildate)) + 1;
   at = PutPadded(at, ReadText(record, netaddrdata), netaddrdata.max);
   at = PutCodeLetter(at, kNetAddrTypeLetters, ReadCode(record, netaddrtype), true);
   if (const char* protocol = InprotoName(ReadCode(record, inproto))) {
@@ -139,7 +139,7 @@ void FormatFixedLine(const UserRecord& record, TextLine& line) {
   at = PutAligned(at, ReadByte(record, ratio), kThreeWide);
   at = PutAligned(at, ReadInt16(record, timelimit), kFourWide);
   at = PutAligned(at, ReadInt16(record, sesslimit), kFourWide);
-  at = PutDate(at, ReadDate(record, expiredate)) + 1;
+  at = PutColumnDate(at, ReadDate(record, expiredate)) + 1;
   at = PutAligned(at, ReadInt16(record, timeleft), kFourWide);
   at = PutAligned(at, ReadInt32(record, uploads), kFiveWide);
   at = PutAligned(at, ReadInt32(record, ulcount), kFiveWide);

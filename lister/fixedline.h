@@ -18,7 +18,8 @@ void WriteInt3(TextLine& line, std::int16_t value);
 void WriteByte3(TextLine& line, std::uint8_t value);
 // "0" before a value below 10, then the value; no space after.
 void WriteTwoDigits(TextLine& line, std::uint8_t value);
-// Month, DateSeparator, day, DateSeparator, year, each as WriteTwoDigits.
+// Month, DateSeparator, day, DateSeparator, the year's last two digits, each
+// as WriteTwoDigits.
 void WriteDate(TextLine& line, RecordDate date);
 // 24 characters: for flag n = 1 to 24 its letter ('A' + n - 1) or a space.
 void WriteFlags(TextLine& line, FlagSet flags);
@@ -80,6 +81,15 @@ inline char* PutFlags(char* at, FlagSet flags) {
     for (int i = 0; i < 8; ++i) *at++ = static_cast<char>(eight >> (8 * i));
   }
   return at;
+}
+
+// The date of the fixed-column line. The year byte counts from 1900, so every
+// year since 2000 is 100 or more; written whole it would take a third digit
+// and move every later column. Only its last two digits are shown there, as
+// on the dates before 2000.
+inline char* PutColumnDate(char* at, RecordDate date) {
+  date.year = static_cast<std::uint8_t>(date.year % 100);
+  return PutDate(at, date);
 }
 
 // Builds the whole line of a record, CR LF included, into line. Columns keep

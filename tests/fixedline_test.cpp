@@ -53,7 +53,7 @@ TEST(FixedLineWriters, NumbersAreRightAlignedThenASpace) {
 TEST(FixedLineWriters, DatesFollowTheSeparator) {
   CaptureLines restoreOptions;
   EXPECT_EQ(Rendered([](TextLine& l) { WriteDate(l, RecordDate{95, 7, 4}); }), "07-04-95");
-  EXPECT_EQ(Rendered([](TextLine& l) { WriteDate(l, RecordDate{100, 12, 31}); }), "12-31-100");
+  EXPECT_EQ(Rendered([](TextLine& l) { WriteDate(l, RecordDate{100, 12, 31}); }), "12-31-00");
   DateSeparator = '/';
   EXPECT_EQ(Rendered([](TextLine& l) { WriteDate(l, RecordDate{95, 7, 4}); }), "07/04/95");
 }
@@ -232,7 +232,7 @@ TEST(FixedLine, OutOfRangeValuesShiftTheRestOfTheLine) {
       {"timelimit -1", [](UserRecord& r) { SetInt16(r, user::timelimit, -1); }, 279, "   -1 ", 1},
       {"dlcount min", [](UserRecord& r) { SetInt32(r, user::dlcount, INT32_MIN); }, 321,
        "    -2147483648 ", 10},
-      {"year 100", [](UserRecord& r) { SetDate(r, user::firston, 100, 1, 2); }, 53, "01-02-100 ",
+      {"month 100", [](UserRecord& r) { SetDate(r, user::firston, 90, 100, 2); }, 53, "100-02-90 ",
        1},
       {"hour 255", [](UserRecord& r) { SetTime(r, user::lasttime, 255, 7); }, 71, "255:07 ", 1},
       {"netaddrtype 3", [](UserRecord& r) { SetCode(r, user::netaddrtype, 3); }, 211, "ZModem ",
@@ -256,6 +256,30 @@ TEST(FixedLine, OutOfRangeValuesShiftTheRestOfTheLine) {
     EXPECT_EQ(static_cast<int>(line.size()), 344 + c.shift) << c.what;
     // The tail from language on is the same text, moved.
     EXPECT_EQ(line.substr(line.size() - 11), unchanged.substr(333)) << c.what;
+  }
+}
+
+// Years since 2000 keep the date in its eight columns: only the year byte's
+// last two digits are shown, and nothing after the date moves.
+TEST(FixedLine, YearsSince2000KeepTheirColumns) {
+  struct Case {
+    int year;
+    const char* shown;
+  };
+  const Case cases[] = {{99, "12-31-99"},  {100, "12-31-00"}, {101, "12-31-01"},
+                        {126, "12-31-26"}, {199, "12-31-99"}, {255, "12-31-55"}};
+  const std::string unchanged = FixedLine(InRangeUser());
+  for (const Case& c : cases) {
+    UserRecord record = InRangeUser();
+    for (DateField field : {user::firston, user::laston, user::lastmaildate, user::expiredate})
+      SetDate(record, field, c.year, 12, 31);
+    std::string line = FixedLine(record);
+    ASSERT_EQ(line.size(), 344u) << c.year;
+    for (std::size_t start : {52u, 61u, 160u, 288u}) {
+      EXPECT_EQ(line.substr(start, 8), c.shown) << c.year << " at " << start;
+      line.replace(start, 8, unchanged.substr(start, 8));
+    }
+    EXPECT_EQ(line, unchanged) << c.year;
   }
 }
 
