@@ -29,9 +29,11 @@ std::uint16_t FromMemory(char* buffer, std::size_t capacity, std::size_t* got) {
   return kDosOk;
 }
 
-// The picker's output, written the plain way: every line of the stream up to
-// Ctrl-Z, carriage returns dropped, cut to 511 characters; a last piece
-// without a line feed is written when it holds anything.
+// The picker's output, written the plain way over the whole input at once:
+// the stream ends at the first Ctrl-Z after which only Ctrl-Z, CR and LF
+// come; every line up to there, carriage returns dropped, cut to 511
+// characters; a last piece without a line feed is written when it holds
+// anything.
 std::string Model(const std::uint8_t* data, std::size_t size,
                   const std::vector<ColumnSpan>& spans) {
   std::string out, line;
@@ -47,9 +49,19 @@ std::string Model(const std::uint8_t* data, std::size_t size,
     line.clear();
     any = false;
   };
+  // markerFrom[i]: bytes i to the end are all Ctrl-Z, CR or LF.
+  std::vector<bool> markerFrom(size + 1, true);
+  for (std::size_t i = size; i-- > 0;)
+    markerFrom[i] = markerFrom[i + 1] && (data[i] == 0x1A || data[i] == '\r' || data[i] == '\n');
+  std::size_t end = size;
   for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0x1A && markerFrom[i]) {
+      end = i;
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < end; ++i) {
     char c = static_cast<char>(data[i]);
-    if (c == '\x1A') break;
     if (c == '\n') {
       emit();
     } else if (c != '\r') {

@@ -9,11 +9,20 @@ namespace {
 
 constexpr char kCtrlZ = '\x1A';
 
+// A Ctrl-Z ends the input only as a DOS end-of-file marker: when nothing but
+// more Ctrl-Z, CR and LF follow it to the end. Such a run at the end of a
+// block is held back until the next other byte (it was data) or the end of
+// the input (it was the marker and its padding) decides. A run longer than
+// this is no marker's padding and is taken as data.
+constexpr std::size_t kHoldCapacity = 64 * 1024;
+
 InputSource Source = InputBytes;
-char Block[kInputBlock];
+char Block[kHoldCapacity + kInputBlock];
 std::size_t BlockPos = 0;
 std::size_t BlockEnd = 0;
-bool InputOver = false;  // end of input, Ctrl-Z or a read error seen
+char Held[kHoldCapacity];
+std::size_t HeldLength = 0;
+bool InputOver = false;  // end of input or a read error seen
 std::uint16_t InputError = 0;
 
 // A line that crosses a block boundary or holds a stray carriage return is
@@ -22,22 +31,43 @@ std::uint16_t InputError = 0;
 char LineBuffer[kMaxLineLength];
 std::size_t LineLength = 0;
 
-// Refills the block; false when no more input will come.
+bool MayFollowTheMarker(char c) {
+  return c == kCtrlZ || c == '\r' || c == '\n';
+}
+
+// Where the data of bytes[0, count) ends if the input ended after them: at the
+// first Ctrl-Z after the last byte that may not follow a marker, else at count.
+std::size_t DataEnd(const char* bytes, std::size_t count) {
+  std::size_t tail = count;
+  while (tail > 0 && MayFollowTheMarker(bytes[tail - 1])) --tail;
+  const void* marker = std::memchr(bytes + tail, kCtrlZ, count - tail);
+  return marker != nullptr ? static_cast<std::size_t>(static_cast<const char*>(marker) - bytes)
+                           : count;
+}
+
+// Refills the block, the held run first; false when no more data will come.
+// At the end of the input (or a read error) a held run is the marker and is
+// dropped.
 bool Refill() {
   BlockPos = BlockEnd = 0;
-  if (InputOver) return false;
-  std::size_t got = 0;
-  InputError = Source(Block, sizeof Block, &got);
-  if (InputError != 0 || got == 0) {
-    InputOver = true;
-    return false;
+  while (!InputOver) {
+    std::memcpy(Block, Held, HeldLength);
+    std::size_t filled = HeldLength;
+    std::size_t got = 0;
+    InputError = Source(Block + filled, kInputBlock, &got);
+    if (InputError != 0 || got == 0) {
+      InputOver = true;
+      return false;
+    }
+    std::size_t total = filled + got;
+    std::size_t end = DataEnd(Block, total);
+    if (total - end > kHoldCapacity) end = total;
+    HeldLength = total - end;
+    std::memcpy(Held, Block + end, HeldLength);
+    BlockEnd = end;
+    if (end > 0) return true;
   }
-  if (const void* stop = std::memchr(Block, kCtrlZ, got)) {
-    got = static_cast<std::size_t>(static_cast<const char*>(stop) - Block);
-    InputOver = true;
-  }
-  BlockEnd = got;
-  return got > 0;
+  return false;
 }
 
 void AppendToLineBuffer(const char* chars, std::size_t count) {
@@ -51,6 +81,7 @@ void AppendToLineBuffer(const char* chars, std::size_t count) {
 void StartLineReader(InputSource source) {
   Source = source != nullptr ? source : InputBytes;
   BlockPos = BlockEnd = 0;
+  HeldLength = 0;
   InputOver = false;
   InputError = 0;
 }

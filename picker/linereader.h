@@ -1,5 +1,6 @@
 // Lines of standard input as a DOS text stream: a line ends at a line feed, a
-// carriage return is not part of any line, and Ctrl-Z ends the input.
+// carriage return is not part of any line, and a Ctrl-Z followed by nothing
+// but Ctrl-Z, CR and LF ends the input. Any other Ctrl-Z is data.
 #pragma once
 
 #include <cstddef>

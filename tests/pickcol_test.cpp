@@ -1,7 +1,10 @@
 // pickcol as a process: its usage, list and argument check, the cut of every
 // kind of line, DOS text-stream input, and failing output.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,22 @@
 namespace {
 
 const std::string kPickcol = PICKCOL_PATH;
+
+struct TempFile {
+  TempFile() {
+    char name[] = "/tmp/pickcol-test-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) std::abort();
+    close(fd);
+    path = name;
+  }
+  ~TempFile() { unlink(path.c_str()); }
+  std::string path;
+};
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 RunResult Pick(std::vector<std::string> args, std::string input = "") {
   RunOptions options;
@@ -207,11 +226,17 @@ TEST(PickcolInput, TextStreamRules) {
       {"last line without a line feed", line + "\r\n" + line, name + name},
       {"only line without a line feed", line, name},
       {"empty last piece", line + "\n", name},
-      {"Ctrl-Z ends the input", line + "\r\n\x1A" + line + "\r\n", name},
+      {"Ctrl-Z at the very end", line + "\r\n\x1A", name},
+      {"Ctrl-Z right after a last line", line + "\x1A", name},
+      {"Ctrl-Z and padding", line + "\r\n\x1A\x1A\r\n\x1A\n\x1A\x1A", name},
       {"Ctrl-Z inside a line",
        "abc\x1A"
        "def\r\n",
-       "abc \r\n"},
+       "abc\x1A"
+       "def \r\n"},
+      {"Ctrl-Z followed by more lines", line + "\r\n\x1A" + line + "\r\n",
+       name + "\x1A" + Columns(line, 1, 24) + " \r\n"},
+      {"Ctrl-Z and line ends, then data", line + "\r\n\x1A\r\n\x1Ax", name + "\x1A \r\n\x1Ax \r\n"},
       {"carriage returns are not part of a line", "a\rb\rc\r\r\n", "abc \r\n"},
       {"a lone carriage return is no line", line + "\r\n\r", name},
       {"600 characters, then a normal line", PatternLine(600) + "\n" + line + "\n", name + name},
@@ -226,12 +251,48 @@ TEST(PickcolInput, TextStreamRules) {
 TEST(PickcolInput, EveryOtherByteValuePassesThrough) {
   std::string line;
   for (int b = 0; b < 256; ++b) {
-    if (b != '\r' && b != '\n' && b != 0x1A) line += static_cast<char>(b);
+    if (b != '\r' && b != '\n') line += static_cast<char>(b);
   }
   line += PatternLine(342 - line.size());
   RunResult run = Pick({"name", "location", "attrib"}, line + "\r\n");
   EXPECT_EQ(run.out, Columns(line, 1, 25) + " " + Columns(line, 83, 20) + " " +
                          Columns(line, 242, 24) + " \r\n");
+}
+
+// The input is read in blocks of 128 KiB: a Ctrl-Z as the last byte of a
+// block is decided by what the next block holds.
+TEST(PickcolInput, CtrlZAtTheEndOfABlock) {
+  TempFile file;
+  const std::size_t kBlock = 128 * 1024;
+  std::string head;
+  while (head.size() + 344 < kBlock) head += PatternLine(342) + "\r\n";
+  head += std::string(kBlock - 1 - head.size(), 'a');  // a last line up to the block's end
+  std::string headCut;
+  for (std::size_t at = 0; at + 344 <= head.size(); at += 344)
+    headCut += Columns(head, at + 1, 25) + " \r\n";
+  const std::string lastLine = head.substr(head.size() - (kBlock - 1) % 344);
+  struct Case {
+    const char* what;
+    std::string after;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"padding to the end", "\r\n\x1A\x1A" + std::string(5000, '\x1A'),
+       headCut + Columns(lastLine, 1, 25) + " \r\n"},
+      {"data after the padding", "\r\n" + std::string(200, '\x1A') + "\r\nzz\r\n",
+       headCut + Columns(lastLine + "\x1A", 1, 25) + " \r\n" + std::string(25, '\x1A') +
+           " \r\nzz \r\n"},
+  };
+  for (const Case& c : cases) {
+    WriteText(file.path, head + "\x1A" + c.after);
+    RunOptions options;
+    options.args = {"name"};
+    options.stdinPath = file.path;
+    RunResult run = RunProgram(kPickcol, options);
+    EXPECT_EQ(run.exitCode, 0) << c.what;
+    EXPECT_TRUE(run.out == c.expected)
+        << c.what << ": sizes " << run.out.size() << " and " << c.expected.size();
+  }
 }
 
 // Many lines cross the input's block boundaries at every offset.
