@@ -21,6 +21,10 @@ OutputFailureHandler FailureHandler = nullptr;
 // placeholders and answer every read and write as closed.
 bool StreamMissing[3] = {false, false, false};
 
+// At a terminal each line is written when it is complete, so that a person
+// watching sees it; into a file or a pipe output goes in whole blocks.
+bool OutputIsTerminal = false;
+
 bool DescriptorIsOpen(int fd) {
   return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
 }
@@ -79,6 +83,7 @@ std::uint16_t TakeStandardStreams() {
     if (!TakePlaceholder(fd)) return kDosNoHandleLeft;
     StreamMissing[fd] = true;
   }
+  OutputIsTerminal = !StreamMissing[STDOUT_FILENO] && isatty(STDOUT_FILENO) == 1;
   return kDosOk;
 }
 
@@ -106,11 +111,16 @@ void OutputBytes(const char* bytes, std::size_t count) {
     bytes += piece;
     count -= piece;
   }
+  if (OutputIsTerminal) OutputFlush();
 }
 
 void OutputLine(const char* text) {
-  OutputBytes(text, std::strlen(text));
-  OutputBytes("\r\n", 2);
+  char line[512];
+  std::size_t length = std::strlen(text);
+  if (length > sizeof line - 2) length = sizeof line - 2;
+  std::memcpy(line, text, length);
+  std::memcpy(line + length, "\r\n", 2);
+  OutputBytes(line, length + 2);
 }
 
 char* OutputReserve(std::size_t count) {
@@ -122,6 +132,7 @@ char* OutputReserve(std::size_t count) {
 void OutputCommit(std::size_t used) {
   if (OutputFailed) return;
   OutputLength += used;
+  if (OutputIsTerminal) OutputFlush();
 }
 
 std::uint16_t ErrorBytes(const char* bytes, std::size_t count) {

@@ -28,7 +28,8 @@ std::uint16_t TakeStandardStreams();
 // Empties the output buffer and clears a failure: the run-time start.
 void ResetOutput();
 
-// Appends bytes to standard output.
+// Appends bytes to standard output. Each call is taken as the end of a line:
+// when standard output is a terminal it is written out at once.
 void OutputBytes(const char* bytes, std::size_t count);
 
 // Appends a C string and CR LF, as every line of both programs ends.

@@ -22,6 +22,10 @@ void Sleep(long nanoseconds) {
 
 }  // namespace
 
+std::uint64_t HostMilliseconds() {
+  return MonotonicNanoseconds() / 1000000ULL;
+}
+
 std::uint16_t HostBiosTicks(bool* midnight) {
   *midnight = false;
   return static_cast<std::uint16_t>(MonotonicNanoseconds() / kNanosecondsPerTick);

@@ -16,6 +16,10 @@ std::uint8_t HostDosHundredths();
 // The BIOS's 32-bit tick counter.
 std::uint32_t HostTickCounter();
 
+// Milliseconds of the host's monotonic clock, for how long something has
+// taken.
+std::uint64_t HostMilliseconds();
+
 // Gives the processor back for about a millisecond: the host's counterpart of
 // releasing a multitasker time slice. Never spins.
 void HostReleaseTimeSlice();

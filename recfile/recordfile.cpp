@@ -9,6 +9,7 @@
 #include "host/littleendian.h"
 #include "host/process.h"
 #include "host/stdstreams.h"
+#include "host/timing.h"
 
 std::uint16_t LastIoResult = 0;
 
@@ -23,6 +24,41 @@ ExitStep PreviousExitStep = nullptr;
 
 bool HeldByAnotherProgram(std::uint16_t result) {
   return result == kDosAccessDenied || result == kDosLockViolation;
+}
+
+// After this long a wait is worth a word on standard error, so that whoever
+// watches knows why the listing stands still.
+constexpr std::uint64_t kNoticeAfterMs = 2000;
+
+// One stretch of waits of one read or write.
+struct WaitEpisode {
+  std::uint64_t startMs = 0;
+  bool started = false;
+  bool told = false;
+};
+
+// The wait between two attempts. What has been listed is written out first,
+// so that a reader of the pipe has it while another node holds us up.
+void WaitForAnotherNode(const HostFile& file, std::uint32_t position, std::uint16_t count,
+                        std::uint16_t result, WaitEpisode& episode) {
+  OutputFlush();
+  if (!episode.started) {
+    episode.started = true;
+    episode.startMs = HostMilliseconds();
+  }
+  WaitTicks(kRetryWaitTicks);
+  if (episode.told || HostMilliseconds() - episode.startMs <= kNoticeAfterMs) return;
+  episode.told = true;
+  char line[200];
+  if (result == kDosLockViolation) {
+    std::snprintf(line, sizeof line,
+                  "userlist: waiting for another node to release bytes %lu-%lu of %s",
+                  static_cast<unsigned long>(position),
+                  static_cast<unsigned long>(position + count - 1u), file.path);
+  } else {
+    std::snprintf(line, sizeof line, "userlist: waiting for another node to release %s", file.path);
+  }
+  FailureLine(line);
 }
 
 void PrintNumberLine(const char* text, unsigned number) {
@@ -95,6 +131,7 @@ void ReadAt(HostFile& file, void* buffer, std::uint32_t position, std::uint16_t 
   LastIoResult = 0;
   int retries = 0;
   bool first = true;
+  WaitEpisode episode;
   for (;;) {
     bool refreshed = false;
     LastIoResult = ReadFileAt(file, position, buffer, count);
@@ -103,7 +140,7 @@ void ReadAt(HostFile& file, void* buffer, std::uint32_t position, std::uint16_t 
       refreshed = true;
     }
     if (HeldByAnotherProgram(LastIoResult)) {
-      WaitTicks(kRetryWaitTicks);
+      WaitForAnotherNode(file, position, count, LastIoResult, episode);
       ++retries;
     }
     first = false;
@@ -115,10 +152,11 @@ void ReadAt(HostFile& file, void* buffer, std::uint32_t position, std::uint16_t 
 void WriteAt(HostFile& file, const void* buffer, std::uint32_t position, std::uint16_t count) {
   LastIoResult = 0;
   int retries = 0;
+  WaitEpisode episode;
   for (;;) {
     LastIoResult = WriteFileAt(file, position, buffer, count);
     if (!HeldByAnotherProgram(LastIoResult)) break;
-    WaitTicks(kRetryWaitTicks);
+    WaitForAnotherNode(file, position, count, LastIoResult, episode);
     if (++retries > kMaxRetries) break;
   }
   if (LastIoResult != kDosOk) ReportFileError(file, FileOperation::kWrite, LastIoResult);

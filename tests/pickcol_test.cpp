@@ -1,6 +1,9 @@
 // pickcol as a process: its usage, list and argument check, the cut of every
 // kind of line, DOS text-stream input, and failing output.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -308,6 +311,44 @@ TEST(PickcolInput, LongInputMatchesALineByLineCut) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.out == expected)
       << "output differs; sizes " << run.out.size() << " and " << expected.size();
+}
+
+// At a terminal every line is written as soon as it is cut, while more input
+// may still be on its way; into a pipe or a file output goes in blocks.
+TEST(PickcolOutput, AtATerminalEachLineAppearsAtOnce) {
+  int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  std::string side = ptsname(terminal);
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int screen = open(side.c_str(), O_RDWR | O_NOCTTY);
+    dup2(input[0], 0);
+    dup2(screen, 1);
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    execl(kPickcol.c_str(), kPickcol.c_str(), "name", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(input[0]);
+  const std::string line = PatternLine(342);
+  ASSERT_EQ(write(input[1], (line + "\r\n").data(), 344), 344);
+  std::string shown;
+  pollfd ready{terminal, POLLIN, 0};
+  while (shown.find(Columns(line, 1, 25)) == std::string::npos && poll(&ready, 1, 5000) > 0) {
+    char buffer[512];
+    ssize_t count = read(terminal, buffer, sizeof buffer);
+    if (count <= 0) break;
+    shown.append(buffer, static_cast<std::size_t>(count));
+  }
+  EXPECT_NE(shown.find(Columns(line, 1, 25)), std::string::npos) << "the line was held back";
+  close(input[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(terminal);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(PickcolFailures, FullDiskIsReportedWithItsOwnExitCode) {

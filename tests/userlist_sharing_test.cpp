@@ -54,7 +54,28 @@ TEST(UserlistSharing, WaitsForALockedRecordAndListsItAsReleased) {
     EXPECT_TRUE(ReadFileBytes(bbs.UserPath()) == UserFileBytes(bbs.users))
         << "only the node's change";
     EXPECT_EQ(run.out, FixedListing(InOrder(bbs.users))) << static_cast<int>(kind);
+    EXPECT_EQ(run.err, "") << "a short wait is not worth a notice";
   }
+}
+
+// A record held for three seconds: what was listed before it reaches the
+// reader of the pipe while userlist waits, and once it has waited two
+// seconds one notice on standard error says why.
+TEST(UserlistSharing, WhileWaitingTheListingSoFarIsOutAndANoticeSaysWhy) {
+  TestBbs bbs;
+  const std::size_t last = bbs.users.records.size() - 1;
+  int n = NumberOfInOrder(bbs, last);  // the rightmost record: its ancestors are listed first
+  Locker node(bbs.UserPath(), RecordStart(bbs, n), 256, 3000);
+  RunResult run = RunUserlist(bbs, {});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, FixedListing(InOrder(bbs.users)));
+  const std::uint64_t start = RecordStart(bbs, n);
+  EXPECT_EQ(run.err, "userlist: waiting for another node to release bytes " +
+                         std::to_string(start) + "-" + std::to_string(start + 255) +
+                         " of DATA\\USER.QRD\r\n");
+  ASSERT_FALSE(run.outArrivals.empty());
+  EXPECT_LT(run.outArrivals.front().first, 2000) << "the lines before the wait were held back";
+  EXPECT_GE(run.endMs, 2500);
 }
 
 TEST(UserlistSharing, ARegionLockedForGoodFailsAfterTheWaits) {

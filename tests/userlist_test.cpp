@@ -3,6 +3,7 @@
 // shapes and damaged trees.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,25 @@ TEST(UserlistStreams, MissingDescriptorsNeverReachADataFile) {
       }
     }
   }
+}
+
+// A reader that stops early (userlist | head) ends userlist as it ends other
+// filters: by SIGPIPE, quietly, with no file changed.
+TEST(UserlistStreams, AReaderThatStopsEndsTheListingQuietly) {
+  TestBbs bbs;
+  bbs.users.records.clear();
+  for (std::uint32_t i = 1; i <= 300; ++i) bbs.users.records.push_back(GeneratedUser(i));
+  bbs.users.root = LinkByName(bbs.users.records);
+  bbs.Write();
+  std::vector<std::uint8_t> config = ReadFileBytes(bbs.home + "/CONFIG.QRD");
+  std::vector<std::uint8_t> nodes = ReadFileBytes(bbs.NodePath());
+  RunOptions options;
+  options.outputLimit = 1000;
+  RunResult run = RunUserlist(bbs, {"/l"}, options);
+  EXPECT_EQ(run.signal, SIGPIPE);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(ReadFileBytes(bbs.home + "/CONFIG.QRD") == config);
+  EXPECT_TRUE(ReadFileBytes(bbs.NodePath()) == nodes);
 }
 
 TEST(UserlistFailures, RecordSizeOtherThanAUserRecord) {

@@ -87,7 +87,8 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
     inFd = -1;
   }
   int outFd = outPipe[0], errFd = errPipe[0];
-  long deadline = NowMs() + options.timeoutMs;
+  long started = NowMs();
+  long deadline = started + options.timeoutMs;
   while (outFd >= 0 || errFd >= 0) {
     pollfd fds[3];
     int n = 0;
@@ -117,6 +118,8 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
       if (count > 0) {
         (fds[i].fd == outFd ? result.out : result.err)
             .append(buffer, static_cast<std::size_t>(count));
+        if (fds[i].fd == outFd)
+          result.outArrivals.emplace_back(NowMs() - started, result.out.size());
         if (fds[i].fd == outFd && options.outputLimit != 0 &&
             result.out.size() >= options.outputLimit) {
           close(outFd);
@@ -134,6 +137,7 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   if (errFd >= 0) close(errFd);
   int status = 0;
   waitpid(pid, &status, 0);
+  result.endMs = NowMs() - started;
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

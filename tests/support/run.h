@@ -29,6 +29,10 @@ struct RunResult {
   bool timedOut = false;
   std::string out;
   std::string err;
+  // When standard output arrived: milliseconds since the start, and how much
+  // had arrived by then; and when the program's output ended.
+  std::vector<std::pair<long, std::size_t>> outArrivals;
+  long endMs = 0;
 };
 
 RunResult RunProgram(const std::string& program, const RunOptions& options);
