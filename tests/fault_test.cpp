@@ -126,12 +126,15 @@ TEST_F(FaultWalk, EveryCallFailsInOrder) {
         if (recovers) {
           EXPECT_EQ(run.exitCode, 0) << where;
           EXPECT_EQ(run.out, listing) << where;
-          // The next call is the retry's probe of the same file, or for a short
-          // read the size refresh.
+          // The next call on a file is the retry's probe of the same file, or
+          // for a short read the size refresh; before a retry's wait what has
+          // been listed is written out.
           std::vector<Call> faulted = ReadLog(log);
-          ASSERT_GT(faulted.size(), k) << where;
-          EXPECT_EQ(faulted[k].kind, held ? "lockprobe" : "size") << where;
-          EXPECT_EQ(faulted[k].what, call.what) << where;
+          std::size_t after = k;
+          while (after < faulted.size() && faulted[after].kind == "output") ++after;
+          ASSERT_GT(faulted.size(), after) << where;
+          EXPECT_EQ(faulted[after].kind, held ? "lockprobe" : "size") << where;
+          EXPECT_EQ(faulted[after].what, call.what) << where;
         } else {
           EXPECT_EQ(run.exitCode, 2) << where;
           std::string failure = std::string(reading ? "READ" : "WRITE") + " Error " +

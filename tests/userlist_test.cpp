@@ -277,8 +277,8 @@ TEST(UserlistStreams, MissingDescriptorsNeverReachADataFile) {
 TEST(UserlistStreams, AReaderThatStopsEndsTheListingQuietly) {
   TestBbs bbs;
   bbs.users.records.clear();
-  for (std::uint32_t i = 1; i <= 300; ++i) bbs.users.records.push_back(GeneratedUser(i));
-  bbs.users.root = LinkByName(bbs.users.records);
+  for (std::uint32_t i = 1; i <= 2000; ++i) bbs.users.records.push_back(GeneratedUser(i));
+  bbs.users.root = LinkByName(bbs.users.records);  // far more than a pipe holds
   bbs.Write();
   std::vector<std::uint8_t> config = ReadFileBytes(bbs.home + "/CONFIG.QRD");
   std::vector<std::uint8_t> nodes = ReadFileBytes(bbs.NodePath());
