@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,12 +57,17 @@ const Label kExpectedLabels[32] = {
     {"Name", 11},
 };
 
+std::string ReferenceLegend() {
+  std::ifstream file(std::string(REFERENCE_DIR) + "/legend.txt", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The facts below are checked on the committed legend, and the program must
+// write exactly that.
 class Legend : public ::testing::Test {
  protected:
   void SetUp() override {
-    CaptureLines capture;
-    WriteLegend();
-    text = capture.text();
+    text = ReferenceLegend();
     for (std::size_t at = 0; at + 343 <= text.size(); at += 343)
       lines.push_back(text.substr(at, 341));
   }
@@ -213,6 +220,12 @@ TEST_F(Legend, EachPointerLiesInsideTheColumnItNames) {
     EXPECT_LT(pointer, found->start + found->width) << name;
     EXPECT_EQ(At(34, pointer), Tee) << name;
   }
+}
+
+TEST_F(Legend, ProgramWritesTheReferenceLegend) {
+  CaptureLines capture;
+  WriteLegend();
+  EXPECT_TRUE(capture.text() == text);
 }
 
 TEST_F(Legend, EachCallWritesTheWholeLegendAgain) {

@@ -13,16 +13,19 @@
 
 namespace {
 
+// The committed listing of the sample BBS, which these BBSes hold.
 std::string SampleListing(const TestBbs& bbs, char separator = '-') {
-  return FixedListing(InOrder(bbs.users), separator);
+  std::string reference = ReferenceText(separator == '/' ? "sample-slash.txt" : "sample-fixed.txt");
+  EXPECT_EQ(FixedListing(InOrder(bbs.users), separator), reference) << "not the sample's users";
+  return reference;
 }
 
 TEST(UserlistOptions, ArgumentsAndTheirCombinations) {
   TestBbs bbs;
   const std::string fixed = SampleListing(bbs);
   const std::string fixedSlash = SampleListing(bbs, '/');
-  const std::string delimited = DelimitedListing(InOrder(bbs.users));
-  const std::string delimitedSlash = DelimitedListing(InOrder(bbs.users), '/');
+  const std::string delimited = ReferenceText("sample-delimited.txt");
+  const std::string delimitedSlash = ReferenceText("sample-delimited-slash.txt");
   const std::string legend = LegendText();
   struct Case {
     std::vector<std::string> args;

@@ -9,11 +9,6 @@
 #include <cstdio>
 #include <functional>
 
-#include "lister/delimitedline.h"
-#include "lister/fixedline.h"
-#include "lister/legend.h"
-#include "lister/options.h"
-
 TempDir::TempDir() {
   const char* base = getenv("TMPDIR");
   std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/userlist-test-XXXXXX";
@@ -69,42 +64,12 @@ std::vector<UserRecord> InOrder(const UserFileImage& image) {
   return order;
 }
 
-namespace {
-
-std::string Listing(const std::vector<UserRecord>& records, char separator, bool delimited) {
-  char saved = DateSeparator;
-  DateSeparator = separator;
-  std::string text;
-  for (const UserRecord& record : records) {
-    TextLine line;
-    if (delimited) {
-      FormatDelimitedLine(record, line);
-    } else {
-      FormatFixedLine(record, line);
-    }
-    text.append(line.bytes, line.length);
-  }
-  DateSeparator = saved;
-  return text;
-}
-
-}  // namespace
-
-std::string FixedListing(const std::vector<UserRecord>& records, char separator) {
-  return Listing(records, separator, false);
-}
-
-std::string DelimitedListing(const std::vector<UserRecord>& records, char separator) {
-  return Listing(records, separator, true);
+std::string ReferenceText(const std::string& name) {
+  std::vector<std::uint8_t> bytes = ReadFileBytes(std::string(REFERENCE_DIR) + "/" + name);
+  if (bytes.empty()) std::abort();
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::string LegendText() {
-  char lines[kLegendLines][kLegendWidth];
-  BuildLegend(lines);
-  std::string text;
-  for (const char* line : lines) {
-    text.append(line, kLegendWidth);
-    text += "\r\n";
-  }
-  return text;
+  return ReferenceText("legend.txt");
 }

@@ -8,6 +8,7 @@
 
 #include "fixture/bbsfiles.h"
 #include "lister/userrecord.h"
+#include "tests/support/oracle.h"
 
 // A fresh folder under the system's temporary folder, removed with all it
 // holds at the end of the scope.
@@ -45,7 +46,9 @@ struct TestBbs {
 // followed independently of the lister's walk.
 std::vector<UserRecord> InOrder(const UserFileImage& image);
 
-// What userlist writes for these records with the given options.
-std::string FixedListing(const std::vector<UserRecord>& records, char separator = '-');
-std::string DelimitedListing(const std::vector<UserRecord>& records, char separator = '-');
+// A committed reference output of the sample BBS (tests/reference), byte for
+// byte as userlist wrote it: "sample-fixed.txt", "legend.txt", ...
+std::string ReferenceText(const std::string& name);
+
+// The legend, from its reference file.
 std::string LegendText();
