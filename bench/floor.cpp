@@ -9,20 +9,15 @@
 #include <vector>
 
 #include "config/config.h"
-#include "config/multitask.h"
-#include "host/process.h"
 #include "host/stdstreams.h"
+#include "lister/userfiles.h"
 #include "lister/userrecord.h"
 #include "recfile/recordfile.h"
-#include "recfile/userfiles.h"
 
 namespace {
 
-UserRecord Buffer;
-char Blank[4096];
-
-void OnOutputFailure(std::uint16_t result) {
-  RunTimeError(result, "standard output");
+bool Read(UserFiles& files, std::int32_t n, UserRecord& record, const Waiting& waiting) {
+  return ReadUserRecord(files, n, record, waiting).ok();
 }
 
 }  // namespace
@@ -34,45 +29,50 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--records") == 0) records = std::strtoull(argv[i + 1], nullptr, 10);
   }
   if (records == 0) records = 1;
+  static char blank[4096];
   std::size_t perRecord = static_cast<std::size_t>(total / records);
-  if (perRecord > sizeof Blank) perRecord = sizeof Blank;
-  std::memset(Blank, ' ', sizeof Blank);
+  if (perRecord > sizeof blank) perRecord = sizeof blank;
+  std::memset(blank, ' ', sizeof blank);
   unsigned long long written = 0;
 
-  SetOutputFailureHandler(OnOutputFailure);
-  DetectMultitasker();
-  StartConfiguration();
-  StartRecordFiles();
-  StartUserFiles();
-  if (!OpenConfiguration(kOpenConfig | kOpenNodes) || !OpenUserFiles()) EndProgram(3);
+  if (TakeStandardStreams() != kDosOk) return 4;
+  static Configuration config;
+  static UserFiles files;
+  if (!OpenConfiguration(config, kHostWaitClock, nullptr).ok()) return 3;
+  Waiting waiting = ConfiguredWaiting(config, kHostWaitClock, nullptr);
+  char directory[configfield::datadir.max + 1];
+  DataDirectory(config, directory, sizeof directory);
+  if (!OpenUserFiles(files, directory, waiting).ok()) return 3;
 
+  UserRecord record;
   std::vector<std::int32_t> pending;
-  std::int32_t n = UserTreeRoot();
+  std::int32_t n = 0;
+  if (!ReadTreeRoot(files, &n, waiting).ok()) return 2;
   while (n != 0) {
-    ReadUserRecord(n, Buffer);
-    std::int32_t left = ReadInt32(Buffer, user::left);
+    if (!Read(files, n, record, waiting)) return 2;
+    std::int32_t left = ReadInt32(record, user::left);
     if (left != 0) {
       pending.push_back(n);
       n = left;
       continue;
     }
     for (;;) {
-      OutputBytes(Blank, perRecord);
+      OutputBytes(blank, perRecord);
       written += perRecord;
-      n = ReadInt32(Buffer, user::right);
+      n = ReadInt32(record, user::right);
       if (n != 0 || pending.empty()) break;
       n = pending.back();
       pending.pop_back();
-      ReadUserRecord(n, Buffer);
+      if (!Read(files, n, record, waiting)) return 2;
     }
   }
   while (written < total) {
     std::size_t piece =
-        total - written < sizeof Blank ? static_cast<std::size_t>(total - written) : sizeof Blank;
-    OutputBytes(Blank, piece);
+        total - written < sizeof blank ? static_cast<std::size_t>(total - written) : sizeof blank;
+    OutputBytes(blank, piece);
     written += piece;
   }
-  CloseUserFiles();
-  CloseConfiguration();
-  EndProgram(0);
+  CloseUserFiles(files);
+  CloseConfiguration(config);
+  return OutputFlush() == kDosOk ? 0 : 101;
 }

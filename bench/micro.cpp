@@ -6,7 +6,7 @@
 #include "fixture/bbsfiles.h"
 #include "lister/delimitedline.h"
 #include "lister/fixedline.h"
-#include "picker/columns.h"
+#include "picker/columnnames.h"
 #include "picker/cut.h"
 
 namespace {
@@ -18,13 +18,13 @@ std::vector<UserRecord> Users() {
 }
 
 // One line format over a round of generated users.
-template <void (*Format)(const UserRecord&, TextLine&)>
+template <void (*Format)(const UserRecord&, char, TextLine&)>
 void BM_Format(benchmark::State& state) {
   std::vector<UserRecord> users = Users();
   std::size_t i = 0;
   TextLine line;
   for (auto _ : state) {
-    Format(users[i++ & 1023], line);
+    Format(users[i++ & 1023], '-', line);
     benchmark::DoNotOptimize(line.bytes);
   }
 }
@@ -34,17 +34,16 @@ BENCHMARK_TEMPLATE(BM_Format, FormatDelimitedLine)->Name("BM_FormatDelimitedLine
 void BM_CutLine(benchmark::State& state) {
   std::vector<UserRecord> users = Users();
   TextLine fixed;
-  FormatFixedLine(users[7], fixed);
+  FormatFixedLine(users[7], '-', fixed);
   std::vector<ColumnSpan> spans;
   const char* three[] = {"name", "alias", "phoneno"};
   if (state.range(0) == 3) {
     for (const char* name : three) {
       ColumnSpan span{};
-      FindColumn(name, &span);
-      spans.push_back(span);
+      if (FindNamedColumn(name, &span)) spans.push_back(span);
     }
   } else {
-    for (const PickColumn& column : kPickColumns)
+    for (const Column& column : kColumns)
       spans.push_back(ColumnSpan{column.start - 1, column.width});
   }
   char out[1024 + kCutSlack];

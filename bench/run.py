@@ -12,24 +12,28 @@ wait4 of each run.
 """
 import argparse
 import os
+import re
 import statistics
 import subprocess
 import sys
 import time
 
 PICK3 = ["name", "alias", "phoneno"]
-COLUMNS = [  # name, start, width
-    ("name", 1, 25), ("alias", 27, 25), ("firston", 53, 8), ("laston", 62, 8),
-    ("lasttime", 71, 5), ("calls", 77, 5), ("location", 83, 20), ("systype", 104, 15),
-    ("phoneno", 120, 12), ("pref", 133, 24), ("nosubprompt", 158, 1), ("nomsgprompt", 159, 1),
-    ("lastmaildate", 161, 8), ("netaddrdata", 170, 40), ("netaddrtype", 211, 1),
-    ("inproto", 213, 6), ("subboard", 220, 8), ("fproto", 229, 3), ("logmail", 233, 1),
-    ("scrnsize", 235, 3), ("help", 239, 1), ("ansimode", 240, 1), ("attrib", 242, 24),
-    ("msglevel", 267, 3), ("filelevel", 271, 3), ("ratio", 275, 3), ("timelimit", 279, 4),
-    ("sesslimit", 284, 4), ("expiredate", 289, 8), ("timeleft", 298, 4), ("uploads", 303, 5),
-    ("ulcount", 309, 5), ("downloads", 315, 5), ("dlcount", 321, 5), ("listformat", 327, 1),
-    ("msgpause", 328, 1), ("msgfont", 330, 3), ("language", 334, 8),
-]
+
+
+def read_columns():
+    """The column table as the programs are built with it: (name, start,
+    width) from columns/columns.h, so that no copy of it can drift."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "columns",
+                          "columns.h")
+    with open(header) as text:
+        found = re.findall(r'\{"(\w+)", (\d+), (\d+)\}', text.read())
+    if len(found) != 38:
+        sys.exit(f"expected 38 columns in {header}, found {len(found)}")
+    return [(name, int(start), int(width)) for name, start, width in found]
+
+
+COLUMNS = read_columns()
 
 
 def run(argv, cwd=None, stdin_path=None, stdout_path=os.devnull):

@@ -1,157 +1,157 @@
-// Locating, checking and loading the configuration; the node and chat files.
+// Locating, checking and loading the configuration; the node file.
 #include "config/config.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "config/multitask.h"
-#include "host/doserror.h"
-#include "host/littleendian.h"
-#include "host/process.h"
-#include "host/stdstreams.h"
-#include "recfile/recordfile.h"
-
-char HomeDir[kHomeDirMax + 2] = "";
-ConfigRecord Config = {};
-std::int16_t ThisNode = 0;
-std::int16_t NodeCount = 0;
-std::int16_t ConfigVersion = 0;
-std::uint8_t NodeRecord[kNodeRecordSize] = {};
-HostFile ConfigFile;
-HostFile NodeFile;
-HostFile ChatFile;
+#include "host/environment.h"
 
 namespace {
 
-constexpr int kExitVersionMismatch = 1;
 constexpr const char* kHomeVariable = "KORVA";
 
-// A text field of the configuration: its length byte and characters, cut to
-// what the record holds.
-std::size_t ConfigText(int offset, char* out, std::size_t capacity) {
-  std::size_t length = Config.bytes[offset];
-  if (offset + 1 + length > sizeof Config.bytes) length = sizeof Config.bytes - offset - 1;
-  if (length >= capacity) length = capacity - 1;
-  std::memcpy(out, Config.bytes + offset + 1, length);
-  out[length] = '\0';
-  return length;
+ConfigResult Problem(ConfigProblem problem, IoResult io = IoResult{}) {
+  ConfigResult result;
+  result.problem = problem;
+  result.io = io;
+  return result;
 }
 
-// Sets the file's path to a directory followed directly by a file name.
-void SetJoinedPath(HostFile& file, const char* directory, const char* name) {
-  char path[512];
+// An open of a plain file of the configuration: no I/O Error Code follows its
+// failure, since it is not one of the record files' operations.
+IoResult OpenFailure(std::uint16_t dos, const HostFile& file) {
+  IoResult io;
+  io.dos = dos;
+  io.operation = FileOperation::kOpen;
+  io.file = &file;
+  return io;
+}
+
+// Sets the file's path to a directory followed directly by a file name, as
+// the BBS joins them.
+[[nodiscard]] std::uint16_t SetJoinedPath(HostFile& file, const char* directory, const char* name) {
+  char path[kMaxDosPath + 16];
   std::snprintf(path, sizeof path, "%s%s", directory, name);
-  SetFilePath(file, path);
+  return SetFilePath(file, path);
 }
 
-bool FindConfigFile(std::uint32_t* size) {
-  char path[kHomeDirMax + 2 + 16];
-  std::snprintf(path, sizeof path, "%sCONFIG.QRD", HomeDir);
-  return FindOrdinaryFile(path, size) == kDosOk;
+[[nodiscard]] std::uint16_t OpenJoined(HostFile& file, const char* directory, const char* name) {
+  std::uint16_t result = SetJoinedPath(file, directory, name);
+  return result != kDosOk ? result : OpenExistingFile(file);
 }
 
-[[noreturn]] void VersionMismatch() {
-  FailureLine("Version mismatch -- Please run CONFIG program");
-  CloseConfiguration();
-  EndProgram(kExitVersionMismatch);
+bool FindConfigFile(Configuration& config) {
+  if (SetJoinedPath(config.configFile, config.homeDir, "CONFIG.QRD") != kDosOk) return false;
+  return FindOrdinaryFile(config.configFile, &config.foundSize) == kDosOk;
 }
 
-// The configuration's own read is not one of the waiting reads: a failure is
-// a run-time error.
-void ReadConfigRecord() {
-  std::memset(Config.bytes, 0, sizeof Config.bytes);
-  std::uint16_t result = ReadFileAt(ConfigFile, 0, Config.bytes, kConfigRecordSize);
-  if (result != kDosOk) RunTimeError(result, FileNameOf(ConfigFile));
+// The current folder first; only when it holds no configuration and no home
+// folder is known yet, the one KORVA names (cut to 60 characters).
+bool LocateConfigFile(Configuration& config) {
+  AddBackslash(config.homeDir, sizeof config.homeDir);
+  if (FindConfigFile(config)) return true;
+  if (config.homeDir[0] != '\0') return false;
+  const char* value = EnvironmentValue(kHomeVariable);
+  config.korvaSet = value != nullptr && value[0] != '\0';
+  config.homeFromKorva = config.korvaSet;
+  std::snprintf(config.homeDir, kHomeDirMax + 1, "%s", value != nullptr ? value : "");
+  AddBackslash(config.homeDir, sizeof config.homeDir);
+  return FindConfigFile(config);
 }
 
-// Record counts are kept in 32 bits: a file of more than 32,767 records read
+std::uint32_t NodePosition(std::int32_t n) {
+  return static_cast<std::uint32_t>(n * kNodeRecordSize);
+}
+
+// Every record from the first incomplete one up to nodecount is written as
+// zeros. Counts are kept in 32 bits: a file of more than 32,767 records read
 // as a 16-bit count could come out small or negative, and the growth would
 // then write zeros over records that exist.
-std::int32_t RecordCount(HostFile& file, std::uint32_t recordSize) {
-  return static_cast<std::int32_t>(SizeOrRunTimeError(file) / recordSize);
-}
-
-std::uint32_t NodePosition(std::int16_t n) {
-  return static_cast<std::uint32_t>(static_cast<std::int32_t>(n) * kNodeRecordSize);
-}
-
-void ReadNodeRecord(std::uint8_t* buffer, std::int16_t n) {
-  ReadAt(NodeFile, buffer, NodePosition(n), kNodeRecordSize);
-}
-
-void WriteNodeRecord(const std::uint8_t* buffer, std::int16_t n) {
-  WriteAt(NodeFile, buffer, NodePosition(n), kNodeRecordSize);
-}
-
-void WriteChatRecord(const std::uint8_t* buffer, std::int16_t n) {
-  WriteAt(ChatFile, buffer,
-          static_cast<std::uint32_t>(static_cast<std::int32_t>(n) * kChatRecordSize),
-          kChatRecordSize);
-}
-
-bool LocateAndOpenConfig() {
-  AddBackslash(HomeDir, sizeof HomeDir);
+ConfigResult GrowAndLoadNodeFile(Configuration& config, const Waiting& waiting) {
   std::uint32_t size = 0;
-  bool found = FindConfigFile(&size);
-  if (!found && HomeDir[0] == '\0') {
-    const char* value = EnvironmentValue(kHomeVariable);
-    std::snprintf(HomeDir, kHomeDirMax + 1, "%s", value != nullptr ? value : "");
-    AddBackslash(HomeDir, sizeof HomeDir);
-    found = FindConfigFile(&size);
-  }
-  if (!found) return false;
-  if (size != kConfigRecordSize) VersionMismatch();
-  SetJoinedPath(ConfigFile, HomeDir, "CONFIG.QRD");
-  return OpenExistingFile(ConfigFile) == kDosOk;
-}
-
-void LoadConfigRecord() {
-  ReadConfigRecord();
-  ConfigVersion = ReadInt16LE(Config.bytes + config::version);
-  TimerMethod = Config.bytes[config::timermethod];
-  if (ConfigVersion < kMinConfigVersion) VersionMismatch();
-  ThisNode = ReadInt16LE(Config.bytes + config::nodenum);
-  NodeCount = ReadInt16LE(Config.bytes + config::nodecount);
-}
-
-bool OpenNodeFile() {
-  char directory[config::datadirMax + 1];
-  DataDirectory(directory, sizeof directory);
-  SetJoinedPath(NodeFile, directory, "NODES.QRD");
-  if (OpenExistingFile(NodeFile) != kDosOk) {
-    SetJoinedPath(NodeFile, HomeDir, "NODES.QRD");
-    if (OpenExistingFile(NodeFile) != kDosOk) return false;
-  }
+  IoResult sized = SizeOf(config.nodeFile, &size);
+  if (!sized.ok()) return Problem(ConfigProblem::kNodeFileSize, sized);
+  std::int16_t nodeCount = ReadInt16(config.record, configfield::nodecount);
   static const std::uint8_t kZeros[kNodeRecordSize] = {};
-  for (std::int32_t n = RecordCount(NodeFile, kNodeRecordSize); n <= NodeCount; ++n) {
-    WriteNodeRecord(kZeros, static_cast<std::int16_t>(n));
+  for (auto n = static_cast<std::int32_t>(size / kNodeRecordSize); n <= nodeCount; ++n) {
+    IoResult written = WriteAt(config.nodeFile, kZeros, NodePosition(n), kNodeRecordSize, waiting);
+    if (!written.ok()) return Problem(ConfigProblem::kNodeFileIo, written);
   }
-  ReadNodeRecord(NodeRecord, ThisNode);
-  return true;
+  std::int16_t thisNode = ReadInt16(config.record, configfield::nodenum);
+  IoResult read =
+      ReadAt(config.nodeFile, config.node.bytes, NodePosition(thisNode), kNodeRecordSize, waiting);
+  if (!read.ok()) return Problem(ConfigProblem::kNodeFileIo, read);
+  return ConfigResult{};
 }
 
-bool OpenChatFile() {
-  char directory[256];
-  if (Config.bytes[config::chatdir] != 0) {
-    ConfigText(config::chatdir, directory, sizeof directory);
-  } else {
-    DataDirectory(directory, sizeof directory);
+// NODES.QRD in the data directory, else in the home directory.
+ConfigResult OpenNodeFile(Configuration& config, const Waiting& waiting) {
+  char directory[configfield::datadir.max + 1];
+  DataDirectory(config, directory, sizeof directory);
+  std::uint16_t opened = OpenJoined(config.nodeFile, directory, "NODES.QRD");
+  if (opened != kDosOk) {
+    config.dataNodeFile = config.nodeFile;  // where it was not, for the message
+    opened = OpenJoined(config.nodeFile, config.homeDir, "NODES.QRD");
+    if (opened != kDosOk) {
+      return Problem(ConfigProblem::kNoNodeFile, OpenFailure(opened, config.nodeFile));
+    }
   }
-  SetJoinedPath(ChatFile, directory, "CHAT.QRD");
-  if (OpenExistingFile(ChatFile) != kDosOk && CreateNewFile(ChatFile) != kDosOk) return false;
-  static const std::uint8_t kZeros[kChatRecordSize] = {};
-  for (std::int32_t n = RecordCount(ChatFile, kChatRecordSize); n <= NodeCount; ++n) {
-    WriteChatRecord(kZeros, static_cast<std::int16_t>(n));
-  }
-  return true;
+  return GrowAndLoadNodeFile(config, waiting);
 }
 
 }  // namespace
 
-void StartConfiguration() {
-  CloseConfiguration();
-  HomeDir[0] = '\0';
-  std::memset(Config.bytes, 0, sizeof Config.bytes);
+ConfigResult OpenConfiguration(Configuration& config, const WaitClock& clock,
+                               const WaitHooks* hooks) {
+  if (!LocateConfigFile(config)) return Problem(ConfigProblem::kNotFound);
+  if (config.foundSize != kConfigRecordSize) return Problem(ConfigProblem::kWrongSize);
+  std::uint16_t opened = OpenExistingFile(config.configFile);
+  if (opened != kDosOk) {
+    return Problem(ConfigProblem::kNotOpened, OpenFailure(opened, config.configFile));
+  }
+  // The configuration's own read is not one of the waiting reads: a failure
+  // is a run-time error.
+  std::uint16_t read = ReadFileAt(config.configFile, 0, config.record.bytes, kConfigRecordSize);
+  if (read != kDosOk) {
+    IoResult io = OpenFailure(read, config.configFile);
+    io.operation = FileOperation::kRead;
+    io.count = kConfigRecordSize;
+    return Problem(ConfigProblem::kNotRead, io);
+  }
+  config.loaded = true;
+  if (ConfigVersion(config) < kMinConfigVersion) return Problem(ConfigProblem::kOldVersion);
+  return OpenNodeFile(config, ConfiguredWaiting(config, clock, hooks));
+}
+
+void CloseConfiguration(Configuration& config) {
+  CloseFile(config.configFile);
+  CloseFile(config.nodeFile);
+}
+
+Waiting ConfiguredWaiting(const Configuration& config, const WaitClock& clock,
+                          const WaitHooks* hooks) {
+  Waiting waiting;
+  waiting.timerMethod = ConfigTimerMethod(config);
+  waiting.clock = &clock;
+  waiting.hooks = hooks;
+  return waiting;
+}
+
+std::int16_t ConfigVersion(const Configuration& config) {
+  return ReadInt16(config.record, configfield::version);
+}
+
+std::uint8_t ConfigTimerMethod(const Configuration& config) {
+  if (!config.loaded) return kTimerDosClock;
+  return ReadByte(config.record, configfield::timermethod);
+}
+
+std::size_t DataDirectory(const Configuration& config, char* out, std::size_t capacity) {
+  TextView text = ReadText(config.record, configfield::datadir);
+  std::size_t length = text.length < capacity ? text.length : capacity - 1;
+  std::memcpy(out, text.chars, length);
+  out[length] = '\0';
+  return length;
 }
 
 void AddBackslash(char* text, std::size_t capacity) {
@@ -160,29 +160,4 @@ void AddBackslash(char* text, std::size_t capacity) {
   if (length + 1 >= capacity) return;
   text[length] = '\\';
   text[length + 1] = '\0';
-}
-
-std::size_t DataDirectory(char* out, std::size_t capacity) {
-  return ConfigText(config::datadir, out,
-                    capacity < config::datadirMax + 1u ? capacity : config::datadirMax + 1u);
-}
-
-bool OpenConfiguration(std::uint8_t flags) {
-  bool result = true;
-  if (flags & kOpenConfig) {
-    result = LocateAndOpenConfig();
-  } else if (!ConfigFile.open) {
-    result = false;  // a caller error: there is nothing to read again
-  }
-  if (result) LoadConfigRecord();
-  if (result && (flags & kOpenNodes)) result = OpenNodeFile();
-  if (result && (flags & kOpenChat)) result = OpenChatFile();
-  if (!result) CloseConfiguration();
-  return result;
-}
-
-void CloseConfiguration() {
-  CloseFile(ConfigFile);
-  CloseFile(NodeFile);
-  CloseFile(ChatFile);
 }

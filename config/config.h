@@ -1,67 +1,94 @@
 // The BBS configuration CONFIG.QRD, found in the current directory or through
-// KORVA, and the node and chat files that the configuration names.
+// KORVA, and the node file NODES.QRD that it sizes: located, checked, loaded
+// and grown, with what went wrong returned as a value.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "host/files.h"
+#include "recfile/fields.h"
+#include "recfile/recordfile.h"
 
 inline constexpr int kConfigRecordSize = 6858;
 inline constexpr int kNodeRecordSize = 128;
-inline constexpr int kChatRecordSize = 512;
 inline constexpr int kHomeDirMax = 60;
 inline constexpr std::int16_t kMinConfigVersion = 200;
-
-// Flags of OpenConfiguration.
-enum : std::uint8_t {
-  kOpenConfig = 1,  // locate, check, open and read CONFIG.QRD
-  kOpenNodes = 2,   // open NODES.QRD, grow it, load this node's record
-  kOpenChat = 4,    // open or create CHAT.QRD, grow it
-};
 
 struct ConfigRecord {
   std::uint8_t bytes[kConfigRecordSize];
 };
 static_assert(sizeof(ConfigRecord) == kConfigRecordSize);
 
-// The fields this system reads, by offset in the file.
-namespace config {
-inline constexpr int nodenum = 57;    // signed 16-bit
-inline constexpr int nodecount = 59;  // signed 16-bit
-inline constexpr int version = 61;    // signed 16-bit
-inline constexpr int datadir = 155;   // text of at most 45
-inline constexpr int datadirMax = 45;
-inline constexpr int chatdir = 201;      // text, its width not fixed here
-inline constexpr int timermethod = 816;  // unsigned 8-bit
-}  // namespace config
-static_assert(config::datadir + config::datadirMax + 1 == config::chatdir);
+// The fields of the configuration that this system reads; the rest of its
+// 6,858 bytes belong to the BBS.
+namespace configfield {
+inline constexpr Int16Field nodenum{57};
+inline constexpr Int16Field nodecount{59};
+inline constexpr Int16Field version{61};
+inline constexpr TextField datadir{155, 45};
+inline constexpr ByteField timermethod{816};
+}  // namespace configfield
 
-extern char HomeDir[kHomeDirMax + 2];
-extern ConfigRecord Config;
-extern std::int16_t ThisNode;
-extern std::int16_t NodeCount;
-extern std::int16_t ConfigVersion;
-extern std::uint8_t NodeRecord[kNodeRecordSize];
-extern HostFile ConfigFile;
-extern HostFile NodeFile;
-extern HostFile ChatFile;
+struct NodeRecord {
+  std::uint8_t bytes[kNodeRecordSize];
+};
 
-// The module's start-up: nothing open, HomeDir empty, the record all zeros.
-void StartConfiguration();
+// Everything the configuration step found and holds, for the whole run.
+struct Configuration {
+  HostFile configFile;    // CONFIG.QRD, or where it was last looked for
+  HostFile nodeFile;      // NODES.QRD as opened, or its last place tried
+  HostFile dataNodeFile;  // its first place tried, when it was not there
+  char homeDir[kHomeDirMax + 2] = "";
+  bool homeFromKorva = false;  // KORVA named the home folder
+  bool korvaSet = false;
+  std::uint32_t foundSize = 0;  // of CONFIG.QRD
+  bool loaded = false;          // the record has been read
+  ConfigRecord record = {};
+  NodeRecord node = {};
+};
 
-// Opens what the flags ask for; true when all of it was opened. A
-// configuration of the wrong size or version ends the program with exit
-// code 1. On false nothing of the module is left open.
-bool OpenConfiguration(std::uint8_t flags);
+enum class ConfigProblem : std::uint8_t {
+  kNone,
+  kNotFound,     // no CONFIG.QRD here nor through KORVA
+  kNotOpened,    // found, but the open failed (io)
+  kWrongSize,    // not 6,858 bytes (foundSize)
+  kOldVersion,   // version below 200
+  kNotRead,      // the configuration's own read failed (io)
+  kNoNodeFile,   // NODES.QRD in neither the data nor the home folder (io)
+  kNodeFileIo,   // a node-file read or write failed after the waits (io)
+  kNodeFileSize  // the node file's size could not be taken (io)
+};
 
-// Closes whichever of the three files are open.
-void CloseConfiguration();
+struct [[nodiscard]] ConfigResult {
+  ConfigProblem problem = ConfigProblem::kNone;
+  IoResult io;
+  bool ok() const { return problem == ConfigProblem::kNone; }
+};
+
+// Locates, checks and reads CONFIG.QRD, then opens NODES.QRD, grows it with
+// zero records up to record nodecount and loads this node's record. The
+// node file's reads and writes wait on the configured timer method with the
+// given clock and hooks.
+[[nodiscard]] ConfigResult OpenConfiguration(Configuration& config, const WaitClock& clock,
+                                             const WaitHooks* hooks);
+
+// Closes whichever of the files are open.
+void CloseConfiguration(Configuration& config);
+
+// How this configuration's reads and writes wait.
+Waiting ConfiguredWaiting(const Configuration& config, const WaitClock& clock,
+                          const WaitHooks* hooks);
+
+// The configuration's numbers. Before a configuration has been read, waits
+// use the DOS clock.
+std::int16_t ConfigVersion(const Configuration& config);
+std::uint8_t ConfigTimerMethod(const Configuration& config);
+
+// Copies the configured data directory into out (with a NUL) and returns its
+// length; empty means the current directory.
+std::size_t DataDirectory(const Configuration& config, char* out, std::size_t capacity);
 
 // Appends a backslash unless the text is empty or already ends in a colon or
 // a backslash. capacity counts the terminating NUL.
 void AddBackslash(char* text, std::size_t capacity);
-
-// Copies the configured data directory into out (with a NUL) and returns its
-// length; empty means the current directory.
-std::size_t DataDirectory(char* out, std::size_t capacity);

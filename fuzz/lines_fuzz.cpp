@@ -9,7 +9,6 @@
 
 #include "lister/delimitedline.h"
 #include "lister/fixedline.h"
-#include "lister/options.h"
 #include "tests/support/csv.h"
 
 namespace {
@@ -78,15 +77,15 @@ std::string Text(const UserRecord& r, TextField f) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   UserRecord record{};
   std::memcpy(record.bytes, data, size < sizeof record.bytes ? size : sizeof record.bytes);
-  DateSeparator = size > 256 && (data[256] & 1) ? '/' : '-';
+  char separator = size > 256 && (data[256] & 1) ? '/' : '-';
 
   TextLine fixed;
-  FormatFixedLine(record, fixed);
+  FormatFixedLine(record, separator, fixed);
   Check(fixed.length == FixedLength(record));
   Check(fixed.bytes[fixed.length - 2] == '\r' && fixed.bytes[fixed.length - 1] == '\n');
 
   TextLine delimited;
-  FormatDelimitedLine(record, delimited);
+  FormatDelimitedLine(record, separator, delimited);
   Check(delimited.length < kLineCapacity);
   Check(delimited.bytes[delimited.length - 2] == '\r' &&
         delimited.bytes[delimited.length - 1] == '\n');

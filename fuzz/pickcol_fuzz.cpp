@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "columns/columns.h"
 #include "host/doserror.h"
-#include "picker/columns.h"
+#include "picker/columnnames.h"
 #include "picker/cut.h"
 #include "picker/linereader.h"
 
@@ -82,20 +83,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2 + count) return 0;
   std::vector<ColumnSpan> spans;
   for (std::size_t i = 0; i < count; ++i) {
-    const PickColumn& column = kPickColumns[data[2 + i] % kPickColumnCount];
+    const Column& column = kColumns[data[2 + i] % kColumnCount];
     spans.push_back(ColumnSpan{column.start - 1, column.width});
   }
   Input = data + 2 + count;
   InputLeft = size - 2 - count;
   std::string expected = Model(Input, InputLeft, spans);
 
-  StartLineReader(FromMemory);
+  static LineReader reader;
+  StartLineReader(reader, FromMemory);
   std::string out;
   std::vector<char> cut(MaxCutLength(spans.data(), spans.size()) + kCutSlack);
   LineView line;
   LineEnd end;
   std::uint16_t error = 0;
-  while (ReadLine(&line, &end, &error)) {
+  while (ReadLine(reader, &line, &end, &error)) {
     if (end == LineEnd::kEndOfInput && line.length == 0) break;
     out.append(cut.data(), CutLine(line, spans.data(), spans.size(), cut.data()));
     out += "\r\n";

@@ -1,9 +1,6 @@
 // Any USER.QRD, any node file size and any of the configuration's numbers
-// through the whole of userlist, run in this process: every run ends with
-// exit code 0 or a documented failure, never hangs, and never changes the
-// user or alias file.
-#include <fcntl.h>
-#include <setjmp.h>
+// through the whole of a userlist run, in this process: every run ends with
+// a documented outcome, never hangs, and never changes the user or alias file.
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -12,26 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <vector>
 
-#include "config/config.h"
 #include "fixture/bbsfiles.h"
 #include "host/littleendian.h"
-#include "host/process.h"
-
-[[noreturn]] void UserlistMain(int argc, char** argv);
+#include "host/stdstreams.h"
+#include "lister/report.h"
+#include "lister/run.h"
 
 namespace {
-
-jmp_buf Back;
-int ExitCode = -1;
-int Listing = -1;
-
-[[noreturn]] void OnEnd(int code) {
-  ExitCode = code;
-  longjmp(Back, 1);
-}
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -45,9 +32,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Check(chdir(folder) == 0);
   mkdir("DATA", 0755);
   unsetenv("KORVA");
-  Listing = memfd_create("listing", 0);
-  Check(Listing >= 0 && dup2(Listing, 1) == 1);
-  SetProgramEndHook(OnEnd);
+  int listing = memfd_create("listing", 0);
+  Check(listing >= 0 && dup2(listing, 1) == 1);
   return 0;
 }
 
@@ -76,20 +62,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unlink("DATA/ALIAS.QRD");
   }
   Check(ftruncate(1, 0) == 0 && lseek(1, 0, SEEK_SET) == 0);
+  Check(TakeStandardStreams() == kDosOk);
 
   const char* options[] = {"/l", "/d", "//", "/x"};
-  char* argv[4] = {const_cast<char*>("userlist")};
+  const char* argv[4] = {"userlist"};
   int argc = 1;
   for (int i = 0; i < 3; ++i) {
-    if (data[0] & (1 << i)) argv[argc++] = const_cast<char*>(options[(data[1] >> (2 * i)) & 3]);
+    if (data[0] & (1 << i)) argv[argc++] = options[(data[1] >> (2 * i)) & 3];
   }
-  ExitCode = -1;
-  if (setjmp(Back) == 0) UserlistMain(argc, argv);
-  // The configuration module keeps its files open after some failures, as
-  // the process end would close them.
-  CloseConfiguration();
-
-  Check(ExitCode >= 0 && ExitCode <= 4);
+  auto configuration = std::make_unique<Configuration>();
+  auto files = std::make_unique<UserFiles>();
+  RunOutcome outcome =
+      RunListing(*configuration, *files, ParseArguments(argc, argv), kHostWaitClock);
+  Check(OutputFlush() == kDosOk);
+  int code = ExitCodeOf(outcome);
+  Check(code >= 0 && code <= 4);
+  // Every ending can be told; the text is not needed here.
+  Check(ExplanationOf(outcome, *configuration, *files).length > 0 ||
+        outcome.end == RunEnd::kListed);
+  Check(!configuration->configFile.open && !configuration->nodeFile.open);
+  Check(!files->user.file.open && !files->alias.file.open);
   Check(ReadFileBytes("DATA/USER.QRD") == user);
   if (alias) Check(ReadFileBytes("DATA/ALIAS.QRD") == aliasBytes);
   return 0;

@@ -7,7 +7,8 @@ namespace {
 
 struct ErrnoMapping {
   int error;
-  std::uint16_t result;
+  std::uint16_t dos;
+  HostReason reason;
 };
 
 // Host errors and the DOS numbers they stand for. A full disk is a short write
@@ -17,23 +18,38 @@ struct ErrnoMapping {
 // same as for a file it may not change. Device faults land in the critical-error
 // range, as DOS reports them when no critical-error prompt is wanted.
 constexpr ErrnoMapping kErrnoTable[] = {
-    {ENOENT, kDosFileNotFound},     {ENOTDIR, kDosPathNotFound}, {ENAMETOOLONG, kDosPathNotFound},
-    {ELOOP, kDosPathNotFound},      {EMFILE, kDosNoHandleLeft},  {ENFILE, kDosNoHandleLeft},
-    {EACCES, kDosAccessDenied},     {EPERM, kDosAccessDenied},   {EROFS, kDosAccessDenied},
-    {EISDIR, kDosAccessDenied},     {ETXTBSY, kDosAccessDenied}, {EBADF, kDosInvalidHandle},
-    {ENOMEM, kDosNotEnoughMemory},  {EAGAIN, kDosLockViolation}, {EDEADLK, kDosLockViolation},
-    {EEXIST, kDosFileExists},       {ENOSPC, kDosShortWrite},    {EDQUOT, kDosShortWrite},
-    {EFBIG, kDosShortWrite},        {ENXIO, kDosDriveNotReady},  {ENODEV, kDosDriveNotReady},
-    {ENOMEDIUM, kDosDriveNotReady}, {EPIPE, kDosWriteFault},     {EIO, kDosGeneralFailure},
+    {ENOENT, kDosFileNotFound, HostReason::kFileMissing},
+    {ENOTDIR, kDosPathNotFound, HostReason::kNotAFolder},
+    {ENAMETOOLONG, kDosPathNotFound, HostReason::kPathTooLong},
+    {ELOOP, kDosPathNotFound, HostReason::kOther},
+    {EMFILE, kDosNoHandleLeft, HostReason::kNoHandles},
+    {ENFILE, kDosNoHandleLeft, HostReason::kNoHandles},
+    {EACCES, kDosAccessDenied, HostReason::kNoPermission},
+    {EPERM, kDosAccessDenied, HostReason::kNoPermission},
+    {EROFS, kDosAccessDenied, HostReason::kReadOnly},
+    {EISDIR, kDosAccessDenied, HostReason::kNotOrdinaryFile},
+    {ETXTBSY, kDosAccessDenied, HostReason::kHeldExclusively},
+    {EBADF, kDosInvalidHandle, HostReason::kNotOpen},
+    {ENOMEM, kDosNotEnoughMemory, HostReason::kOther},
+    {EAGAIN, kDosLockViolation, HostReason::kLocked},
+    {EDEADLK, kDosLockViolation, HostReason::kLocked},
+    {ENOSPC, kDosShortWrite, HostReason::kDiskFull},
+    {EDQUOT, kDosShortWrite, HostReason::kDiskFull},
+    {EFBIG, kDosShortWrite, HostReason::kDiskFull},
+    {ENXIO, kDosDriveNotReady, HostReason::kDevice},
+    {ENODEV, kDosDriveNotReady, HostReason::kDevice},
+    {ENOMEDIUM, kDosDriveNotReady, HostReason::kDevice},
+    {EPIPE, kDosWriteFault, HostReason::kNotOpen},
+    {EIO, kDosGeneralFailure, HostReason::kDevice},
 };
 
 }  // namespace
 
-std::uint16_t DosResultFromErrno(int error) {
+HostError HostErrorFromErrno(int error) {
   for (const ErrnoMapping& mapping : kErrnoTable) {
-    if (mapping.error == error) return mapping.result;
+    if (mapping.error == error) return HostError{mapping.dos, mapping.reason};
   }
-  return kDosGeneralFailure;
+  return HostError{kDosGeneralFailure, HostReason::kOther};
 }
 
 const char* DosResultText(std::uint16_t result) {
@@ -56,8 +72,6 @@ const char* DosResultText(std::uint16_t result) {
       return "invalid data";
     case kDosLockViolation:
       return "lock violation";
-    case kDosFileExists:
-      return "file exists";
     case kDosShortRead:
       return "read past end of file";
     case kDosShortWrite:

@@ -1,4 +1,5 @@
-// DOS I/O result numbers, and the one table that turns host errors into them.
+// DOS I/O result numbers, why a host call failed, and the one table that
+// turns host errors into both.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,6 @@ enum DosResult : std::uint16_t {
   kDosNotEnoughMemory = 8,
   kDosInvalidData = 13,
   kDosLockViolation = 33,
-  kDosFileExists = 80,
   kDosShortRead = 100,
   kDosShortWrite = 101,
   kDosWriteProtected = 150,
@@ -25,9 +25,40 @@ enum DosResult : std::uint16_t {
   kDosGeneralFailure = 162,
 };
 
-// The DOS number for a host errno value. Unknown errors become a general
-// failure (162) so that they are never mistaken for success or for a wait.
-std::uint16_t DosResultFromErrno(int error);
+// Why a host call failed, beyond its DOS number: many causes share one number
+// (access denied is a missing permission, a folder, or another node's
+// exclusive open), and a message that tells the user what to do needs the
+// cause.
+enum class HostReason : std::uint8_t {
+  kNone,
+  kDriveNotSet,      // a drive letter without its DOSDRIVE_ setting
+  kFolderMissing,    // a folder on the way does not exist
+  kNotAFolder,       // a name on the way is a file
+  kFileMissing,      // the last name does not exist
+  kPathTooLong,      // longer than a DOS path, or than the host allows
+  kNotOrdinaryFile,  // a folder, a device or a pipe
+  kHeldExclusively,  // another program's deny-write or deny-all open
+  kNoPermission,     // the host refuses this user
+  kReadOnly,         // the file or its file system may not be written
+  kNoHandles,        // too many open files
+  kLocked,           // another program's lock on the range
+  kEndOfFile,        // the file ends before the range does
+  kDiskFull,
+  kNotOpen,   // a stream or file that is not there
+  kDevice,    // the device failed
+  kInjected,  // a fault injected by a test build
+  kOther,
+};
+
+struct HostError {
+  std::uint16_t dos;
+  HostReason reason;
+};
+
+// The DOS number and cause for a host errno value. Unknown errors become a
+// general failure (162) so that they are never mistaken for success or for a
+// wait.
+[[nodiscard]] HostError HostErrorFromErrno(int error);
 
 // A short English text for a DOS number, for run-time error reports.
 const char* DosResultText(std::uint16_t result);

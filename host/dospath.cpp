@@ -4,12 +4,15 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "host/doserror.h"
+#include "host/environment.h"
 
 namespace {
 
@@ -61,9 +64,11 @@ bool MatchIgnoringCase(char* out, std::size_t capacity, std::size_t nameStart,
 
 }  // namespace
 
-std::uint16_t ResolveDosPath(const char* dosPath, char* out, std::size_t capacity, bool forCreate) {
+std::uint16_t ResolveDosPath(const char* dosPath, char* out, std::size_t capacity,
+                             HostReason* reason) {
   std::size_t length = 0;
   out[0] = '\0';
+  *reason = HostReason::kNone;
   const char* rest = dosPath;
   if (((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z')) &&
       rest[1] == ':') {
@@ -72,9 +77,15 @@ std::uint16_t ResolveDosPath(const char* dosPath, char* out, std::size_t capacit
     std::size_t at = std::strlen(variable);
     variable[at] = static_cast<char>(rest[0] & ~0x20);
     variable[at + 1] = '\0';
-    const char* root = std::getenv(variable);
-    if (root == nullptr || root[0] == '\0') return kDosPathNotFound;
-    if (!Append(out, capacity, &length, root, std::strlen(root))) return kDosPathNotFound;
+    const char* root = EnvironmentValue(variable);
+    if (root == nullptr || root[0] == '\0') {
+      *reason = HostReason::kDriveNotSet;
+      return kDosPathNotFound;
+    }
+    if (!Append(out, capacity, &length, root, std::strlen(root))) {
+      *reason = HostReason::kPathTooLong;
+      return kDosPathNotFound;
+    }
     rest += 2;
   } else if (rest[0] == '\\' || rest[0] == '/') {
     Append(out, capacity, &length, "/", 1);
@@ -85,19 +96,34 @@ std::uint16_t ResolveDosPath(const char* dosPath, char* out, std::size_t capacit
     if (*rest == '\0') break;
     std::size_t nameLength = std::strcspn(rest, "\\/");
     bool last = rest[nameLength] == '\0';
-    if (length > 0 && out[length - 1] != '/' && !Append(out, capacity, &length, "/", 1)) {
+    std::size_t nameStart = length + (length > 0 && out[length - 1] != '/' ? 1 : 0);
+    if ((nameStart > length && !Append(out, capacity, &length, "/", 1)) ||
+        !Append(out, capacity, &length, rest, nameLength)) {
+      *reason = HostReason::kPathTooLong;
       return kDosPathNotFound;
     }
-    std::size_t nameStart = length;
-    if (!Append(out, capacity, &length, rest, nameLength)) return kDosPathNotFound;
     rest += nameLength;
     bool notFolder = false;
     if (Exists(out, &notFolder)) continue;
-    if (notFolder) return kDosPathNotFound;
+    if (notFolder) {
+      *reason = HostReason::kNotAFolder;
+      return kDosPathNotFound;
+    }
     if (MatchIgnoringCase(out, capacity, nameStart, &length)) continue;
-    if (last) return forCreate ? kDosOk : kDosFileNotFound;
-    return kDosPathNotFound;
+    *reason = last ? HostReason::kFileMissing : HostReason::kFolderMissing;
+    return last ? kDosFileNotFound : kDosPathNotFound;
   }
   if (length == 0) Append(out, capacity, &length, ".", 1);
   return kDosOk;
+}
+
+void AbsoluteHostPath(const char* hostPath, char* out, std::size_t capacity) {
+  char here[kHostPathCapacity];
+  if (hostPath[0] == '/' || getcwd(here, sizeof here) == nullptr) {
+    std::snprintf(out, capacity, "%s", hostPath);
+  } else if (std::strcmp(hostPath, ".") == 0) {
+    std::snprintf(out, capacity, "%s", here);
+  } else {
+    std::snprintf(out, capacity, "%s/%s", here, hostPath);
+  }
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/doserror.h"
+
 // Room for a resolved host path.
 inline constexpr std::size_t kHostPathCapacity = 4096;
 
@@ -13,9 +15,15 @@ inline constexpr std::size_t kHostPathCapacity = 4096;
 inline constexpr const char* kDriveVariablePrefix = "DOSDRIVE_";
 
 // Resolves a DOS path to a host path in out. Each name that does not exist
-// with its exact case is looked up in its folder without regard to case. A
-// drive letter without its setting, or a folder on the way that does not
-// exist, is path not found (3); a missing last name is file not found (2)
-// unless forCreate, where the last name is taken as given. Relative paths
-// stay relative to the current folder.
-std::uint16_t ResolveDosPath(const char* dosPath, char* out, std::size_t capacity, bool forCreate);
+// with its exact case is looked up in its folder without regard to case.
+// Returns the DOS result: a drive letter without its setting, or a folder on
+// the way that does not exist, is path not found (3); a missing last name is
+// file not found (2). On failure out holds the host path as far as it was
+// resolved, ending with the name that was not found, and *reason says why.
+// Relative paths stay relative to the current folder.
+[[nodiscard]] std::uint16_t ResolveDosPath(const char* dosPath, char* out, std::size_t capacity,
+                                           HostReason* reason);
+
+// The host path as a user can find it: a relative one is put after the
+// current folder. For messages only; out gets at most capacity - 1 characters.
+void AbsoluteHostPath(const char* hostPath, char* out, std::size_t capacity);

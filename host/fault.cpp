@@ -17,8 +17,8 @@ std::uint16_t FailWith = 0;
 unsigned long CallCount = 0;
 int LogFd = -1;
 
-const char* const kCallNames[] = {"find", "open",  "create", "lockprobe", "read", "write",
-                                  "size", "close", "output", "erroutput", "input"};
+const char* const kCallNames[] = {"find", "open",  "lockprobe", "read",      "write",
+                                  "size", "close", "output",    "erroutput", "input"};
 
 void Configure() {
   Configured = true;

@@ -8,7 +8,6 @@
 enum class HostCall : std::uint8_t {
   kFind,
   kOpen,
-  kCreate,
   kLockProbe,
   kRead,
   kWrite,

@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/doserror.h"
-#include "host/dospath.h"
 #include "host/fault.h"
 
 namespace {
@@ -22,16 +20,35 @@ constexpr std::uint64_t kDosAddressSpace = 0x100000000ULL;
 
 // Open-file-description lock queries see every lock of another process, of
 // either kind, and none of ours (we hold none). Kernels without them get the
-// traditional query, which sees the same locks of other processes.
+// traditional query, which sees the same locks of other processes. Learnt
+// once per process; it is the host layer's own state.
 bool UseOfdLocks = true;
+
+int Descriptor(const HostFile& file) {
+  return static_cast<int>(file.handle);
+}
+
+// Records why the call failed and returns its DOS number.
+std::uint16_t Refused(HostFile& file, HostError error) {
+  file.reason = error.reason;
+  return error.dos;
+}
+
+std::uint16_t FailWithErrno(HostFile& file) {
+  return Refused(file, HostErrorFromErrno(errno));
+}
+
+std::uint16_t Injected(HostFile& file, HostCall call) {
+  std::uint16_t injected = InjectedFault(call, file.path);
+  if (injected != kDosOk) file.reason = HostReason::kInjected;
+  return injected;
+}
 
 // Whether another program holds a lock that a write lock on the range would
 // conflict with. A DOS region lock is exclusive, and an emulator maps it to
 // a read lock on read-only handles, so any lock at all counts.
-std::uint16_t ProbeRange(const HostFile& file, int handle, std::uint64_t start,
-                         std::uint64_t length) {
-  std::uint16_t injected = InjectedFault(HostCall::kLockProbe, file.path);
-  if (injected != kDosOk) return injected;
+std::uint16_t ProbeRange(HostFile& file, int handle, std::uint64_t start, std::uint64_t length) {
+  if (std::uint16_t injected = Injected(file, HostCall::kLockProbe)) return injected;
   if (length == 0) return kDosOk;
   struct flock lock;
   std::memset(&lock, 0, sizeof lock);
@@ -51,15 +68,16 @@ std::uint16_t ProbeRange(const HostFile& file, int handle, std::uint64_t start,
     lock.l_pid = 0;
     result = fcntl(handle, F_GETLK, &lock);
   }
-  if (result < 0) return DosResultFromErrno(errno);
-  return lock.l_type == F_UNLCK ? kDosOk : kDosLockViolation;
+  if (result < 0) return FailWithErrno(file);
+  if (lock.l_type == F_UNLCK) return kDosOk;
+  return Refused(file, HostError{kDosLockViolation, HostReason::kLocked});
 }
 
 // The probe of the bytes a DOS program could reach: the range stops at 4 GiB.
-std::uint16_t ProbeDosRange(const HostFile& file, std::uint32_t position, std::uint16_t count) {
+std::uint16_t ProbeDosRange(HostFile& file, std::uint32_t position, std::uint16_t count) {
   std::uint64_t end = static_cast<std::uint64_t>(position) + count;
   if (end > kDosAddressSpace) end = kDosAddressSpace;
-  return ProbeRange(file, file.handle, position, end - position);
+  return ProbeRange(file, Descriptor(file), position, end - position);
 }
 
 // A size as DOS gives it: 32 bits, a larger file seen as 4 GiB - 1.
@@ -68,32 +86,14 @@ std::uint32_t DosSize(off_t size) {
                                                       : static_cast<std::uint32_t>(size);
 }
 
-std::uint16_t OpenResolved(HostFile& file, int flags) {
-  // Opening a file that is open already starts afresh, as a DOS reset does,
-  // rather than losing the handle.
-  CloseFile(file);
-  char hostPath[kHostPathCapacity];
-  std::uint16_t result =
-      ResolveDosPath(file.path, hostPath, sizeof hostPath, (flags & O_CREAT) != 0);
-  if (result != kDosOk) return result;
-  // Not blocking on the open keeps a FIFO or a device from stalling the run;
-  // such files are refused below.
-  int handle = open(hostPath, flags | O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
-  if (handle < 0) return DosResultFromErrno(errno);
-  struct stat info;
-  if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(handle);
-    return kDosAccessDenied;
+std::uint16_t Resolve(HostFile& file) {
+  if (file.path[0] == '\0') {
+    file.hostPath[0] = '\0';
+    return Refused(file, HostError{kDosPathNotFound, HostReason::kPathTooLong});
   }
-  fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
-  result = ProbeRange(file, handle, kShareModeByte, 1);
-  if (result != kDosOk) {
-    close(handle);
-    // Whatever lock stands there, it is another node's exclusive open.
-    return result == kDosLockViolation ? static_cast<std::uint16_t>(kDosAccessDenied) : result;
-  }
-  file.handle = handle;
-  file.open = true;
+  HostReason reason = HostReason::kNone;
+  std::uint16_t result = ResolveDosPath(file.path, file.hostPath, sizeof file.hostPath, &reason);
+  if (result != kDosOk) return Refused(file, HostError{result, reason});
   return kDosOk;
 }
 
@@ -101,45 +101,60 @@ std::uint16_t OpenResolved(HostFile& file, int flags) {
 
 std::uint16_t SetFilePath(HostFile& file, const char* dosPath) {
   std::size_t length = std::strlen(dosPath);
+  file.hostPath[0] = '\0';
   if (length > kMaxDosPath) {
     file.path[0] = '\0';
-    return kDosPathNotFound;
+    return Refused(file, HostError{kDosPathNotFound, HostReason::kPathTooLong});
   }
   std::memcpy(file.path, dosPath, length + 1);
   return kDosOk;
 }
 
 std::uint16_t OpenExistingFile(HostFile& file) {
-  std::uint16_t injected = InjectedFault(HostCall::kOpen, file.path);
-  if (injected != kDosOk) return injected;
-  if (file.path[0] == '\0') return kDosPathNotFound;
-  return OpenResolved(file, 0);
-}
-
-std::uint16_t CreateNewFile(HostFile& file) {
-  std::uint16_t injected = InjectedFault(HostCall::kCreate, file.path);
-  if (injected != kDosOk) return injected;
-  if (file.path[0] == '\0') return kDosPathNotFound;
-  return OpenResolved(file, O_CREAT | O_EXCL);
+  // Opening a file that is open already starts afresh, as a DOS reset does,
+  // rather than losing the handle.
+  CloseFile(file);
+  if (std::uint16_t injected = Injected(file, HostCall::kOpen)) return injected;
+  if (std::uint16_t result = Resolve(file)) return result;
+  // Not blocking on the open keeps a FIFO or a device from stalling the run;
+  // such files are refused below.
+  int handle = open(file.hostPath, O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (handle < 0) return FailWithErrno(file);
+  struct stat info;
+  if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(handle);
+    return Refused(file, HostError{kDosAccessDenied, HostReason::kNotOrdinaryFile});
+  }
+  fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+  std::uint16_t result = ProbeRange(file, handle, kShareModeByte, 1);
+  if (result != kDosOk) {
+    close(handle);
+    // Whatever lock stands there, it is another node's exclusive open.
+    if (result == kDosLockViolation) {
+      return Refused(file, HostError{kDosAccessDenied, HostReason::kHeldExclusively});
+    }
+    return result;
+  }
+  file.handle = handle;
+  file.open = true;
+  return kDosOk;
 }
 
 std::uint16_t ReadFileAt(HostFile& file, std::uint32_t position, void* buffer,
                          std::uint16_t count) {
-  if (!file.open) return kDosInvalidHandle;
-  std::uint16_t result = ProbeDosRange(file, position, count);
-  if (result != kDosOk) return result;
-  result = InjectedFault(HostCall::kRead, file.path);
-  if (result != kDosOk) return result;
+  if (!file.open) return Refused(file, HostError{kDosInvalidHandle, HostReason::kNotOpen});
+  if (std::uint16_t result = ProbeDosRange(file, position, count)) return result;
+  if (std::uint16_t injected = Injected(file, HostCall::kRead)) return injected;
   char* into = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
-    ssize_t got = pread(file.handle, into + done, count - done,
+    ssize_t got = pread(Descriptor(file), into + done, count - done,
                         static_cast<off_t>(position) + static_cast<off_t>(done));
     if (got < 0) {
       if (errno == EINTR) continue;
-      return DosResultFromErrno(errno);
+      return FailWithErrno(file);
     }
-    if (got == 0) return kDosShortRead;
+    if (got == 0) return Refused(file, HostError{kDosShortRead, HostReason::kEndOfFile});
     done += static_cast<std::size_t>(got);
   }
   return kDosOk;
@@ -147,56 +162,53 @@ std::uint16_t ReadFileAt(HostFile& file, std::uint32_t position, void* buffer,
 
 std::uint16_t WriteFileAt(HostFile& file, std::uint32_t position, const void* buffer,
                           std::uint16_t count) {
-  if (!file.open) return kDosInvalidHandle;
-  std::uint16_t result = ProbeDosRange(file, position, count);
-  if (result != kDosOk) return result;
-  result = InjectedFault(HostCall::kWrite, file.path);
-  if (result != kDosOk) return result;
+  if (!file.open) return Refused(file, HostError{kDosInvalidHandle, HostReason::kNotOpen});
+  if (std::uint16_t result = ProbeDosRange(file, position, count)) return result;
+  if (std::uint16_t injected = Injected(file, HostCall::kWrite)) return injected;
   const char* from = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
-    ssize_t put = pwrite(file.handle, from + done, count - done,
+    ssize_t put = pwrite(Descriptor(file), from + done, count - done,
                          static_cast<off_t>(position) + static_cast<off_t>(done));
     if (put < 0) {
       if (errno == EINTR) continue;
-      return DosResultFromErrno(errno);
+      return FailWithErrno(file);
     }
-    if (put == 0) return kDosShortWrite;
+    if (put == 0) return Refused(file, HostError{kDosShortWrite, HostReason::kDiskFull});
     done += static_cast<std::size_t>(put);
   }
   return kDosOk;
 }
 
 std::uint16_t FileSizeOf(HostFile& file, std::uint32_t* size) {
-  std::uint16_t injected = InjectedFault(HostCall::kSize, file.path);
-  if (injected != kDosOk) return injected;
-  if (!file.open) return kDosInvalidHandle;
+  if (std::uint16_t injected = Injected(file, HostCall::kSize)) return injected;
+  if (!file.open) return Refused(file, HostError{kDosInvalidHandle, HostReason::kNotOpen});
   struct stat info;
-  if (fstat(file.handle, &info) != 0) return DosResultFromErrno(errno);
+  if (fstat(Descriptor(file), &info) != 0) return FailWithErrno(file);
   *size = DosSize(info.st_size);
   return kDosOk;
 }
 
 void CloseFile(HostFile& file) {
   if (!file.open) return;
-  InjectedFault(HostCall::kClose, file.path);
-  close(file.handle);
+  if (InjectedFault(HostCall::kClose, file.path) != kDosOk) {
+    // A failed close changes nothing for a reader; the handle goes all the same.
+  }
+  close(Descriptor(file));
   file.handle = -1;
   file.open = false;
 }
 
-std::uint16_t FindOrdinaryFile(const char* dosPath, std::uint32_t* size) {
-  std::uint16_t injected = InjectedFault(HostCall::kFind, dosPath);
-  if (injected != kDosOk) return injected;
-  char hostPath[kHostPathCapacity];
-  if (std::strlen(dosPath) > kMaxDosPath) return kDosPathNotFound;
-  std::uint16_t result = ResolveDosPath(dosPath, hostPath, sizeof hostPath, false);
-  if (result != kDosOk) return result;
+std::uint16_t FindOrdinaryFile(HostFile& file, std::uint32_t* size) {
+  if (std::uint16_t injected = Injected(file, HostCall::kFind)) return injected;
+  if (std::uint16_t result = Resolve(file)) return result;
   struct stat info;
-  if (stat(hostPath, &info) != 0) return DosResultFromErrno(errno);
+  if (stat(file.hostPath, &info) != 0) return FailWithErrno(file);
   // A directory search with the read-only and archive attributes finds no
   // folders, and here also no devices or pipes.
-  if (!S_ISREG(info.st_mode)) return kDosFileNotFound;
+  if (!S_ISREG(info.st_mode)) {
+    return Refused(file, HostError{kDosFileNotFound, HostReason::kNotOrdinaryFile});
+  }
   *size = DosSize(info.st_size);
   return kDosOk;
 }

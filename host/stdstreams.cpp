@@ -12,10 +12,11 @@
 
 namespace {
 
+// The host layer's own state: the one output buffer of the process and what
+// it knows of the three streams.
 char OutputBuffer[kOutputBlock];
 std::size_t OutputLength = 0;
-bool OutputFailed = false;
-OutputFailureHandler FailureHandler = nullptr;
+std::uint16_t OutputFailure = kDosOk;
 
 // Which standard descriptors the program was started without; they hold
 // placeholders and answer every read and write as closed.
@@ -55,7 +56,7 @@ std::uint16_t WriteAll(int fd, const char* bytes, std::size_t count, HostCall ca
     ssize_t written = write(fd, bytes, count);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return DosResultFromErrno(errno);
+      return HostErrorFromErrno(errno).dos;
     }
     if (written == 0) return kDosShortWrite;
     bytes += written;
@@ -64,19 +65,20 @@ std::uint16_t WriteAll(int fd, const char* bytes, std::size_t count, HostCall ca
   return kDosOk;
 }
 
-void Fail(std::uint16_t result) {
-  OutputFailed = true;
+// Writes the buffer out; a failure stays in OutputFailure, and the buffer is
+// emptied either way, so that it stays usable as scratch space.
+void WriteOut() {
+  if (OutputFailure == kDosOk) {
+    OutputFailure = WriteAll(STDOUT_FILENO, OutputBuffer, OutputLength, HostCall::kOutput);
+  }
   OutputLength = 0;
-  if (FailureHandler != nullptr) FailureHandler(result);
 }
 
 }  // namespace
 
-void SetOutputFailureHandler(OutputFailureHandler handler) {
-  FailureHandler = handler;
-}
-
 std::uint16_t TakeStandardStreams() {
+  OutputLength = 0;
+  OutputFailure = kDosOk;
   for (int fd = 0; fd < 3; ++fd) {
     StreamMissing[fd] = false;
     if (DescriptorIsOpen(fd)) continue;
@@ -87,23 +89,20 @@ std::uint16_t TakeStandardStreams() {
   return kDosOk;
 }
 
-void ResetOutput() {
-  OutputLength = 0;
-  OutputFailed = false;
+std::uint16_t OutputFlush() {
+  WriteOut();
+  return OutputFailure;
 }
 
-std::uint16_t OutputFlush() {
-  if (OutputFailed) return kDosWriteFault;
-  std::uint16_t result = WriteAll(STDOUT_FILENO, OutputBuffer, OutputLength, HostCall::kOutput);
-  OutputLength = 0;
-  if (result != kDosOk) Fail(result);
-  return result;
+std::uint16_t OutputResult() {
+  return OutputFailure;
 }
 
 void OutputBytes(const char* bytes, std::size_t count) {
-  if (OutputFailed) return;
+  if (OutputFailure != kDosOk) return;
   while (count > 0) {
-    if (OutputLength == kOutputBlock && OutputFlush() != kDosOk) return;
+    if (OutputLength == kOutputBlock) WriteOut();
+    if (OutputFailure != kDosOk) return;
     std::size_t room = kOutputBlock - OutputLength;
     std::size_t piece = count < room ? count : room;
     std::memcpy(OutputBuffer + OutputLength, bytes, piece);
@@ -111,37 +110,27 @@ void OutputBytes(const char* bytes, std::size_t count) {
     bytes += piece;
     count -= piece;
   }
-  if (OutputIsTerminal) OutputFlush();
-}
-
-void OutputLine(const char* text) {
-  char line[512];
-  std::size_t length = std::strlen(text);
-  if (length > sizeof line - 2) length = sizeof line - 2;
-  std::memcpy(line, text, length);
-  std::memcpy(line + length, "\r\n", 2);
-  OutputBytes(line, length + 2);
+  if (OutputIsTerminal) WriteOut();
 }
 
 char* OutputReserve(std::size_t count) {
-  if (kOutputBlock - OutputLength < count) OutputFlush();
   // After a failure the buffer is still valid scratch space; commits are dropped.
+  if (kOutputBlock - OutputLength < count) WriteOut();
   return OutputBuffer + OutputLength;
 }
 
 void OutputCommit(std::size_t used) {
-  if (OutputFailed) return;
+  if (OutputFailure != kDosOk) return;
   OutputLength += used;
-  if (OutputIsTerminal) OutputFlush();
+  if (OutputIsTerminal) WriteOut();
 }
 
 std::uint16_t ErrorBytes(const char* bytes, std::size_t count) {
   return WriteAll(STDERR_FILENO, bytes, count, HostCall::kErrorOutput);
 }
 
-void FailureLine(const char* text) {
-  if (OutputLength > 0) OutputFlush();
-  char line[512];
+void ErrorLine(const char* text) {
+  char line[1024];
   std::size_t length = std::strlen(text);
   if (length > sizeof line - 2) length = sizeof line - 2;
   std::memcpy(line, text, length);
@@ -162,6 +151,6 @@ std::uint16_t InputBytes(char* buffer, std::size_t capacity, std::size_t* got) {
       *got = static_cast<std::size_t>(count);
       return kDosOk;
     }
-    if (errno != EINTR) return DosResultFromErrno(errno);
+    if (errno != EINTR) return HostErrorFromErrno(errno).dos;
   }
 }

@@ -5,7 +5,6 @@
 
 #include "lister/codes.h"
 #include "lister/fixedline.h"
-#include "lister/linesink.h"
 
 namespace {
 
@@ -30,9 +29,9 @@ char* PutQuotedText(char* at, TextView text) {
   return at;
 }
 
-char* PutQuotedDate(char* at, RecordDate date) {
+char* PutQuotedDate(char* at, RecordDate date, char separator) {
   *at++ = '"';
-  at = PutDate(at, date);
+  at = PutDate(at, date, separator);
   *at++ = '"';
   return at;
 }
@@ -67,16 +66,16 @@ char* PutQuotedCode(char* at, const char (&letters)[4], std::uint8_t value,
 }  // namespace
 
 // Every field but the first is preceded by its comma.
-void FormatDelimitedLine(const UserRecord& record, TextLine& line) {
+void FormatDelimitedLine(const UserRecord& record, char separator, TextLine& line) {
   using namespace user;
   char* at = line.bytes;
   at = PutQuotedText(at, ReadText(record, name));
   *at++ = ',';
   at = PutQuotedText(at, ReadText(record, alias));
   *at++ = ',';
-  at = PutQuotedDate(at, ReadDate(record, firston));
+  at = PutQuotedDate(at, ReadDate(record, firston), separator);
   *at++ = ',';
-  at = PutQuotedDate(at, ReadDate(record, laston));
+  at = PutQuotedDate(at, ReadDate(record, laston), separator);
   *at++ = ',';
   RecordTime time = ReadTime(record, lasttime);
   *at++ = '"';
@@ -99,7 +98,7 @@ void FormatDelimitedLine(const UserRecord& record, TextLine& line) {
   *at++ = ',';
   at = PutQuotedChar(at, ReadBool(record, nomsgprompt) ? 'M' : ' ');
   *at++ = ',';
-  at = PutQuotedDate(at, ReadDate(record, lastmaildate));
+  at = PutQuotedDate(at, ReadDate(record, lastmaildate), separator);
   *at++ = ',';
   at = PutQuotedText(at, ReadText(record, netaddrdata));
   *at++ = ',';
@@ -135,7 +134,7 @@ void FormatDelimitedLine(const UserRecord& record, TextLine& line) {
   *at++ = ',';
   at = PutDecimal(at, ReadInt16(record, sesslimit));
   *at++ = ',';
-  at = PutQuotedDate(at, ReadDate(record, expiredate));
+  at = PutQuotedDate(at, ReadDate(record, expiredate), separator);
   *at++ = ',';
   at = PutDecimal(at, ReadInt16(record, timeleft));
   for (Int32Field counter : {uploads, ulcount, downloads, dlcount}) {
@@ -152,10 +151,4 @@ void FormatDelimitedLine(const UserRecord& record, TextLine& line) {
   at = PutQuotedText(at, ReadText(record, language));
   at = PutBytes(at, "\r\n", 2);
   line.length = static_cast<std::size_t>(at - line.bytes);
-}
-
-void WriteDelimitedLine(const UserRecord& record) {
-  static TextLine line;  // one line at a time, like the one record buffer
-  FormatDelimitedLine(record, line);
-  EmitLine(line);
 }

@@ -2,9 +2,10 @@
 // every value is in range.
 #include "lister/fixedline.h"
 
+#include <string_view>
+
+#include "columns/columns.h"
 #include "lister/codes.h"
-#include "lister/linesink.h"
-#include "lister/options.h"
 
 namespace {
 
@@ -19,6 +20,73 @@ constexpr std::size_t kMaxFixedLine = 26 + 26 + 21 + 16 + 13 + 41 + 9 + 9 + 4 * 
                                       kMaxTime + 5 * kMaxLong5 + 3 * kMaxInt4 + 2 * kMaxInt3 +
                                       4 * kMaxByte3 + 2 * 25 + 3 + (2 + 7 + 2 + 1 + 2 + 1 + 2) + 2;
 static_assert(kMaxFixedLine <= kSpacePrefill);
+
+// The thresholds of the right-aligned numbers: one space for each the value is
+// below, so a column is one wider than its count of thresholds.
+constexpr std::int32_t kFiveWide[] = {10000, 1000, 100, 10};
+constexpr std::int32_t kFourWide[] = {1000, 100, 10};
+constexpr std::int32_t kThreeWide[] = {100, 10};
+template <int Count>
+constexpr int AlignedWidth(const std::int32_t (&)[Count]) {
+  return Count + 1;
+}
+
+// What the formatter below puts in each column, in line order, when values
+// are in range: the text fields their maximum, the aligned numbers the count
+// of their thresholds plus one. It must be the column table, or pickcol and
+// the legend would point at the wrong characters.
+struct WrittenWidth {
+  std::string_view column;
+  int width;
+};
+constexpr WrittenWidth kWrittenWidths[kColumnCount] = {
+    {"name", user::name.max},
+    {"alias", user::alias.max},
+    {"firston", 8},
+    {"laston", 8},
+    {"lasttime", 5},
+    {"calls", AlignedWidth(kFiveWide)},
+    {"location", user::location.max},
+    {"systype", user::systype.max},
+    {"phoneno", user::phoneno.max},
+    {"pref", 24},
+    {"nosubprompt", 1},
+    {"nomsgprompt", 1},
+    {"lastmaildate", 8},
+    {"netaddrdata", user::netaddrdata.max},
+    {"netaddrtype", 1},
+    {"inproto", kInprotoNameLength},
+    {"subboard", user::subboard.max},
+    {"fproto", AlignedWidth(kThreeWide)},
+    {"logmail", 1},
+    {"scrnsize", AlignedWidth(kThreeWide)},
+    {"help", 1},
+    {"ansimode", 1},
+    {"attrib", 24},
+    {"msglevel", AlignedWidth(kThreeWide)},
+    {"filelevel", AlignedWidth(kThreeWide)},
+    {"ratio", AlignedWidth(kThreeWide)},
+    {"timelimit", AlignedWidth(kFourWide)},
+    {"sesslimit", AlignedWidth(kFourWide)},
+    {"expiredate", 8},
+    {"timeleft", AlignedWidth(kFourWide)},
+    {"uploads", AlignedWidth(kFiveWide)},
+    {"ulcount", AlignedWidth(kFiveWide)},
+    {"downloads", AlignedWidth(kFiveWide)},
+    {"dlcount", AlignedWidth(kFiveWide)},
+    {"listformat", 1},
+    {"msgpause", 1},
+    {"msgfont", AlignedWidth(kThreeWide)},
+    {"language", user::language.max},
+};
+constexpr bool WidthsAreTheColumnTable() {
+  for (int i = 0; i < kColumnCount; ++i) {
+    if (kWrittenWidths[i].column != kColumns[i].name) return false;
+    if (kWrittenWidths[i].width != kColumns[i].width) return false;
+  }
+  return true;
+}
+static_assert(WidthsAreTheColumnTable());
 
 // One space for each threshold the value is below, the value, a space. The
 // spaces are already on the line. A value that fits its column is the common
@@ -40,10 +108,6 @@ char* PutAligned(char* at, std::int32_t value, const std::int32_t (&thresholds)[
   return at + 1;
 }
 
-constexpr std::int32_t kFiveWide[] = {10000, 1000, 100, 10};
-constexpr std::int32_t kFourWide[] = {1000, 100, 10};
-constexpr std::int32_t kThreeWide[] = {100, 10};
-
 // A one-letter code column: its letter, then a space unless the column stands
 // directly before its partner. An unknown value writes nothing at all, not
 // even the space.
@@ -59,55 +123,18 @@ char* PutPadded(char* at, TextView text, std::uint8_t max) {
   return at + max + 1;
 }
 
-// The writers on a TextLine: room for the most a writer can put, spaces in
-// it (the cursor writers leave spaces where they are), then the cursor writer.
-template <typename Put>
-void OnLine(TextLine& line, std::size_t most, Put put) {
-  if (kLineCapacity - line.length < most) return;
-  if (line.length + most > kSpacePrefill) {
-    std::size_t from = line.length > kSpacePrefill ? line.length : kSpacePrefill;
-    std::memset(line.bytes + from, ' ', line.length + most - from);
-  }
-  line.length = static_cast<std::size_t>(put(line.bytes + line.length) - line.bytes);
-}
-
 }  // namespace
-
-void WriteLong5(TextLine& line, std::int32_t value) {
-  OnLine(line, kMaxLong5, [&](char* at) { return PutAligned(at, value, kFiveWide); });
-}
-void WriteInt4(TextLine& line, std::int16_t value) {
-  OnLine(line, kMaxInt4, [&](char* at) { return PutAligned(at, value, kFourWide); });
-}
-void WriteInt3(TextLine& line, std::int16_t value) {
-  OnLine(line, kMaxInt3, [&](char* at) { return PutAligned(at, value, kThreeWide); });
-}
-void WriteByte3(TextLine& line, std::uint8_t value) {
-  OnLine(line, kMaxByte3, [&](char* at) { return PutAligned(at, value, kThreeWide); });
-}
-void WriteTwoDigits(TextLine& line, std::uint8_t value) {
-  OnLine(line, 3, [&](char* at) { return PutTwoDigits(at, value); });
-}
-void WriteDate(TextLine& line, RecordDate date) {
-  OnLine(line, kMaxDate, [&](char* at) { return PutColumnDate(at, date); });
-}
-void WriteFlags(TextLine& line, FlagSet flags) {
-  OnLine(line, 24, [&](char* at) { return PutFlags(at, flags); });
-}
-void WritePadded(TextLine& line, TextView text, std::uint8_t max) {
-  OnLine(line, max + 1u, [&](char* at) { return PutPadded(at, text, max); });
-}
 
 // The spaces between and inside the columns are the started line's own; the
 // writers only put the characters that are not spaces, and move on.
-void FormatFixedLine(const UserRecord& record, TextLine& line) {
+void FormatFixedLine(const UserRecord& record, char separator, TextLine& line) {
   using namespace user;
   line.StartLine();
   char* at = line.bytes;
   at = PutPadded(at, ReadText(record, name), name.max);
   at = PutPadded(at, ReadText(record, alias), alias.max);
-  at = PutColumnDate(at, ReadDate(record, firston)) + 1;
-  at = PutColumnDate(at, ReadDate(record, laston)) + 1;
+  at = PutColumnDate(at, ReadDate(record, firston), separator) + 1;
+  at = PutColumnDate(at, ReadDate(record, laston), separator) + 1;
   RecordTime time = ReadTime(record, lasttime);
   at = PutTwoDigits(at, time.hour);
   *at++ = ':';
@@ -120,7 +147,7 @@ void FormatFixedLine(const UserRecord& record, TextLine& line) {
   if (ReadBool(record, nosubprompt)) *at = 'S';
   if (ReadBool(record, nomsgprompt)) at[1] = 'M';
   at += 3;
-  at = PutColumnDate(at, ReadDate(record, lastmaildate)) + 1;
+  at = PutColumnDate(at, ReadDate(record, lastmaildate), separator) + 1;
   at = PutPadded(at, ReadText(record, netaddrdata), netaddrdata.max);
   at = PutCodeLetter(at, kNetAddrTypeLetters, ReadCode(record, netaddrtype), true);
   if (const char* protocol = InprotoName(ReadCode(record, inproto))) {
@@ -139,7 +166,7 @@ void FormatFixedLine(const UserRecord& record, TextLine& line) {
   at = PutAligned(at, ReadByte(record, ratio), kThreeWide);
   at = PutAligned(at, ReadInt16(record, timelimit), kFourWide);
   at = PutAligned(at, ReadInt16(record, sesslimit), kFourWide);
-  at = PutColumnDate(at, ReadDate(record, expiredate)) + 1;
+  at = PutColumnDate(at, ReadDate(record, expiredate), separator) + 1;
   at = PutAligned(at, ReadInt16(record, timeleft), kFourWide);
   at = PutAligned(at, ReadInt32(record, uploads), kFiveWide);
   at = PutAligned(at, ReadInt32(record, ulcount), kFiveWide);
@@ -151,10 +178,4 @@ void FormatFixedLine(const UserRecord& record, TextLine& line) {
   at = PutPadded(at, ReadText(record, language), language.max);
   at = PutBytes(at, "\r\n", 2);
   line.length = static_cast<std::size_t>(at - line.bytes);
-}
-
-void WriteFixedLine(const UserRecord& record) {
-  static TextLine line;  // one line at a time, like the one record buffer
-  FormatFixedLine(record, line);
-  EmitLine(line);
 }

@@ -1,33 +1,14 @@
-// The fixed-column report line and the writers it is made of. Each writer
-// appends to the line being built; WriteFixedLine hands the finished line on.
+// The fixed-column report line of a user record, and the renderings it shares
+// with the delimited line: two digits, a date, a flag set.
 #pragma once
 
 #include <cstdint>
 
-#include "lister/options.h"
 #include "lister/textline.h"
 #include "lister/userrecord.h"
 
-// One space for each of 10000, 1000, 100 and 10 that the value is below (a
-// signed comparison), the value, a space.
-void WriteLong5(TextLine& line, std::int32_t value);
-// The same with the thresholds 1000, 100, 10.
-void WriteInt4(TextLine& line, std::int16_t value);
-// The same with the thresholds 100, 10.
-void WriteInt3(TextLine& line, std::int16_t value);
-void WriteByte3(TextLine& line, std::uint8_t value);
-// "0" before a value below 10, then the value; no space after.
-void WriteTwoDigits(TextLine& line, std::uint8_t value);
-// Month, DateSeparator, day, DateSeparator, the year's last two digits, each
-// as WriteTwoDigits.
-void WriteDate(TextLine& line, RecordDate date);
-// 24 characters: for flag n = 1 to 24 its letter ('A' + n - 1) or a space.
-void WriteFlags(TextLine& line, FlagSet flags);
-// The text's characters, then spaces up to max + 1 characters in all.
-void WritePadded(TextLine& line, TextView text, std::uint8_t max);
-
-// The same renderings at a cursor, for the line formats, which make sure of
-// the room once per line: at most 3 characters, 11, and 24. Inline, as both
+// The renderings at a cursor, for the line formats, which make sure of the
+// room once per line: at most 3 characters, 11, and 24. Inline, as both
 // formats call them for every record.
 namespace flagtable {
 // Flags 1 to 24 are bits 1 to 24: three bytes of the set shifted down by one,
@@ -64,11 +45,13 @@ inline char* PutTwoDigits(char* at, std::uint8_t value) {
   return PutDecimal(at, value);
 }
 
-inline char* PutDate(char* at, RecordDate date) {
+// Month, separator, day, separator, year, each as two digits (or more for a
+// value above 99).
+inline char* PutDate(char* at, RecordDate date, char separator) {
   at = PutTwoDigits(at, date.month);
-  *at++ = DateSeparator;
+  *at++ = separator;
   at = PutTwoDigits(at, date.day);
-  *at++ = DateSeparator;
+  *at++ = separator;
   return PutTwoDigits(at, date.year);
 }
 
@@ -87,15 +70,13 @@ inline char* PutFlags(char* at, FlagSet flags) {
 // year since 2000 is 100 or more; written whole it would take a third digit
 // and move every later column. Only its last two digits are shown there, as
 // on the dates before 2000.
-inline char* PutColumnDate(char* at, RecordDate date) {
+inline char* PutColumnDate(char* at, RecordDate date, char separator) {
   date.year = static_cast<std::uint8_t>(date.year % 100);
-  return PutDate(at, date);
+  return PutDate(at, date, separator);
 }
 
-// Builds the whole line of a record, CR LF included, into line. Columns keep
-// their places while every value is in range; a value out of range is written
-// whole and moves the rest of the line.
-void FormatFixedLine(const UserRecord& record, TextLine& line);
-
-// Formats the record's line and hands it to the line sink.
-void WriteFixedLine(const UserRecord& record);
+// Builds the whole line of a record, CR LF included, into line, with dates
+// written with the separator. Columns keep their places while every value is
+// in range; a value out of range is written whole and moves the rest of the
+// line.
+void FormatFixedLine(const UserRecord& record, char separator, TextLine& line);

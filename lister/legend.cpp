@@ -3,8 +3,7 @@
 
 #include <cstring>
 
-#include "lister/columns.h"
-#include "lister/linesink.h"
+#include "columns/columns.h"
 
 namespace {
 
@@ -58,7 +57,7 @@ constexpr int kBranchLabel = 3;
 constexpr int kBranchLine = kLabelCount - 2;  // the "Alias" line
 constexpr int kBranchPointers[] = {311, 317, 323};
 
-void Put(char* line, int position, char c) {
+void Draw(char* line, int position, char c) {
   line[position - 1] = c;
 }
 
@@ -66,20 +65,20 @@ void DrawLabelLine(char* line, int k) {
   const Label& label = kLabels[k];
   int length = static_cast<int>(std::strlen(label.text));
   std::memcpy(line, label.text, static_cast<std::size_t>(length));
-  for (int p = length + 2; p < label.pointer; ++p) Put(line, p, kRuleHorizontal);
-  Put(line, label.pointer, kRuleCorner);
-  for (int earlier = 0; earlier < k; ++earlier) Put(line, kLabels[earlier].pointer, kRuleVertical);
+  for (int p = length + 2; p < label.pointer; ++p) Draw(line, p, kRuleHorizontal);
+  Draw(line, label.pointer, kRuleCorner);
+  for (int earlier = 0; earlier < k; ++earlier) Draw(line, kLabels[earlier].pointer, kRuleVertical);
   if (k == kBranchLine) {
     int first = kLabels[kBranchLabel].pointer;
     int last = kBranchPointers[2];
-    for (int p = first + 1; p < last; ++p) Put(line, p, kRuleHorizontal);
-    Put(line, first, kRuleBranchStart);
-    Put(line, kBranchPointers[0], kRuleBranchArm);
-    Put(line, kBranchPointers[1], kRuleBranchArm);
-    Put(line, last, kRuleCorner);
+    for (int p = first + 1; p < last; ++p) Draw(line, p, kRuleHorizontal);
+    Draw(line, first, kRuleBranchStart);
+    Draw(line, kBranchPointers[0], kRuleBranchArm);
+    Draw(line, kBranchPointers[1], kRuleBranchArm);
+    Draw(line, last, kRuleCorner);
   }
   if (k > kBranchLine) {
-    for (int p : kBranchPointers) Put(line, p, kRuleVertical);
+    for (int p : kBranchPointers) Draw(line, p, kRuleVertical);
   }
 }
 
@@ -99,25 +98,14 @@ void BuildLegend(char (&lines)[kLegendLines][kLegendWidth]) {
   char* verticals = lines[kLegendLines - 2];
   char* ruler = lines[kLegendLines - 1];
   for (int p = 1; p <= kLegendWidth; ++p) {
-    if (InsideColumn(p)) Put(ruler, p, kRulerColumn);
+    if (InsideColumn(p)) Draw(ruler, p, kRulerColumn);
   }
   for (const Label& label : kLabels) {
-    Put(verticals, label.pointer, kRuleVertical);
-    Put(ruler, label.pointer, kRulerPointer);
+    Draw(verticals, label.pointer, kRuleVertical);
+    Draw(ruler, label.pointer, kRulerPointer);
   }
   for (int p : kBranchPointers) {
-    Put(verticals, p, kRuleVertical);
-    Put(ruler, p, kRulerPointer);
-  }
-}
-
-void WriteLegend() {
-  char lines[kLegendLines][kLegendWidth];
-  BuildLegend(lines);
-  for (const char* text : lines) {
-    TextLine line;
-    AppendBytes(line, text, kLegendWidth);
-    AppendBytes(line, "\r\n", 2);
-    EmitLine(line);
+    Draw(verticals, p, kRuleVertical);
+    Draw(ruler, p, kRulerPointer);
   }
 }

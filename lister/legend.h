@@ -17,6 +17,3 @@ inline constexpr char kRulerPointer = '\xCF';     // ╧
 // Fills the 34 lines, without line ends. Positions count from 1 in the
 // legend's own terms; lines[k][p - 1] is position p of line k + 1.
 void BuildLegend(char (&lines)[kLegendLines][kLegendWidth]);
-
-// Writes the 34 lines, each with CR LF, to the line sink.
-void WriteLegend();

@@ -1,10 +1,12 @@
-// The lister's two options, set by the driver from its arguments before the
-// walk and only read by the line writers.
+// The lister's options, from its command line. Every argument is compared
+// whole; anything that is not an option is ignored, so that old scripts that
+// pass more still run.
 #pragma once
 
-// True once "/d" or "/D" has been seen: delimited lines instead of fixed ones.
-extern bool DelimitedMode;
+struct ListOptions {
+  int legends = 0;           // "/l" or "/L", once for each: the legend before the lines
+  bool delimited = false;    // "/d" or "/D": delimited lines instead of fixed ones
+  char dateSeparator = '-';  // '/' after "//"
+};
 
-// The character between month, day and year of every written date: '-', or
-// '/' once "//" has been seen.
-extern char DateSeparator;
+[[nodiscard]] ListOptions ParseArguments(int argc, const char* const* argv);

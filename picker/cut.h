@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "picker/columns.h"
+#include "picker/columnnames.h"
 #include "picker/linereader.h"
 
 // The longest output the spans can give for any line, line end excluded.

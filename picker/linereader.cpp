@@ -9,28 +9,6 @@ namespace {
 
 constexpr char kCtrlZ = '\x1A';
 
-// A Ctrl-Z ends the input only as a DOS end-of-file marker: when nothing but
-// more Ctrl-Z, CR and LF follow it to the end. Such a run at the end of a
-// block is held back until the next other byte (it was data) or the end of
-// the input (it was the marker and its padding) decides. A run longer than
-// this is no marker's padding and is taken as data.
-constexpr std::size_t kHoldCapacity = 64 * 1024;
-
-InputSource Source = InputBytes;
-char Block[kHoldCapacity + kInputBlock];
-std::size_t BlockPos = 0;
-std::size_t BlockEnd = 0;
-char Held[kHoldCapacity];
-std::size_t HeldLength = 0;
-bool InputOver = false;  // end of input or a read error seen
-std::uint16_t InputError = 0;
-
-// A line that crosses a block boundary or holds a stray carriage return is
-// put together here; the common line lies whole in the block and is used in
-// place.
-char LineBuffer[kMaxLineLength];
-std::size_t LineLength = 0;
-
 bool MayFollowTheMarker(char c) {
   return c == kCtrlZ || c == '\r' || c == '\n';
 }
@@ -48,60 +26,61 @@ std::size_t DataEnd(const char* bytes, std::size_t count) {
 // Refills the block, the held run first; false when no more data will come.
 // At the end of the input (or a read error) a held run is the marker and is
 // dropped.
-bool Refill() {
-  BlockPos = BlockEnd = 0;
-  while (!InputOver) {
-    std::memcpy(Block, Held, HeldLength);
-    std::size_t filled = HeldLength;
+bool Refill(LineReader& r) {
+  r.blockPos = r.blockEnd = 0;
+  while (!r.inputOver) {
+    std::memcpy(r.block, r.held, r.heldLength);
+    std::size_t filled = r.heldLength;
     std::size_t got = 0;
-    InputError = Source(Block + filled, kInputBlock, &got);
-    if (InputError != 0 || got == 0) {
-      InputOver = true;
+    r.inputError = r.source(r.block + filled, kInputBlock, &got);
+    if (r.inputError != 0 || got == 0) {
+      r.inputOver = true;
       return false;
     }
     std::size_t total = filled + got;
-    std::size_t end = DataEnd(Block, total);
+    std::size_t end = DataEnd(r.block, total);
     if (total - end > kHoldCapacity) end = total;
-    HeldLength = total - end;
-    std::memcpy(Held, Block + end, HeldLength);
-    BlockEnd = end;
+    r.heldLength = total - end;
+    std::memcpy(r.held, r.block + end, r.heldLength);
+    r.blockEnd = end;
     if (end > 0) return true;
   }
   return false;
 }
 
-void AppendToLineBuffer(const char* chars, std::size_t count) {
-  for (std::size_t i = 0; i < count && LineLength < kMaxLineLength; ++i) {
-    if (chars[i] != '\r') LineBuffer[LineLength++] = chars[i];
+void AppendToLine(LineReader& r, const char* chars, std::size_t count) {
+  for (std::size_t i = 0; i < count && r.lineLength < kMaxLineLength; ++i) {
+    if (chars[i] != '\r') r.line[r.lineLength++] = chars[i];
   }
 }
 
 }  // namespace
 
-void StartLineReader(InputSource source) {
-  Source = source != nullptr ? source : InputBytes;
-  BlockPos = BlockEnd = 0;
-  HeldLength = 0;
-  InputOver = false;
-  InputError = 0;
+void StartLineReader(LineReader& reader, InputSource source) {
+  reader.source = source != nullptr ? source : InputBytes;
+  reader.blockPos = reader.blockEnd = 0;
+  reader.heldLength = 0;
+  reader.inputOver = false;
+  reader.inputError = 0;
+  reader.lineLength = 0;
 }
 
-bool ReadLine(LineView* line, LineEnd* end, std::uint16_t* error) {
-  LineLength = 0;
+bool ReadLine(LineReader& r, LineView* line, LineEnd* end, std::uint16_t* error) {
+  r.lineLength = 0;
   bool assembling = false;
   for (;;) {
-    if (BlockPos == BlockEnd && !Refill()) {
-      *error = InputError;
+    if (r.blockPos == r.blockEnd && !Refill(r)) {
+      *error = r.inputError;
       if (!assembling) return false;
-      *line = LineView{LineBuffer, LineLength};
+      *line = LineView{r.line, r.lineLength};
       *end = LineEnd::kEndOfInput;
       return true;
     }
-    const char* start = Block + BlockPos;
-    std::size_t available = BlockEnd - BlockPos;
+    const char* start = r.block + r.blockPos;
+    std::size_t available = r.blockEnd - r.blockPos;
     const char* feed = static_cast<const char*>(std::memchr(start, '\n', available));
     std::size_t length = feed != nullptr ? static_cast<std::size_t>(feed - start) : available;
-    BlockPos += feed != nullptr ? length + 1 : length;
+    r.blockPos += feed != nullptr ? length + 1 : length;
 
     if (feed != nullptr && !assembling) {
       // The usual line: whole in the block, at most one carriage return, last.
@@ -115,9 +94,9 @@ bool ReadLine(LineView* line, LineEnd* end, std::uint16_t* error) {
       }
     }
     assembling = true;
-    AppendToLineBuffer(start, length);
+    AppendToLine(r, start, length);
     if (feed != nullptr) {
-      *line = LineView{LineBuffer, LineLength};
+      *line = LineView{r.line, r.lineLength};
       *end = LineEnd::kLineFeed;
       *error = 0;
       return true;

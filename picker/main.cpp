@@ -4,28 +4,37 @@
 #include <cstring>
 #include <memory>
 
+#include "columns/columns.h"
 #include "host/doserror.h"
-#include "host/process.h"
 #include "host/stdstreams.h"
-#include "picker/columns.h"
+#include "picker/columnnames.h"
 #include "picker/cut.h"
 #include "picker/linereader.h"
 
 namespace {
 
-// Exit codes. 1 is the bad argument of the original tool; the two I/O failures
-// get codes of their own so that a script can tell them from it and from
-// success.
+// Exit codes. 1 is the bad argument, as scripts have long known it; the two
+// I/O failures get codes of their own so that a script can tell them from it
+// and from success.
+constexpr int kExitDone = 0;
 constexpr int kExitBadArgument = 1;
 constexpr int kExitWriteFailed = 2;
 constexpr int kExitReadFailed = 3;
 
+void OutputText(const char* text) {
+  char line[128];
+  std::size_t length = std::strlen(text);
+  std::memcpy(line, text, length);
+  std::memcpy(line + length, "\r\n", 2);
+  OutputBytes(line, length + 2);
+}
+
 void WriteUsage() {
-  OutputLine("Syntax:");
-  OutputLine("");
-  OutputLine("  type filename.ext | pickcol name alias phoneno");
-  OutputLine("");
-  OutputLine("Use `pickcol /list' for a list of possible arguments.");
+  OutputText("Syntax:");
+  OutputText("");
+  OutputText("  type filename.ext | pickcol name alias phoneno");
+  OutputText("");
+  OutputText("Use `pickcol /list' for a list of possible arguments.");
 }
 
 // Ten lines of 71 characters: four names a line at positions 1, 21, 41, 61.
@@ -33,37 +42,45 @@ void WriteColumnList() {
   constexpr int kPerLine = 4;
   constexpr int kSlot = 20;
   constexpr int kListWidth = 71;
-  for (int first = 0; first < kPickColumnCount; first += kPerLine) {
+  for (int first = 0; first < kColumnCount; first += kPerLine) {
     char text[kListWidth + 1];
     std::memset(text, ' ', kListWidth);
     text[kListWidth] = '\0';
-    for (int i = first; i < first + kPerLine && i < kPickColumnCount; ++i) {
-      const char* name = kPickColumns[i].name;
-      std::memcpy(text + (i - first) * kSlot, name, std::strlen(name));
+    for (int i = first; i < first + kPerLine && i < kColumnCount; ++i) {
+      std::string_view name = kColumns[i].name;
+      std::memcpy(text + (i - first) * kSlot, name.data(), name.size());
     }
-    OutputLine(text);
+    OutputText(text);
   }
 }
 
-void ReportIoFailure(const char* what, std::uint16_t result, int exitCode) {
+int ReportIoFailure(const char* what, std::uint16_t result, int exitCode) {
   char message[128];
-  int length =
-      std::snprintf(message, sizeof message, "PICKCOL Error - Cannot %s: %s (I/O error %u)\r\n",
-                    what, DosResultText(result), static_cast<unsigned>(result));
-  if (length > 0) ErrorBytes(message, static_cast<std::size_t>(length));
-  EndProgram(exitCode);
+  std::snprintf(message, sizeof message, "PICKCOL Error - Cannot %s: %s (I/O error %u)", what,
+                DosResultText(result), static_cast<unsigned>(result));
+  ErrorLine(message);
+  return exitCode;
 }
 
-void OnWriteFailure(std::uint16_t result) {
-  ReportIoFailure("write standard output", result, kExitWriteFailed);
+// The end of a run that wrote output: what is buffered goes out, and a
+// failure of standard output is told.
+int Finish(int exitCode) {
+  if (std::uint16_t written = OutputFlush()) {
+    return ReportIoFailure("write standard output", written, kExitWriteFailed);
+  }
+  return exitCode;
 }
 
-void ReportBadArgument(const char* argument) {
+// The argument as typed, however long.
+int ReportBadArgument(const char* argument) {
   static const char kPrefix[] = "PICKCOL Error - Bad Argument: `";
-  ErrorBytes(kPrefix, sizeof kPrefix - 1);
-  ErrorBytes(argument, std::strlen(argument));
-  ErrorBytes("'\r\n", 3);
-  EndProgram(kExitBadArgument);
+  bool told = ErrorBytes(kPrefix, sizeof kPrefix - 1) == kDosOk &&
+              ErrorBytes(argument, std::strlen(argument)) == kDosOk &&
+              ErrorBytes("'\r\n", 3) == kDosOk;
+  if (!told) {
+    // A standard error that cannot be written leaves the exit code to tell.
+  }
+  return kExitBadArgument;
 }
 
 void WriteCut(LineView line, const ColumnSpan* spans, std::size_t count, std::size_t maxLength) {
@@ -81,46 +98,46 @@ void WriteCut(LineView line, const ColumnSpan* spans, std::size_t count, std::si
   OutputBytes("\r\n", 2);
 }
 
-void CutInput(const ColumnSpan* spans, std::size_t count) {
+// Cuts every line of standard input; returns the exit code.
+int CutInput(LineReader& reader, const ColumnSpan* spans, std::size_t count) {
   std::size_t maxLength = MaxCutLength(spans, count);
   LineView line;
   LineEnd end;
   std::uint16_t error = 0;
-  while (ReadLine(&line, &end, &error)) {
+  while (ReadLine(reader, &line, &end, &error)) {
     // A last line without a line feed is still a line; only an empty last
     // piece is nothing.
     if (end == LineEnd::kEndOfInput && line.length == 0) break;
     WriteCut(line, spans, count, maxLength);
+    if (OutputResult() != kDosOk) return Finish(kExitDone);
   }
   if (error != kDosOk) {
-    OutputFlush();
-    ReportIoFailure("read standard input", error, kExitReadFailed);
+    int written = Finish(kExitDone);
+    if (written != kExitDone) return written;
+    return ReportIoFailure("read standard input", error, kExitReadFailed);
   }
+  return Finish(kExitDone);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  BeginProgram();
-  SetOutputFailureHandler(OnWriteFailure);
-  if (TakeStandardStreams() != kDosOk) EndProgram(kExitWriteFailed);
+  if (TakeStandardStreams() != kDosOk) return kExitWriteFailed;
   if (argc == 1) {
     WriteUsage();
-    EndProgram(0);
+    return Finish(kExitDone);
   }
-  char lowered[kMaxColumnName + 1];
-  if (argc == 2 && LowerCaseArgument(argv[1], lowered) && std::strcmp(lowered, "/list") == 0) {
+  if (argc == 2 && IsListArgument(argv[1])) {
     WriteColumnList();
-    EndProgram(0);
+    return Finish(kExitDone);
   }
   std::size_t count = static_cast<std::size_t>(argc - 1);
   std::unique_ptr<ColumnSpan[]> spans(new ColumnSpan[count]);
   for (std::size_t i = 0; i < count; ++i) {
-    const char* argument = argv[i + 1];
-    if (!LowerCaseArgument(argument, lowered) || !FindColumn(lowered, &spans[i])) {
-      ReportBadArgument(argument);
-    }
+    if (!FindNamedColumn(argv[i + 1], &spans[i])) return ReportBadArgument(argv[i + 1]);
   }
-  CutInput(spans.get(), count);
-  EndProgram(0);
+  // The reader's buffers are large; the program keeps one for its whole run.
+  static LineReader reader;
+  StartLineReader(reader, nullptr);
+  return CutInput(reader, spans.get(), count);
 }

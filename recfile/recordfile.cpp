@@ -1,124 +1,95 @@
-// The record-file library's core: headers, waiting reads and writes, failure
-// reports and the record-file exit step.
+// The record-file library's core: headers, and reads and writes that wait
+// for other nodes.
 #include "recfile/recordfile.h"
-
-#include <cstdio>
-
-#include "config/multitask.h"
-#include "host/doserror.h"
-#include "host/littleendian.h"
-#include "host/process.h"
-#include "host/stdstreams.h"
-#include "host/timing.h"
-
-std::uint16_t LastIoResult = 0;
 
 namespace {
 
-constexpr int kExitFileError = 2;
 constexpr std::int16_t kRetryWaitTicks = 9;
 constexpr int kMaxRetries = 120;  // so a held region costs 121 failed attempts
-constexpr std::int16_t kExplanationWaitTicks = 4;
-
-ExitStep PreviousExitStep = nullptr;
 
 bool HeldByAnotherProgram(std::uint16_t result) {
   return result == kDosAccessDenied || result == kDosLockViolation;
 }
 
-// After this long a wait is worth a word on standard error, so that whoever
-// watches knows why the listing stands still.
-constexpr std::uint64_t kNoticeAfterMs = 2000;
+IoResult Failed(std::uint16_t dos, FileOperation operation, const HostFile& file,
+                std::uint32_t position, std::uint32_t count, std::uint32_t waitedMs = 0) {
+  IoResult result;
+  result.dos = dos;
+  result.operation = operation;
+  result.file = &file;
+  result.position = position;
+  result.count = count;
+  result.waitedMs = waitedMs;
+  result.reportedCode = dos;
+  return result;
+}
 
 // One stretch of waits of one read or write.
 struct WaitEpisode {
-  std::uint64_t startMs = 0;
+  std::uint64_t startNs = 0;
   bool started = false;
   bool told = false;
+
+  std::uint32_t ElapsedMs(const Waiting& waiting) const {
+    if (!started) return 0;
+    return static_cast<std::uint32_t>((waiting.clock->nowNs() - startNs) / 1000000u);
+  }
 };
 
-// The wait between two attempts. What has been listed is written out first,
-// so that a reader of the pipe has it while another node holds us up.
-void WaitForAnotherNode(const HostFile& file, std::uint32_t position, std::uint16_t count,
-                        std::uint16_t result, WaitEpisode& episode) {
-  OutputFlush();
+// The wait between two attempts, with the hooks around it.
+void WaitForAnotherNode(const Waiting& waiting, WaitEpisode& episode, const IoResult& holdUp) {
+  const WaitHooks* hooks = waiting.hooks;
+  if (hooks != nullptr && hooks->beforeWait != nullptr) hooks->beforeWait(hooks->context);
   if (!episode.started) {
     episode.started = true;
-    episode.startMs = HostMilliseconds();
+    episode.startNs = waiting.clock->nowNs();
   }
-  WaitTicks(kRetryWaitTicks);
-  if (episode.told || HostMilliseconds() - episode.startMs <= kNoticeAfterMs) return;
+  WaitTicks(waiting.timerMethod, kRetryWaitTicks, *waiting.clock);
+  std::uint32_t waited = episode.ElapsedMs(waiting);
+  if (episode.told || waited <= kLongWaitMs) return;
   episode.told = true;
-  char line[200];
-  if (result == kDosLockViolation) {
-    std::snprintf(line, sizeof line,
-                  "userlist: waiting for another node to release bytes %lu-%lu of %s",
-                  static_cast<unsigned long>(position),
-                  static_cast<unsigned long>(position + count - 1u), file.path);
-  } else {
-    std::snprintf(line, sizeof line, "userlist: waiting for another node to release %s", file.path);
+  if (hooks != nullptr && hooks->longWait != nullptr) {
+    IoResult told = holdUp;
+    told.waitedMs = waited;
+    hooks->longWait(hooks->context, told);
   }
-  FailureLine(line);
 }
 
-void PrintNumberLine(const char* text, unsigned number) {
-  char line[64];
-  std::snprintf(line, sizeof line, "%s%u", text, number);
-  FailureLine(line);
-}
-
-void RecordFileExitStep() {
-  RestoreExitStep(PreviousExitStep);
-  if (LastIoResult != 0) PrintNumberLine("I/O Error Code = ", LastIoResult);
-  if (LastIoResult == kDosNoHandleLeft) {
-    FailureLine("This error may be due to lack of file handles. Increase the FILES= statement");
-    FailureLine("in your CONFIG.SYS file, reboot your system and try again.");
-    FailureLine("");
+// A handle opened before another node lengthened the file may go on seeing
+// the old size where a file system caches it; opening a second handle on the
+// same path, with its size query, makes it look at the file's present size.
+// The BBS's own programs then copy the grown tail from the second handle back
+// over itself through the first. That copy is left out: every handle here
+// shares one view of the file, and between its read and its write another
+// node may change those very bytes, which the copy would then put back as
+// they were. A second handle that cannot be opened changes nothing.
+IoResult RefreshFileSize(HostFile& file) {
+  std::uint32_t size = 0;
+  IoResult result = SizeOf(file, &size);
+  if (result.ok()) {
+    HostFile second;
+    if (SetFilePath(second, file.path) == kDosOk && OpenExistingFile(second) == kDosOk) {
+      result = SizeOf(second, &size);
+      result.file = &file;  // the same path; the second handle is gone when this is told
+      CloseFile(second);
+    }
   }
-  if (LastIoResult == kDosShortRead) {
-    FailureLine("This error usually indicates that a data file is corrupt. If the error occured");
-    FailureLine("on a message subboard or file area, use the CONFIG program to repair the area.");
-    FailureLine("If it occured on the User or Alias file, run User/Balance. If you cannot");
-    FailureLine("resolve the problem, try restoring the affected files from your last backup.");
-    FailureLine("");
-  }
-  if (LastIoResult != 0) WaitTicks(kExplanationWaitTicks);
+  if (!result.ok()) result.reportedCode = kDosShortRead;
+  return result;
 }
 
 }  // namespace
 
-std::uint32_t SizeOrRunTimeError(HostFile& file) {
-  std::uint32_t size = 0;
-  std::uint16_t result = FileSizeOf(file, &size);
-  if (result != kDosOk) RunTimeError(result, FileNameOf(file));
-  return size;
-}
-
-void StartRecordFiles() {
-  LastIoResult = 0;
-  PreviousExitStep = InstallExitStep(RecordFileExitStep);
-}
-
-void InitRecordFile(RecordFile& file) {
-  CloseFile(file.file);
-  file.file.handle = -1;
-  file.file.open = false;
+IoResult OpenRecordFile(RecordFile& file, const Waiting& waiting) {
   file.opened = false;
-  file.recsize = 0;
-  file.base = 0;
-}
-
-bool OpenRecordFile(RecordFile& file) {
-  file.opened = false;
-  LastIoResult = OpenExistingFile(file.file);
-  if (LastIoResult != kDosOk) return false;
-  // Set before the header is read, so that a failing header read, which ends
-  // the program, still leaves the file to be closed by the exit steps.
+  std::uint16_t opened = OpenExistingFile(file.file);
+  if (opened != kDosOk) return Failed(opened, FileOperation::kOpen, file.file, 0, 0);
   file.opened = true;
-  ReadAt(file.file, file.header, 0, kRecordFileHeaderSize);
-  file.recsize = ReadUint16LE(file.header + 2);
-  file.base = ReadInt32LE(file.header + 4);
-  return true;
+  IoResult header = ReadAt(file.file, file.header.bytes, 0, kRecordFileHeaderSize, waiting);
+  if (!header.ok()) return header;
+  file.recsize = ReadUint16(file.header, recordheader::recsize);
+  file.base = ReadInt32(file.header, recordheader::base);
+  return header;
 }
 
 void CloseRecordFile(RecordFile& file) {
@@ -127,78 +98,59 @@ void CloseRecordFile(RecordFile& file) {
   file.opened = false;
 }
 
-void ReadAt(HostFile& file, void* buffer, std::uint32_t position, std::uint16_t count) {
-  LastIoResult = 0;
+IoResult ReadAt(HostFile& file, void* buffer, std::uint32_t position, std::uint16_t count,
+                const Waiting& waiting) {
   int retries = 0;
   bool first = true;
   WaitEpisode episode;
   for (;;) {
+    std::uint16_t result = ReadFileAt(file, position, buffer, count);
     bool refreshed = false;
-    LastIoResult = ReadFileAt(file, position, buffer, count);
-    if (LastIoResult == kDosShortRead && first) {
-      RefreshFileSize(file);
+    if (result == kDosShortRead && first) {
+      IoResult refresh = RefreshFileSize(file);
+      if (!refresh.ok()) return refresh;
       refreshed = true;
     }
-    if (HeldByAnotherProgram(LastIoResult)) {
-      WaitForAnotherNode(file, position, count, LastIoResult, episode);
+    bool held = HeldByAnotherProgram(result);
+    if (held) {
+      WaitForAnotherNode(waiting, episode,
+                         Failed(result, FileOperation::kRead, file, position, count));
       ++retries;
     }
     first = false;
-    if (!refreshed && !(HeldByAnotherProgram(LastIoResult) && retries <= kMaxRetries)) break;
+    if (refreshed || (held && retries <= kMaxRetries)) continue;
+    if (result == kDosOk) return IoResult{};
+    return Failed(result, FileOperation::kRead, file, position, count, episode.ElapsedMs(waiting));
   }
-  if (LastIoResult != kDosOk) ReportFileError(file, FileOperation::kRead, LastIoResult);
 }
 
-void WriteAt(HostFile& file, const void* buffer, std::uint32_t position, std::uint16_t count) {
-  LastIoResult = 0;
+IoResult WriteAt(HostFile& file, const void* buffer, std::uint32_t position, std::uint16_t count,
+                 const Waiting& waiting) {
   int retries = 0;
   WaitEpisode episode;
   for (;;) {
-    LastIoResult = WriteFileAt(file, position, buffer, count);
-    if (!HeldByAnotherProgram(LastIoResult)) break;
-    WaitForAnotherNode(file, position, count, LastIoResult, episode);
-    if (++retries > kMaxRetries) break;
+    std::uint16_t result = WriteFileAt(file, position, buffer, count);
+    if (result == kDosOk) return IoResult{};
+    if (HeldByAnotherProgram(result)) {
+      WaitForAnotherNode(waiting, episode,
+                         Failed(result, FileOperation::kWrite, file, position, count));
+      if (++retries <= kMaxRetries) continue;
+    }
+    return Failed(result, FileOperation::kWrite, file, position, count, episode.ElapsedMs(waiting));
   }
-  if (LastIoResult != kDosOk) ReportFileError(file, FileOperation::kWrite, LastIoResult);
+}
+
+IoResult SizeOf(HostFile& file, std::uint32_t* size) {
+  std::uint16_t result = FileSizeOf(file, size);
+  if (result == kDosOk) return IoResult{};
+  // A size query is not one of the operations the report's I/O Error Code
+  // tells of.
+  IoResult failed = Failed(result, FileOperation::kSize, file, 0, 0);
+  failed.reportedCode = kDosOk;
+  return failed;
 }
 
 std::uint32_t RecordPosition(const RecordFile& file, std::int32_t n) {
   return static_cast<std::uint32_t>(file.base) +
          (static_cast<std::uint32_t>(n) - 1u) * static_cast<std::uint32_t>(file.recsize);
-}
-
-void ReadRecord(RecordFile& file, std::int32_t n, void* buffer) {
-  ReadAt(file.file, buffer, RecordPosition(file, n), file.recsize);
-}
-
-const char* FileNameOf(const HostFile& file) {
-  return file.path;
-}
-
-void ReportFileError(const HostFile& file, FileOperation operation, std::uint16_t result) {
-  char line[160];
-  std::snprintf(line, sizeof line, "%s Error %u on file %s",
-                operation == FileOperation::kRead ? "READ" : "WRITE", static_cast<unsigned>(result),
-                FileNameOf(file));
-  FailureLine(line);
-  EndProgram(kExitFileError);
-}
-
-// Under DOS a handle opened before another node lengthened the file can go on
-// seeing the old size; the cure was a second handle on the same path, and a
-// copy of the grown tail from it back over itself through the old handle. On
-// the host every handle of a file shares one view of it, and opening a second
-// handle (with its size query) is what makes a network file system look at
-// the file's present size again. The copy is left out: it is never needed
-// here, and between its read and its write another node may change those
-// very bytes, which the copy would then put back as they were.
-void RefreshFileSize(HostFile& file) {
-  SizeOrRunTimeError(file);
-  HostFile second;
-  SetFilePath(second, FileNameOf(file));
-  LastIoResult = OpenExistingFile(second);
-  if (LastIoResult != kDosOk) return;
-  SizeOrRunTimeError(second);
-  CloseFile(second);
-  LastIoResult = kDosOk;
 }

@@ -1,39 +1,80 @@
 // Shared record files: numbered fixed-size records behind a 12-byte header,
-// positioned reads and writes that wait while other nodes hold a file or a
-// region, one shape of failure report, and the explanation of the last I/O
-// failure at program end.
+// and positioned reads and writes that wait while other nodes hold a file or
+// a region. Every operation that can fail returns what failed as a value.
 #pragma once
 
 #include <cstdint>
 
+#include "host/doserror.h"
 #include "host/files.h"
+#include "recfile/fields.h"
+#include "recfile/tickwait.h"
 
+// The first 12 bytes of every record file.
 inline constexpr int kRecordFileHeaderSize = 12;
+struct RecordFileHeader {
+  std::uint8_t bytes[kRecordFileHeaderSize];
+};
+namespace recordheader {
+inline constexpr ReservedBytes unused1{0, 2};
+inline constexpr Uint16Field recsize{2};  // bytes of one record
+inline constexpr Int32Field base{4};      // byte position of record 1
+inline constexpr ReservedBytes unused2{8, 4};
+}  // namespace recordheader
+static_assert(TilesExactly({SpanOf(recordheader::unused1), SpanOf(recordheader::recsize),
+                            SpanOf(recordheader::base), SpanOf(recordheader::unused2)},
+                           kRecordFileHeaderSize));
 
 struct RecordFile {
   HostFile file;
   bool opened = false;
   std::uint16_t recsize = 0;
   std::int32_t base = 0;
-  std::uint8_t header[kRecordFileHeaderSize] = {};
+  RecordFileHeader header = {};
 };
 
-// The I/O result of this module's last operation, 0 for success.
-extern std::uint16_t LastIoResult;
+enum class FileOperation : std::uint8_t { kOpen, kRead, kWrite, kSize };
 
-enum class FileOperation { kRead, kWrite };
+// The result of an operation on a shared file: success, or which operation
+// failed on which file, at which bytes, with which DOS number, after how long
+// a wait for another node. The file's paths and host reason say where and
+// why; the file outlives the result.
+struct [[nodiscard]] IoResult {
+  std::uint16_t dos = kDosOk;
+  FileOperation operation = FileOperation::kRead;
+  const HostFile* file = nullptr;
+  std::uint32_t position = 0;
+  std::uint32_t count = 0;
+  std::uint32_t waitedMs = 0;
+  // The number that the failure report's "I/O Error Code" line gives: the
+  // record files' last failed operation, which for a failed size query inside
+  // a read is the short read that led to it. 0 when there is none to give.
+  std::uint16_t reportedCode = kDosOk;
 
-// The module's start-up: clears LastIoResult and installs the record-file
-// exit step.
-void StartRecordFiles();
+  bool ok() const { return dos == kDosOk; }
+};
 
-// Puts a record file in the closed state.
-void InitRecordFile(RecordFile& file);
+// What a reader does around its waits for another node: before each wait
+// (write out what has been listed), and once when a wait has gone on for a
+// while (tell the user why nothing moves). Either may be empty.
+struct WaitHooks {
+  void (*beforeWait)(void* context) = nullptr;
+  void (*longWait)(void* context, const IoResult& holdUp) = nullptr;
+  void* context = nullptr;
+};
+
+// How reads and writes wait: the configured timer method, the clock, hooks.
+struct Waiting {
+  std::uint8_t timerMethod = kTimerDosClock;
+  const WaitClock* clock = &kHostWaitClock;
+  const WaitHooks* hooks = nullptr;
+};
+
+// A wait longer than this is told through the long-wait hook.
+inline constexpr std::uint32_t kLongWaitMs = 2000;
 
 // Opens the existing file at the path set in file.file and reads its header.
-// Returns false, with the number in LastIoResult, when the open fails; a
-// header that cannot be read ends the program.
-bool OpenRecordFile(RecordFile& file);
+[[nodiscard]] IoResult OpenRecordFile(RecordFile& file, const Waiting& waiting);
 
 // Closes the file if it is open; errors are ignored.
 void CloseRecordFile(RecordFile& file);
@@ -41,29 +82,14 @@ void CloseRecordFile(RecordFile& file);
 // Reads (writes) exactly count bytes at a byte position, waiting 9 ticks and
 // trying again while another program holds the region (33) or the file (5),
 // up to 120 times; a first short read gets one size refresh and another try.
-// Whatever still fails ends the program with ReportFileError.
-void ReadAt(HostFile& file, void* buffer, std::uint32_t position, std::uint16_t count);
-void WriteAt(HostFile& file, const void* buffer, std::uint32_t position, std::uint16_t count);
+[[nodiscard]] IoResult ReadAt(HostFile& file, void* buffer, std::uint32_t position,
+                              std::uint16_t count, const Waiting& waiting);
+[[nodiscard]] IoResult WriteAt(HostFile& file, const void* buffer, std::uint32_t position,
+                               std::uint16_t count, const Waiting& waiting);
+
+// The size of an open file.
+[[nodiscard]] IoResult SizeOf(HostFile& file, std::uint32_t* size);
 
 // The byte position of record n: base + (n - 1) * recsize, in wrapping 32-bit
 // arithmetic. No number is refused.
 std::uint32_t RecordPosition(const RecordFile& file, std::int32_t n);
-
-// Reads record n, recsize bytes, into buffer.
-void ReadRecord(RecordFile& file, std::int32_t n, void* buffer);
-
-// The path under which the file was opened, exactly as it was set.
-const char* FileNameOf(const HostFile& file);
-
-// Prints "READ Error n on file path" (or WRITE) and ends the program with
-// exit code 2.
-[[noreturn]] void ReportFileError(const HostFile& file, FileOperation operation,
-                                  std::uint16_t result);
-
-// The size of an open file. Size queries are not expected to fail: a failure
-// ends the program with a run-time error.
-std::uint32_t SizeOrRunTimeError(HostFile& file);
-
-// Makes a handle that was opened before another program lengthened the file
-// see the new size. Leaves its own result in LastIoResult.
-void RefreshFileSize(HostFile& file);

@@ -1,39 +1,41 @@
-// The column table of the report line, and pickcol's own copy of it.
-#include "lister/columns.h"
+// The shared column table against the tests' own statement of the columns,
+// and pickcol's lookup of names in it.
+#include "columns/columns.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "picker/columns.h"
+#include "picker/columnnames.h"
+#include "tests/support/oracle.h"
 
 namespace {
 
-// Each column takes its width and one space, except the first of each pair of
-// adjacent one-character columns; the last ends at 341.
-TEST(ColumnTable, StartsFollowFromTheWidths) {
-  int next = 1;
-  for (const Column& column : kColumns) {
-    EXPECT_EQ(column.start, next) << column.name;
-    std::string name = column.name;
-    bool pairedFirst = name == "nosubprompt" || name == "help" || name == "listformat";
-    next = column.start + column.width + (pairedFirst ? 0 : 1);
+TEST(ColumnTable, IsTheOneTheTestsState) {
+  for (int i = 0; i < kColumnCount; ++i) {
+    EXPECT_EQ(kColumns[i].name, kOracleColumns[i].name);
+    EXPECT_EQ(kColumns[i].start, kOracleColumns[i].start) << kOracleColumns[i].name;
+    EXPECT_EQ(kColumns[i].width, kOracleColumns[i].width) << kOracleColumns[i].name;
   }
-  EXPECT_EQ(next, kFixedLineWidth + 1);
 }
 
-TEST(ColumnTable, PickcolHoldsTheSameTable) {
-  for (int i = 0; i < kColumnCount; ++i) {
-    EXPECT_STREQ(kPickColumns[i].name, kColumns[i].name);
-    EXPECT_EQ(kPickColumns[i].start, kColumns[i].start) << kColumns[i].name;
-    EXPECT_EQ(kPickColumns[i].width, kColumns[i].width) << kColumns[i].name;
-    ColumnSpan span{};
-    ASSERT_TRUE(FindColumn(kColumns[i].name, &span));
-    EXPECT_EQ(span.offset, kColumns[i].start - 1);
+TEST(ColumnTable, PickcolFindsEveryNameInAnyCaseAndNothingElse) {
+  for (const OracleColumn& column : kOracleColumns) {
+    std::string upper = column.name;
+    for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+    for (const std::string& spelling : {std::string(column.name), upper}) {
+      ColumnSpan span{};
+      ASSERT_TRUE(FindNamedColumn(spelling.c_str(), &span)) << spelling;
+      EXPECT_EQ(span.offset, column.start - 1) << spelling;
+      EXPECT_EQ(span.width, column.width) << spelling;
+    }
   }
-  ColumnSpan span{};
-  EXPECT_FALSE(FindColumn("Name", &span));  // lower-casing is the caller's
-  EXPECT_FALSE(FindColumn("nam", &span));
+  for (const char* other : {"nam", "names", "", "/list", "name ", "languages", "calls\xC3"}) {
+    ColumnSpan span{};
+    EXPECT_FALSE(FindNamedColumn(other, &span)) << other;
+  }
+  EXPECT_TRUE(IsListArgument("/LiSt"));
+  EXPECT_FALSE(IsListArgument("/lis"));
 }
 
 }  // namespace

@@ -1,20 +1,20 @@
-// The configuration module in process: the chat file, node and chat growth
-// positions, and reading the configuration again.
+// The configuration step in process: where it finds the configuration, what
+// it takes from it, and the node file's record positions.
 #include "config/config.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
-#include "config/multitask.h"
 #include "fixture/bbsfiles.h"
-#include "recfile/recordfile.h"
 #include "tests/support/bbsdir.h"
 
 namespace {
 
-class ConfigModule : public ::testing::Test {
+class ConfigStep : public ::testing::Test {
  protected:
   void SetUp() override {
     home = dir.path;
@@ -23,11 +23,9 @@ class ConfigModule : public ::testing::Test {
     saved = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(home.c_str()), 0);
     unsetenv("KORVA");
-    StartConfiguration();
-    StartRecordFiles();
   }
   void TearDown() override {
-    CloseConfiguration();
+    CloseConfiguration(*config);
     ASSERT_EQ(chdir(saved), 0);
     free(saved);
   }
@@ -35,77 +33,71 @@ class ConfigModule : public ::testing::Test {
     WriteFileBytes(home + "/CONFIG.QRD", ConfigBytes(values));
     WriteFileBytes(home + "/DATA/NODES.QRD", {});
   }
+  ConfigResult Open() { return OpenConfiguration(*config, kHostWaitClock, nullptr); }
+
   TempDir dir;
   std::string home;
   ConfigValues values;
+  std::unique_ptr<Configuration> config = std::make_unique<Configuration>();
   char* saved = nullptr;
 };
 
-TEST_F(ConfigModule, ChatFileIsCreatedInTheDataFolderAndGrown) {
-  values.nodecount = 3;
-  values.timermethod = 2;
-  WriteBbs();
-  ASSERT_TRUE(OpenConfiguration(kOpenConfig | kOpenNodes | kOpenChat));
-  EXPECT_EQ(TimerMethod, 2);
-  EXPECT_TRUE(ChatFile.open);
-  EXPECT_EQ(ReadFileBytes(home + "/DATA/CHAT.QRD"), std::vector<std::uint8_t>(4 * 512, 0));
-  EXPECT_EQ(ReadFileBytes(home + "/DATA/NODES.QRD"), std::vector<std::uint8_t>(4 * 128, 0));
-}
-
-TEST_F(ConfigModule, ChatDirectoryOfItsOwnAndRecordPositions) {
+TEST_F(ConfigStep, NodeRecordsLieAtTheirNumberTimes128) {
   values.nodecount = 300;
   values.nodenum = 300;
-  values.chatdir = "CHAT\\";
-  MakeDir(home + "/CHAT");
+  values.timermethod = 2;
   WriteBbs();
-  std::vector<std::uint8_t> existing(512 * 2, 0xAB);
-  WriteFileBytes(home + "/CHAT/CHAT.QRD", existing);
-  ASSERT_TRUE(OpenConfiguration(kOpenConfig | kOpenNodes | kOpenChat));
-  std::vector<std::uint8_t> chat = ReadFileBytes(home + "/CHAT/CHAT.QRD");
-  // Record 300 lies at 153,600, record 300 of the node file at 38,400.
-  EXPECT_EQ(chat.size(), 153600u + 512u);
+  ASSERT_TRUE(Open().ok());
+  // Record 300 of the node file lies at 38,400; all records up to it exist.
   EXPECT_EQ(ReadFileBytes(home + "/DATA/NODES.QRD").size(), 38400u + 128u);
-  EXPECT_EQ(chat[1023], 0xAB);  // the records there are kept
-  EXPECT_EQ(chat[1024], 0);
-  EXPECT_FALSE(FileExists(home + "/DATA/CHAT.QRD"));
+  EXPECT_EQ(ConfiguredWaiting(*config, kHostWaitClock, nullptr).timerMethod, 2);
+  char directory[64];
+  EXPECT_EQ(DataDirectory(*config, directory, sizeof directory), 5u);
+  EXPECT_STREQ(directory, "DATA\\");
 }
 
-TEST_F(ConfigModule, ChatFileThatCannotBeMadeFailsAndClosesEverything) {
-  values.chatdir = "NOWHERE\\";
+TEST_F(ConfigStep, BeforeAConfigurationIsReadWaitsUseTheDosClock) {
+  values.timermethod = 3;
+  values.size = 6857;
   WriteBbs();
-  EXPECT_FALSE(OpenConfiguration(kOpenConfig | kOpenNodes | kOpenChat));
-  EXPECT_FALSE(ConfigFile.open);
-  EXPECT_FALSE(NodeFile.open);
-  EXPECT_FALSE(ChatFile.open);
+  ConfigResult result = Open();
+  EXPECT_EQ(result.problem, ConfigProblem::kWrongSize);
+  EXPECT_EQ(config->foundSize, 6857u);
+  EXPECT_EQ(ConfigTimerMethod(*config), kTimerDosClock);
 }
 
-TEST_F(ConfigModule, ALaterCallReadsTheConfigurationAgain) {
-  values.version = 250;
-  WriteBbs();
-  ASSERT_TRUE(OpenConfiguration(kOpenConfig));
-  EXPECT_EQ(ConfigVersion, 250);
-  values.version = 260;
-  values.nodecount = 9;
-  WriteFileBytes(home + "/CONFIG.QRD", ConfigBytes(values));
-  ASSERT_TRUE(OpenConfiguration(0));
-  EXPECT_EQ(ConfigVersion, 260);
-  EXPECT_EQ(NodeCount, 9);
-  CloseConfiguration();
-  EXPECT_FALSE(OpenConfiguration(0));  // nothing open to read again
-}
-
-TEST_F(ConfigModule, HomeFolderFromKorvaIsKept) {
+TEST_F(ConfigStep, HomeFolderFromKorvaWhenNoneIsHere) {
   TempDir elsewhere;
   WriteFileBytes(elsewhere.path + "/CONFIG.QRD", ConfigBytes(values));
+  MakeDir(elsewhere.path + "/DATA");
+  WriteFileBytes(elsewhere.path + "/NODES.QRD", {});
   std::remove((home + "/CONFIG.QRD").c_str());
   setenv("KORVA", elsewhere.path.c_str(), 1);
-  ASSERT_TRUE(OpenConfiguration(kOpenConfig));
-  EXPECT_EQ(std::string(HomeDir), elsewhere.path + "\\");
-  // Once set, KORVA is not looked at again.
-  setenv("KORVA", home.c_str(), 1);
-  ASSERT_TRUE(OpenConfiguration(kOpenConfig));
-  EXPECT_EQ(std::string(HomeDir), elsewhere.path + "\\");
+  // The data folder DATA\ is relative to the current folder, which has none
+  // of the node file: it is found in the home folder.
+  ASSERT_TRUE(Open().ok());
+  EXPECT_EQ(std::string(config->homeDir), elsewhere.path + "\\");
+  EXPECT_TRUE(config->homeFromKorva);
+  EXPECT_EQ(std::string(config->nodeFile.path), elsewhere.path + "\\NODES.QRD");
   unsetenv("KORVA");
+}
+
+TEST(ConfigText, AddBackslash) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""},         {"D:\\BBS", "D:\\BBS\\"}, {"E:", "E:"}, {"D:\\BBS\\", "D:\\BBS\\"},
+      {"bbs", "bbs\\"},
+  };
+  for (const auto& [text, expected] : cases) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s", text);
+    AddBackslash(buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, expected) << text;
+  }
+  char sixty[62];
+  std::memset(sixty, 'x', 60);
+  sixty[60] = '\0';
+  AddBackslash(sixty, sizeof sixty);
+  EXPECT_EQ(std::strlen(sixty), 61u);
 }
 
 }  // namespace

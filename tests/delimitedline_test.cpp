@@ -6,19 +6,18 @@
 #include <string>
 
 #include "fixture/userfields.h"
-#include "tests/support/capture.h"
 #include "tests/support/csv.h"
 
 namespace {
 
-std::string DelimitedLine(const UserRecord& record) {
+std::string DelimitedLine(const UserRecord& record, char separator = '-') {
   TextLine line;
-  FormatDelimitedLine(record, line);
+  FormatDelimitedLine(record, separator, line);
   return std::string(line.bytes, line.length);
 }
 
-std::vector<CsvField> Fields(const UserRecord& record) {
-  std::string line = DelimitedLine(record);
+std::vector<CsvField> Fields(const UserRecord& record, char separator = '-') {
+  std::string line = DelimitedLine(record, separator);
   EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
   auto fields = ParseCsvLine(line.substr(0, line.size() - 2));
   EXPECT_TRUE(fields.has_value()) << line;
@@ -26,20 +25,16 @@ std::vector<CsvField> Fields(const UserRecord& record) {
 }
 
 TEST(DelimitedLine, AllZeroRecord) {
-  CaptureLines capture;
   const std::string blank24(24, ' ');
   const std::string expected =
       "\"\",\"\",\"00-00-00\",\"00-00-00\",\"00:00\",0,\"\",\"\",\"\",\"" + blank24 +
       "\",\" \",\" \",\"00-00-00\",\"\",\"F \",\"Extern\",\"\",0,"
       "\"N\",0,\"E\",\"G\",\"" +
       blank24 + "\",0,0,0,0,0,\"00-00-00\",0,0,0,0,0,\"P\",\"P\",0,\"\"\r\n";
-  WriteDelimitedLine(UserRecord{});
-  EXPECT_EQ(capture.text(), expected);
+  EXPECT_EQ(DelimitedLine(UserRecord{}), expected);
 }
 
 TEST(DelimitedLine, FieldsInOrderWithTheirForms) {
-  CaptureLines restoreOptions;
-  DateSeparator = '/';
   UserRecord record{};
   SetText(record, user::name, "JOHN Q SYSOP");
   SetText(record, user::alias, " lead & trail ");
@@ -52,7 +47,7 @@ TEST(DelimitedLine, FieldsInOrderWithTheirForms) {
   SetCode(record, user::logmail, 0);
   SetByte(record, user::scrnsize, 255);
   SetInt32(record, user::dlcount, INT32_MIN);
-  std::vector<CsvField> fields = Fields(record);
+  std::vector<CsvField> fields = Fields(record, '/');
   ASSERT_EQ(fields.size(), 38u);
   int quoted = 0;
   for (const CsvField& field : fields) quoted += field.quoted;

@@ -114,11 +114,11 @@ TEST_F(FaultWalk, EveryCallFailsInOrder) {
         std::string expected = "Could not open CONFIG File.\r\n";
         if (call.what == "DATA\\USER.QRD") expected += IoErrorLines(openResult);
         EXPECT_EQ(run.out, "") << where;
-        EXPECT_EQ(run.err, expected) << where;
+        EXPECT_EQ(ToolLines(run.err), expected) << where;
       } else if (call.what == "CONFIG.QRD" || call.kind == "size" || call.kind == "output") {
         EXPECT_EQ(run.exitCode, n) << where;
         EXPECT_EQ(run.out, "") << where;
-        EXPECT_EQ(run.err,
+        EXPECT_EQ(ToolLines(run.err),
                   runTime + (call.kind == "output" ? "standard output" : call.what) + "\r\n")
             << where;
       } else if (reading || writing) {
@@ -140,7 +140,7 @@ TEST_F(FaultWalk, EveryCallFailsInOrder) {
           std::string failure = std::string(reading ? "READ" : "WRITE") + " Error " +
                                 std::to_string(n) + " on file " + call.what + "\r\n" +
                                 IoErrorLines(n);
-          EXPECT_EQ(run.err, failure) << where;
+          EXPECT_EQ(ToolLines(run.err), failure) << where;
           const std::string& before = run.out;
           EXPECT_EQ(before.size() % 344, 0u) << where;
           EXPECT_EQ(listing.substr(0, before.size()), before) << where;

@@ -1,4 +1,5 @@
-// The fixed-column report line and its writers, byte for byte.
+// The fixed-column report line, byte for byte: each kind of field, whole
+// lines, and the shift that out-of-range values cause.
 #include "lister/fixedline.h"
 
 #include <gtest/gtest.h>
@@ -8,82 +9,8 @@
 #include <string>
 
 #include "fixture/userfields.h"
-#include "tests/support/capture.h"
 
 namespace {
-
-std::string Rendered(const std::function<void(TextLine&)>& write) {
-  TextLine line;
-  write(line);
-  return std::string(line.bytes, line.length);
-}
-
-TEST(FixedLineWriters, NumbersAreRightAlignedThenASpace) {
-  struct Case {
-    const char* writer;
-    std::function<void(TextLine&)> write;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"Long5 0", [](TextLine& l) { WriteLong5(l, 0); }, "    0 "},
-      {"Long5 9999", [](TextLine& l) { WriteLong5(l, 9999); }, " 9999 "},
-      {"Long5 10000", [](TextLine& l) { WriteLong5(l, 10000); }, "10000 "},
-      {"Long5 123456", [](TextLine& l) { WriteLong5(l, 123456); }, "123456 "},
-      {"Long5 -5", [](TextLine& l) { WriteLong5(l, -5); }, "    -5 "},
-      {"Long5 min", [](TextLine& l) { WriteLong5(l, INT32_MIN); }, "    -2147483648 "},
-      {"Int4 0", [](TextLine& l) { WriteInt4(l, 0); }, "   0 "},
-      {"Int4 1000", [](TextLine& l) { WriteInt4(l, 1000); }, "1000 "},
-      {"Int4 -1", [](TextLine& l) { WriteInt4(l, -1); }, "   -1 "},
-      {"Int4 max", [](TextLine& l) { WriteInt4(l, 32767); }, "32767 "},
-      {"Int4 min", [](TextLine& l) { WriteInt4(l, -32768); }, "   -32768 "},
-      {"Int3 99", [](TextLine& l) { WriteInt3(l, 99); }, " 99 "},
-      {"Int3 1000", [](TextLine& l) { WriteInt3(l, 1000); }, "1000 "},
-      {"Int3 -1", [](TextLine& l) { WriteInt3(l, -1); }, "  -1 "},
-      {"Byte3 9", [](TextLine& l) { WriteByte3(l, 9); }, "  9 "},
-      {"Byte3 10", [](TextLine& l) { WriteByte3(l, 10); }, " 10 "},
-      {"Byte3 255", [](TextLine& l) { WriteByte3(l, 255); }, "255 "},
-      {"TwoDigits 0", [](TextLine& l) { WriteTwoDigits(l, 0); }, "00"},
-      {"TwoDigits 9", [](TextLine& l) { WriteTwoDigits(l, 9); }, "09"},
-      {"TwoDigits 10", [](TextLine& l) { WriteTwoDigits(l, 10); }, "10"},
-      {"TwoDigits 100", [](TextLine& l) { WriteTwoDigits(l, 100); }, "100"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Rendered(c.write), c.expected) << c.writer;
-}
-
-TEST(FixedLineWriters, DatesFollowTheSeparator) {
-  CaptureLines restoreOptions;
-  EXPECT_EQ(Rendered([](TextLine& l) { WriteDate(l, RecordDate{95, 7, 4}); }), "07-04-95");
-  EXPECT_EQ(Rendered([](TextLine& l) { WriteDate(l, RecordDate{100, 12, 31}); }), "12-31-00");
-  DateSeparator = '/';
-  EXPECT_EQ(Rendered([](TextLine& l) { WriteDate(l, RecordDate{95, 7, 4}); }), "07/04/95");
-}
-
-TEST(FixedLineWriters, FlagsShowLettersOneToTwentyFourOnly) {
-  struct Case {
-    std::uint32_t bits;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {(1u << 1) | (1u << 2) | (1u << 24), "AB                     X"},
-      {1u, "                        "},           // bit 0 means nothing
-      {0xFE000000u, "                        "},  // nor do bits 25 to 31
-      {0x01FFFFFEu, "ABCDEFGHIJKLMNOPQRSTUVWX"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Rendered([&](TextLine& l) { WriteFlags(l, FlagSet{c.bits}); }), c.expected)
-        << std::hex << c.bits;
-  }
-}
-
-TEST(FixedLineWriters, PaddedTextFillsItsFieldAndOneSpace) {
-  const std::uint8_t chars[] = "abcdefghijklmnopqrstuvwxy";
-  EXPECT_EQ(Rendered([&](TextLine& l) { WritePadded(l, TextView{chars, 3}, 8); }), "abc      ");
-  EXPECT_EQ(Rendered([&](TextLine& l) { WritePadded(l, TextView{chars, 0}, 8); }), "         ");
-  EXPECT_EQ(Rendered([&](TextLine& l) {
-              WritePadded(l, TextView{chars, 25}, 25);
-            }),
-            "abcdefghijklmnopqrstuvwxy ");
-}
 
 // A line of spaces with each piece at its 1-based position, then CR LF.
 std::string Positioned(std::initializer_list<std::pair<int, std::string>> pieces) {
@@ -93,14 +20,13 @@ std::string Positioned(std::initializer_list<std::pair<int, std::string>> pieces
   return line + "\r\n";
 }
 
-std::string FixedLine(const UserRecord& record) {
+std::string FixedLine(const UserRecord& record, char separator = '-') {
   TextLine line;
-  FormatFixedLine(record, line);
+  FormatFixedLine(record, separator, line);
   return std::string(line.bytes, line.length);
 }
 
 TEST(FixedLine, AllZeroRecord) {
-  CaptureLines capture;
   UserRecord zero{};
   std::string expected = Positioned({
       {53, "00-00-00"}, {62, "00-00-00"}, {71, "00:00"}, {81, "0"},  {161, "00-00-00"}, {211, "F"},
@@ -108,9 +34,8 @@ TEST(FixedLine, AllZeroRecord) {
       {273, "0"},       {277, "0"},       {282, "0"},    {287, "0"}, {289, "00-00-00"}, {301, "0"},
       {307, "0"},       {313, "0"},       {319, "0"},    {325, "0"}, {327, "PP"},       {332, "0"},
   });
-  WriteFixedLine(zero);
-  EXPECT_EQ(capture.text(), expected);
-  EXPECT_EQ(capture.text().size(), 344u);
+  EXPECT_EQ(FixedLine(zero), expected);
+  EXPECT_EQ(FixedLine(zero).size(), 344u);
 }
 
 UserRecord InRangeUser() {
@@ -157,7 +82,6 @@ UserRecord InRangeUser() {
 }
 
 TEST(FixedLine, InRangeValuesStandAtTheirColumns) {
-  CaptureLines restoreOptions;
   std::string expected = Positioned({
       {1, "JOHN Q SYSOP"},
       {27, "The Wizard"},
@@ -198,6 +122,52 @@ TEST(FixedLine, InRangeValuesStandAtTheirColumns) {
   EXPECT_EQ(FixedLine(InRangeUser()), expected);
 }
 
+// Each kind of field as the line shows it: a number right-aligned in its
+// column with one space for each threshold it is below, then a space; two
+// digits or more; flags 1 to 24 as letters; texts padded to their field.
+TEST(FixedLine, EachKindOfFieldAtItsColumn) {
+  struct Case {
+    const char* what;
+    std::function<void(UserRecord&)> change;
+    int start;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"calls 0", [](UserRecord& r) { SetInt32(r, user::calls, 0); }, 77, "    0 "},
+      {"calls 9999", [](UserRecord& r) { SetInt32(r, user::calls, 9999); }, 77, " 9999 "},
+      {"calls 10000", [](UserRecord& r) { SetInt32(r, user::calls, 10000); }, 77, "10000 "},
+      {"timelimit 0", [](UserRecord& r) { SetInt16(r, user::timelimit, 0); }, 279, "   0 "},
+      {"timelimit max", [](UserRecord& r) { SetInt16(r, user::timelimit, 32767); }, 279, "32767 "},
+      {"timelimit min", [](UserRecord& r) { SetInt16(r, user::timelimit, -32768); }, 279,
+       "   -32768 "},
+      {"msglevel 99", [](UserRecord& r) { SetInt16(r, user::msglevel, 99); }, 267, " 99 "},
+      {"msglevel -1", [](UserRecord& r) { SetInt16(r, user::msglevel, -1); }, 267, "  -1 "},
+      {"fproto 9", [](UserRecord& r) { SetByte(r, user::fproto, 9); }, 229, "  9 "},
+      {"fproto 10", [](UserRecord& r) { SetByte(r, user::fproto, 10); }, 229, " 10 "},
+      {"fproto 255", [](UserRecord& r) { SetByte(r, user::fproto, 255); }, 229, "255 "},
+      {"hour 0", [](UserRecord& r) { SetTime(r, user::lasttime, 0, 9); }, 71, "00:09 "},
+      {"hour 10", [](UserRecord& r) { SetTime(r, user::lasttime, 10, 59); }, 71, "10:59 "},
+      {"minute 100", [](UserRecord& r) { SetTime(r, user::lasttime, 1, 100); }, 71, "01:100 "},
+      {"flags 1, 2, 24", [](UserRecord& r) { SetFlagBits(r, user::pref, 0x01000006u); }, 133,
+       "AB                     X "},
+      {"flag bits 0 and 25-31 mean nothing",
+       [](UserRecord& r) { SetFlagBits(r, user::pref, 0xFE000001u); }, 133,
+       "                         "},
+      {"every flag", [](UserRecord& r) { SetFlagBits(r, user::attrib, 0x01FFFFFEu); }, 242,
+       "ABCDEFGHIJKLMNOPQRSTUVWX "},
+      {"empty text", [](UserRecord& r) { SetText(r, user::subboard, ""); }, 220, "           7"},
+      {"short text", [](UserRecord& r) { SetText(r, user::subboard, "abc"); }, 220, "abc      "},
+  };
+  for (const Case& c : cases) {
+    UserRecord record = InRangeUser();
+    c.change(record);
+    std::string line = FixedLine(record);
+    EXPECT_EQ(line.substr(static_cast<std::size_t>(c.start - 1), std::string(c.written).size()),
+              c.written)
+        << c.what;
+  }
+}
+
 TEST(FixedLine, NameOfTwentyFiveCharactersKeepsAliasAtItsColumn) {
   UserRecord record = InRangeUser();
   SetText(record, user::name, "ABCDEFGHIJKLMNOPQRSTUVWXY");
@@ -227,6 +197,8 @@ TEST(FixedLine, OutOfRangeValuesShiftTheRestOfTheLine) {
   const Case cases[] = {
       {"calls six digits", [](UserRecord& r) { SetInt32(r, user::calls, 123456); }, 77, "123456 ",
        1},
+      {"calls min", [](UserRecord& r) { SetInt32(r, user::calls, INT32_MIN); }, 77,
+       "    -2147483648 ", 10},
       {"calls negative", [](UserRecord& r) { SetInt32(r, user::calls, -5); }, 77, "    -5 ", 1},
       {"msglevel 1000", [](UserRecord& r) { SetInt16(r, user::msglevel, 1000); }, 267, "1000 ", 1},
       {"timelimit -1", [](UserRecord& r) { SetInt16(r, user::timelimit, -1); }, 279, "   -1 ", 1},
@@ -284,9 +256,7 @@ TEST(FixedLine, YearsSince2000KeepTheirColumns) {
 }
 
 TEST(FixedLine, SlashOptionChangesEveryDate) {
-  CaptureLines capture;
-  DateSeparator = '/';
-  std::string line = FixedLine(InRangeUser());
+  std::string line = FixedLine(InRangeUser(), '/');
   EXPECT_EQ(line.substr(52, 8), "11/03/89");
   EXPECT_EQ(line.substr(61, 8), "07/04/95");
   EXPECT_EQ(line.substr(160, 8), "06/30/95");

@@ -1,5 +1,4 @@
-// The host layer's DOS paths and error numbers, and the configuration
-// module's AddBackslash.
+// The host layer's DOS paths and error numbers.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -7,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "config/config.h"
 #include "fixture/bbsfiles.h"
 #include "host/doserror.h"
 #include "host/dospath.h"
@@ -17,13 +15,15 @@ namespace {
 
 struct Resolved {
   std::uint16_t result;
-  std::string path;
+  std::string path;  // the host path, or as far as it got
+  HostReason reason;
 };
 
-Resolved Resolve(const std::string& dos, bool forCreate = false) {
+Resolved Resolve(const std::string& dos) {
   char out[kHostPathCapacity];
-  std::uint16_t result = ResolveDosPath(dos.c_str(), out, sizeof out, forCreate);
-  return Resolved{result, result == 0 ? std::string(out) : std::string()};
+  HostReason reason = HostReason::kOther;
+  std::uint16_t result = ResolveDosPath(dos.c_str(), out, sizeof out, &reason);
+  return Resolved{result, std::string(out), reason};
 }
 
 TEST(DosPaths, BackslashesDrivesAndCase) {
@@ -36,28 +36,29 @@ TEST(DosPaths, BackslashesDrivesAndCase) {
   struct Case {
     std::string dos;
     std::uint16_t result;
-    std::string path;  // relative to the drive's folder
+    std::string path;  // relative to the drive's folder: resolved, or as far as it got
+    HostReason reason;
   };
   const Case cases[] = {
-      {"C:\\BBS\\DATA\\USER.QRD", 0, "/BBS/Data/user.qrd"},
-      {"c:\\bbs\\data\\User.Qrd", 0, "/BBS/Data/user.qrd"},
-      {"C:\\BBS\\\\Data\\user.qrd", 0, "/BBS/Data/user.qrd"},
-      {"C:BBS\\DATA\\USER.QRD", 0, "/BBS/Data/user.qrd"},
-      {"C:\\BBS\\DATA\\ALIAS.QRD", kDosFileNotFound, ""},
-      {"C:\\BBS\\NODATA\\USER.QRD", kDosPathNotFound, ""},
-      {"C:\\BBS\\DATA\\USER.QRD\\X", kDosPathNotFound, ""},
-      {"D:\\BBS\\DATA\\USER.QRD", kDosPathNotFound, ""},
+      {"C:\\BBS\\DATA\\USER.QRD", 0, "/BBS/Data/user.qrd", HostReason::kNone},
+      {"c:\\bbs\\data\\User.Qrd", 0, "/BBS/Data/user.qrd", HostReason::kNone},
+      {"C:\\BBS\\\\Data\\user.qrd", 0, "/BBS/Data/user.qrd", HostReason::kNone},
+      {"C:BBS\\DATA\\USER.QRD", 0, "/BBS/Data/user.qrd", HostReason::kNone},
+      {"C:\\BBS\\DATA\\ALIAS.QRD", kDosFileNotFound, "/BBS/Data/ALIAS.QRD",
+       HostReason::kFileMissing},
+      {"C:\\BBS\\NODATA\\USER.QRD", kDosPathNotFound, "/BBS/NODATA", HostReason::kFolderMissing},
+      {"C:\\BBS\\DATA\\USER.QRD\\X", kDosPathNotFound, "/BBS/Data/user.qrd/X",
+       HostReason::kNotAFolder},
   };
   for (const Case& c : cases) {
     Resolved resolved = Resolve(c.dos);
     EXPECT_EQ(resolved.result, c.result) << c.dos;
-    if (c.result == 0) {
-      EXPECT_EQ(resolved.path, root.path + c.path) << c.dos;
-    }
+    EXPECT_EQ(resolved.path, root.path + c.path) << c.dos;
+    EXPECT_EQ(resolved.reason, c.reason) << c.dos;
   }
-  Resolved created = Resolve("C:\\bbs\\data\\CHAT.QRD", true);
-  EXPECT_EQ(created.result, 0);
-  EXPECT_EQ(created.path, root.path + "/BBS/Data/CHAT.QRD");
+  Resolved noDrive = Resolve("D:\\BBS\\DATA\\USER.QRD");
+  EXPECT_EQ(noDrive.result, kDosPathNotFound);
+  EXPECT_EQ(noDrive.reason, HostReason::kDriveNotSet);
   unsetenv("DOSDRIVE_C");
 }
 
@@ -73,25 +74,10 @@ TEST(DosErrors, HostErrorsBecomeDosNumbers) {
       {ENOENT, 2}, {ENOTDIR, 3},  {EMFILE, 4}, {EACCES, 5},  {EROFS, 5},   {EISDIR, 5},
       {EBADF, 6},  {ENOSPC, 101}, {EIO, 162},  {ENXIO, 152}, {EPIPE, 160}, {12345, 162},
   };
-  for (const auto& [error, number] : cases) EXPECT_EQ(DosResultFromErrno(error), number) << error;
-}
-
-TEST(Configuration, AddBackslash) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"", ""},         {"D:\\BBS", "D:\\BBS\\"}, {"E:", "E:"}, {"D:\\BBS\\", "D:\\BBS\\"},
-      {"bbs", "bbs\\"},
-  };
-  for (const auto& [text, expected] : cases) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%s", text);
-    AddBackslash(buffer, sizeof buffer);
-    EXPECT_STREQ(buffer, expected) << text;
-  }
-  char sixty[62];
-  std::memset(sixty, 'x', 60);
-  sixty[60] = '\0';
-  AddBackslash(sixty, sizeof sixty);
-  EXPECT_EQ(std::strlen(sixty), 61u);
+  for (const auto& [error, number] : cases)
+    EXPECT_EQ(HostErrorFromErrno(error).dos, number) << error;
+  EXPECT_EQ(HostErrorFromErrno(EROFS).reason, HostReason::kReadOnly);
+  EXPECT_EQ(HostErrorFromErrno(EACCES).reason, HostReason::kNoPermission);
 }
 
 }  // namespace

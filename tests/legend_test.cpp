@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lister/columns.h"
-#include "tests/support/capture.h"
+#include "columns/columns.h"
 
 namespace {
 
@@ -222,17 +221,12 @@ TEST_F(Legend, EachPointerLiesInsideTheColumnItNames) {
   }
 }
 
-TEST_F(Legend, ProgramWritesTheReferenceLegend) {
-  CaptureLines capture;
-  WriteLegend();
-  EXPECT_TRUE(capture.text() == text);
-}
-
-TEST_F(Legend, EachCallWritesTheWholeLegendAgain) {
-  CaptureLines capture;
-  WriteLegend();
-  WriteLegend();
-  EXPECT_EQ(capture.text(), text + text);
+TEST_F(Legend, ProgramBuildsTheReferenceLegend) {
+  char built[kLegendLines][kLegendWidth];
+  BuildLegend(built);
+  std::string written;
+  for (const char* line : built) written += std::string(line, kLegendWidth) + "\r\n";
+  EXPECT_TRUE(written == text);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(UserlistSharing, ARegionLockedForGoodFailsAfterTheWaits) {
   Locker node(bbs.UserPath(), RecordStart(bbs, n) + 100, 1, -1, LockKind::kProcessRead);
   RunResult run = RunUserlist(bbs, {});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err, "READ Error 33 on file DATA\\USER.QRD\r\nI/O Error Code = 33\r\n");
+  EXPECT_EQ(ToolLines(run.err), "READ Error 33 on file DATA\\USER.QRD\r\nI/O Error Code = 33\r\n");
   const std::string& lines = run.out;
   EXPECT_EQ(FixedListing(InOrder(bbs.users)).substr(0, lines.size()), lines);
   EXPECT_LE(lines.size(), FixedListing(before).size());
@@ -126,7 +126,7 @@ TEST(UserlistSharing, LockedHeadersAndNodeRecords) {
     RunResult run = RunUserlist(bbs, {"/l"});
     EXPECT_EQ(run.exitCode, 2) << c.what;
     EXPECT_EQ(run.out, c.start == 12 ? LegendText() : "") << c.what;
-    EXPECT_EQ(run.err, c.expected) << c.what;
+    EXPECT_EQ(ToolLines(run.err), c.expected) << c.what;
   }
 }
 
@@ -139,14 +139,14 @@ TEST(UserlistSharing, FilesHeldExclusivelyCannotBeOpened) {
     RunResult run = RunUserlist(bbs, {});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Could not open CONFIG File.\r\nI/O Error Code = 5\r\n");
+    EXPECT_EQ(ToolLines(run.err), "Could not open CONFIG File.\r\nI/O Error Code = 5\r\n");
   }
   {
     Locker node(bbs.home + "/CONFIG.QRD", 0x100000000ULL, 1, -1, LockKind::kOpenFile);
     RunResult run = RunUserlist(bbs, {});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Could not open CONFIG File.\r\n");
+    EXPECT_EQ(ToolLines(run.err), "Could not open CONFIG File.\r\n");
   }
   {
     // Held exclusively, the alias file is simply not opened.

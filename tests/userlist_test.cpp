@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fixture/userfields.h"
 #include "host/littleendian.h"
+#include "tests/support/locker.h"
 #include "tests/support/userlist_run.h"
 
 namespace {
@@ -72,7 +74,7 @@ TEST(UserlistFailures, NoConfigurationAnywhere) {
     options.cwd = elsewhere.path;
     RunResult run = RunUserlist(bbs, args, options);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Could not open CONFIG File.\r\n");
+    EXPECT_EQ(ToolLines(run.err), "Could not open CONFIG File.\r\n");
     EXPECT_EQ(run.exitCode, 3);
   }
 }
@@ -82,7 +84,7 @@ TEST(UserlistFailures, NoUserFile) {
   std::remove(bbs.UserPath().c_str());
   RunResult run = RunUserlist(bbs, {"/l"});
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "Could not open CONFIG File.\r\nI/O Error Code = 2\r\n");
+  EXPECT_EQ(ToolLines(run.err), "Could not open CONFIG File.\r\nI/O Error Code = 2\r\n");
   EXPECT_EQ(run.exitCode, 3);
 }
 
@@ -94,7 +96,7 @@ TEST(UserlistFailures, NoFileHandleLeft) {
   RunResult run = RunUserlist(bbs, {}, options);
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
+  EXPECT_EQ(ToolLines(run.err),
             "Could not open CONFIG File.\r\nI/O Error Code = 4\r\n"
             "This error may be due to lack of file handles. Increase the FILES= statement\r\n"
             "in your CONFIG.SYS file, reboot your system and try again.\r\n\r\n");
@@ -113,7 +115,7 @@ TEST(UserlistFailures, DataDirectoryWithoutItsBackslash) {
   WriteFileBytes(bbs.home + "/NODES.QRD", NodeFileBytes(3));
   RunResult run = RunUserlist(bbs, {});
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "Could not open CONFIG File.\r\nI/O Error Code = 2\r\n");
+  EXPECT_EQ(ToolLines(run.err), "Could not open CONFIG File.\r\nI/O Error Code = 2\r\n");
   EXPECT_EQ(run.exitCode, 3);
 }
 
@@ -138,7 +140,7 @@ TEST(UserlistFailures, ConfigurationOfTheWrongSizeOrVersion) {
       EXPECT_EQ(run.out, LegendText() + SampleListing(bbs));
     } else {
       EXPECT_EQ(run.out, "");
-      EXPECT_EQ(run.err, "Version mismatch -- Please run CONFIG program\r\n")
+      EXPECT_EQ(ToolLines(run.err), "Version mismatch -- Please run CONFIG program\r\n")
           << c.size << " " << c.version;
       EXPECT_EQ(run.exitCode, 1) << c.size << " " << c.version;
     }
@@ -158,8 +160,9 @@ TEST(UserlistFailures, LinkPastTheEndOfTheUserFile) {
   RunResult run = RunUserlist(bbs, {});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, listed);
-  EXPECT_EQ(run.err, "READ Error 100 on file DATA\\USER.QRD\r\nI/O Error Code = 100\r\n" +
-                         kShortReadExplanation);
+  EXPECT_EQ(
+      ToolLines(run.err),
+      "READ Error 100 on file DATA\\USER.QRD\r\nI/O Error Code = 100\r\n" + kShortReadExplanation);
 }
 
 TEST(UserlistFailures, ShortFilesAreReportedWithTheirPath) {
@@ -186,7 +189,7 @@ TEST(UserlistFailures, ShortFilesAreReportedWithTheirPath) {
         "READ Error 100 on file " + c.path + "\r\nI/O Error Code = 100\r\n" + kShortReadExplanation;
     // The legend comes only after both files are open.
     EXPECT_EQ(run.out, c.size == 20 ? LegendText() : "") << c.what;
-    EXPECT_EQ(run.err, expected) << c.what;
+    EXPECT_EQ(ToolLines(run.err), expected) << c.what;
   }
 }
 
@@ -205,8 +208,9 @@ TEST(UserlistFailures, ThisNodeOutsideTheNodeFile) {
   RunResult run = RunUserlist(bbs, {});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "READ Error 100 on file DATA\\NODES.QRD\r\nI/O Error Code = 100\r\n" +
-                         kShortReadExplanation);
+  EXPECT_EQ(
+      ToolLines(run.err),
+      "READ Error 100 on file DATA\\NODES.QRD\r\nI/O Error Code = 100\r\n" + kShortReadExplanation);
 }
 
 TEST(UserlistFailures, FullStandardOutput) {
@@ -216,13 +220,13 @@ TEST(UserlistFailures, FullStandardOutput) {
     options.stdoutPath = "/dev/full";
     RunResult run = RunUserlist(bbs, args, options);
     EXPECT_EQ(run.exitCode, 101);
-    EXPECT_EQ(run.err, "Runtime error 101 (disk full) on standard output\r\n");
+    EXPECT_EQ(ToolLines(run.err), "Runtime error 101 (disk full) on standard output\r\n");
   }
   RunOptions closed;
   closed.closeStdout = true;
   RunResult run = RunUserlist(bbs, {}, closed);
   EXPECT_EQ(run.exitCode, 6);
-  EXPECT_EQ(run.err, "Runtime error 6 (invalid handle) on standard output\r\n");
+  EXPECT_EQ(ToolLines(run.err), "Runtime error 6 (invalid handle) on standard output\r\n");
 }
 
 // Started without some of its standard descriptors, userlist must never let
@@ -265,10 +269,12 @@ TEST(UserlistStreams, MissingDescriptorsNeverReachADataFile) {
               << where;
         }
         if (!(closed & 4) && (closed & 2)) {
-          EXPECT_EQ(run.err, "Runtime error 6 (invalid handle) on standard output\r\n") << where;
+          EXPECT_EQ(ToolLines(run.err), "Runtime error 6 (invalid handle) on standard output\r\n")
+              << where;
         }
         if (!(closed & 4) && full) {
-          EXPECT_EQ(run.err, "Runtime error 101 (disk full) on standard output\r\n") << where;
+          EXPECT_EQ(ToolLines(run.err), "Runtime error 101 (disk full) on standard output\r\n")
+              << where;
         }
       }
     }
@@ -301,7 +307,8 @@ TEST(UserlistFailures, RecordSizeOtherThanAUserRecord) {
   RunResult refused = RunUserlist(small, {});
   EXPECT_EQ(refused.exitCode, 2);
   EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.err, "READ Error 13 on file DATA\\USER.QRD\r\nI/O Error Code = 13\r\n");
+  EXPECT_EQ(ToolLines(refused.err),
+            "READ Error 13 on file DATA\\USER.QRD\r\nI/O Error Code = 13\r\n");
 
   // Larger records: the first 256 bytes of each are the user record.
   TestBbs large;
@@ -317,6 +324,144 @@ TEST(UserlistFailures, RecordSizeOtherThanAUserRecord) {
   EXPECT_EQ(run.out, DelimitedListing(InOrder(large.users)));
 }
 
+// After the failure lines, one line says which file failed, where it was
+// looked for on the host, why, and what to do.
+TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(TestBbs&, RunOptions&)> setUp;
+    std::function<std::string(const TestBbs&)> line;
+  };
+  const Case cases[] = {
+      {"a drive without its setting",
+       [](TestBbs& bbs, RunOptions&) {
+         bbs.config.datadir = "C:\\BBS\\DATA\\";
+         bbs.Write();
+       },
+       [](const TestBbs& bbs) {
+         return "userlist: cannot open NODES.QRD: C:\\BBS\\DATA\\NODES.QRD: drive C: has no host "
+                "folder (set DOSDRIVE_C to the folder that holds it); nor NODES.QRD (" +
+                bbs.home + "/NODES.QRD): no such file";
+       }},
+      {"a drive set in lower case",
+       [](TestBbs& bbs, RunOptions& options) {
+         bbs.config.datadir = "C:\\BBS\\DATA\\";
+         bbs.Write();
+         options.setEnv = {{"DOSDRIVE_c", bbs.dir.path}};
+       },
+       [](const TestBbs& bbs) {
+         return "userlist: cannot open NODES.QRD: C:\\BBS\\DATA\\NODES.QRD: drive C: has no host "
+                "folder (set DOSDRIVE_C to the folder that holds it; DOSDRIVE_c is not read, the "
+                "letter is a capital); nor NODES.QRD (" +
+                bbs.home + "/NODES.QRD): no such file";
+       }},
+      {"a relative data folder from another folder",
+       [](TestBbs& bbs, RunOptions& options) {
+         options.cwd = bbs.dir.path;
+         options.setEnv = {{"KORVA", bbs.home}};
+       },
+       [](const TestBbs& bbs) {
+         return "userlist: cannot open NODES.QRD: DATA\\NODES.QRD (" + bbs.dir.path +
+                "/DATA): no such folder (a relative path is taken from the current folder: run "
+                "userlist in the folder it is relative to, or configure a full path); nor " +
+                bbs.home + "\\NODES.QRD (" + bbs.home + "/NODES.QRD): no such file";
+       }},
+      {"no configuration", [](TestBbs& bbs, RunOptions& options) { options.cwd = bbs.dir.path; },
+       [](const TestBbs& bbs) {
+         return "userlist: cannot open CONFIG.QRD: it is not in the current folder (" +
+                bbs.dir.path + "), and KORVA is not set (set KORVA to the BBS's home folder)";
+       }},
+      {"no user file", [](TestBbs& bbs, RunOptions&) { std::remove(bbs.UserPath().c_str()); },
+       [](const TestBbs& bbs) {
+         return "userlist: cannot open USER.QRD: DATA\\USER.QRD (" + bbs.data +
+                "/USER.QRD): no such file";
+       }},
+      {"a folder for a user file",
+       [](TestBbs& bbs, RunOptions&) {
+         std::remove(bbs.UserPath().c_str());
+         MakeDir(bbs.UserPath());
+       },
+       [](const TestBbs& bbs) {
+         return "userlist: cannot open USER.QRD: DATA\\USER.QRD (" + bbs.data +
+                "/USER.QRD): not an ordinary file (a folder, a device or a pipe)";
+       }},
+      {"a configuration of the wrong size",
+       [](TestBbs& bbs, RunOptions&) {
+         bbs.config.size = 6000;
+         bbs.Write();
+       },
+       [](const TestBbs& bbs) {
+         return "userlist: CONFIG.QRD: CONFIG.QRD (" + bbs.home +
+                "/CONFIG.QRD) is 6000 bytes; a configuration is 6858 bytes (run the BBS's "
+                "CONFIG program)";
+       }},
+      {"an old configuration",
+       [](TestBbs& bbs, RunOptions&) {
+         bbs.config.version = 150;
+         bbs.Write();
+       },
+       [](const TestBbs& bbs) {
+         return "userlist: CONFIG.QRD: CONFIG.QRD (" + bbs.home +
+                "/CONFIG.QRD) is of version 150; this lister needs version 200 or later (run the "
+                "BBS's CONFIG program)";
+       }},
+      {"a user file cut short",
+       [](TestBbs& bbs, RunOptions&) {
+         std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());
+         bytes.resize(11);
+         WriteFileBytes(bbs.UserPath(), bytes);
+       },
+       [](const TestBbs& bbs) {
+         return "userlist: cannot read USER.QRD: DATA\\USER.QRD (" + bbs.data +
+                "/USER.QRD): the file ends before bytes 0-11; it is shorter than its header or a "
+                "link says, and may be damaged";
+       }},
+      {"a full standard output",
+       [](TestBbs&, RunOptions& options) { options.stdoutPath = "/dev/full"; },
+       [](const TestBbs&) {
+         return std::string("userlist: cannot write standard output: the disk is full");
+       }},
+      {"a loop in the tree",
+       [](TestBbs& bbs, RunOptions&) {
+         bbs.users.records.resize(2);
+         SetInt32(bbs.users.records[0], user::left, 0);
+         SetInt32(bbs.users.records[0], user::right, 2);
+         SetInt32(bbs.users.records[1], user::left, 1);
+         SetInt32(bbs.users.records[1], user::right, 0);
+         bbs.users.root = 1;
+         bbs.Write();
+       },
+       [](const TestBbs& bbs) {
+         return "userlist: USER.QRD: DATA\\USER.QRD (" + bbs.data +
+                "/USER.QRD): record 2 links to record 1 at byte 256, which the walk has listed or "
+                "is listing already; the tree is damaged (the BBS's User/Balance rebuilds it)";
+       }},
+  };
+  for (const Case& c : cases) {
+    TestBbs bbs;
+    RunOptions options;
+    c.setUp(bbs, options);
+    RunResult run = RunUserlist(bbs, {}, options);
+    EXPECT_NE(run.exitCode, 0) << c.what;
+    EXPECT_EQ(ToolLines(run.err).find("<no closing"), std::string::npos) << c.what;
+    EXPECT_EQ(ExplanationLine(run.err), c.line(bbs)) << c.what;
+  }
+}
+
+// A record held for good: the line names the bytes, the file and the wait.
+TEST(UserlistMessages, LockedBytesAreNamedWithTheWait) {
+  TestBbs bbs;
+  bbs.config.timermethod = 3;
+  bbs.Write();
+  Locker node(bbs.UserPath(), 12, 1, -1);
+  RunResult run = RunUserlist(bbs, {});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(ExplanationLine(run.err), "userlist: cannot read USER.QRD: DATA\\USER.QRD (" +
+                                          bbs.data +
+                                          "/USER.QRD): bytes 12-23 locked by another "
+                                          "program");
+}
+
 TEST(UserlistConfiguration, FoundThroughKorvaOrInTheCurrentFolder) {
   TestBbs bbs;
   TempDir elsewhere;
@@ -328,7 +473,7 @@ TEST(UserlistConfiguration, FoundThroughKorvaOrInTheCurrentFolder) {
   WriteFileBytes(bbs.home + "/NODES.QRD", NodeFileBytes(3));
   RunResult relative = RunUserlist(bbs, {}, viaKorva);
   EXPECT_EQ(relative.out, "");
-  EXPECT_EQ(relative.err, "Could not open CONFIG File.\r\nI/O Error Code = 3\r\n");
+  EXPECT_EQ(ToolLines(relative.err), "Could not open CONFIG File.\r\nI/O Error Code = 3\r\n");
 
   // A configured data directory on drive C:, and KORVA naming the home there.
   bbs.config.datadir = "C:\\BBS\\DATA\\";
@@ -342,7 +487,7 @@ TEST(UserlistConfiguration, FoundThroughKorvaOrInTheCurrentFolder) {
 
   // Without the drive's setting, C:\ does not exist.
   drive.setEnv = {{"KORVA", "C:\\BBS"}};
-  EXPECT_EQ(RunUserlist(bbs, {}, drive).err, "Could not open CONFIG File.\r\n");
+  EXPECT_EQ(ToolLines(RunUserlist(bbs, {}, drive).err), "Could not open CONFIG File.\r\n");
 
   // A configuration in the current folder wins over KORVA.
   bbs.config.datadir = "DATA\\";
@@ -429,7 +574,7 @@ TEST(UserlistNodeFile, GrowsWithZeroRecordsUpToNodeCount) {
 TEST(UserlistNodeFile, FoundInTheHomeFolderWhenNotInTheDataFolder) {
   TestBbs bbs;
   std::remove(bbs.NodePath().c_str());
-  EXPECT_EQ(RunUserlist(bbs, {}).err, "Could not open CONFIG File.\r\n");
+  EXPECT_EQ(ToolLines(RunUserlist(bbs, {}).err), "Could not open CONFIG File.\r\n");
   WriteFileBytes(bbs.home + "/NODES.QRD", {});
   RunResult run = RunUserlist(bbs, {});
   EXPECT_EQ(run.out, SampleListing(bbs));
@@ -542,8 +687,9 @@ TEST(UserlistTree, DamagedLinksEndInOrderWhateverElseTheFileHolds) {
       EXPECT_EQ(run.exitCode, 4) << where;
       EXPECT_EQ(run.out.size() % 344, 0u) << where;
       EXPECT_EQ(ListedNames(run.out), c.listed) << where;
-      EXPECT_EQ(run.err, "TREE Error: " + c.message +
-                             ", which the walk has reached before, on file DATA\\USER.QRD\r\n")
+      EXPECT_EQ(ToolLines(run.err),
+                "TREE Error: " + c.message +
+                    ", which the walk has reached before, on file DATA\\USER.QRD\r\n")
           << where;
     }
   }
@@ -577,7 +723,7 @@ TEST(UserlistTree, OddHeadersListWhatTheirPositionsHold) {
   run = RunUserlist(wrappedLoop, {});
   EXPECT_EQ(run.exitCode, 4);
   EXPECT_EQ(ListedNames(run.out), (std::vector<std::string>{"R2"}));
-  EXPECT_EQ(run.err,
+  EXPECT_EQ(ToolLines(run.err),
             "TREE Error: record 2 links to record 16777217, which the walk has reached before, on "
             "file DATA\\USER.QRD\r\n");
 }

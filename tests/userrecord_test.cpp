@@ -101,12 +101,10 @@ TEST(UserRecordDecode, FlagNIsBitNOfTheLittleEndianSet) {
   UserRecord record = Blank();
   record.bytes[136] = 0x06;  // pref: bits 1 and 2
   record.bytes[139] = 0x01;  // bit 24
-  FlagSet pref = ReadFlags(record, user::pref);
-  for (int n = 1; n <= 24; ++n) EXPECT_EQ(FlagIsSet(pref, n), n == 1 || n == 2 || n == 24) << n;
-  record.bytes[202] = 0x01;  // attrib: bit 0 only
+  EXPECT_EQ(ReadFlags(record, user::pref).bits, 0x01000006u);
+  record.bytes[202] = 0x01;  // attrib: bit 0
   record.bytes[205] = 0xFE;  // bits 25 to 31
-  FlagSet attrib = ReadFlags(record, user::attrib);
-  for (int n = 1; n <= 24; ++n) EXPECT_FALSE(FlagIsSet(attrib, n)) << n;
+  EXPECT_EQ(ReadFlags(record, user::attrib).bits, 0xFE000001u);
 }
 
 }  // namespace

@@ -31,6 +31,27 @@ inline RunResult RunUserlist(const TestBbs& bbs, std::vector<std::string> args,
   return result;
 }
 
+// The failure lines of a run on standard error, without the line
+// that follows them and says what to do ("userlist: ..."). When that line is
+// missing, or more text follows it, the text comes back marked so that a
+// comparison fails and shows it.
+inline std::string ToolLines(const std::string& err) {
+  std::size_t last = err.rfind("userlist: ");
+  bool lineStart = last != std::string::npos && (last == 0 || err[last - 1] == '\n');
+  std::size_t end = lineStart ? err.find("\r\n", last) : std::string::npos;
+  if (!lineStart || end == std::string::npos || end + 2 != err.size()) {
+    return err + "<no closing explanation line>";
+  }
+  return err.substr(0, last);
+}
+
+// The explanation line alone, without its CR LF.
+inline std::string ExplanationLine(const std::string& err) {
+  std::size_t last = err.rfind("userlist: ");
+  if (last == std::string::npos || err.size() < 2) return "";
+  return err.substr(last, err.size() - 2 - last);
+}
+
 inline const std::string kShortReadExplanation =
     "This error usually indicates that a data file is corrupt. If the error occured\r\n"
     "on a message subboard or file area, use the CONFIG program to repair the area.\r\n"

@@ -1,0 +1,22 @@
+// The monotonic clock and absolute sleeps over POSIX clock_nanosleep.
+#include "host/clock.h"
+
+#include <time.h>
+
+#include <cerrno>
+
+std::uint64_t HostMonotonicNs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000ULL +
+         static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+void HostSleepUntilNs(std::uint64_t deadline) {
+  timespec until;
+  until.tv_sec = static_cast<time_t>(deadline / 1000000000ULL);
+  until.tv_nsec = static_cast<long>(deadline % 1000000000ULL);
+  // A signal cuts the sleep short; the deadline stays where it was.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}

@@ -1,0 +1,141 @@
+// The tree walk with an explicit stack, and the set of records it has reached.
+#include "lister/walk.h"
+
+#include <set>
+#include <vector>
+
+#include "host/stdstreams.h"
+#include "lister/delimitedline.h"
+#include "lister/fixedline.h"
+#include "lister/textline.h"
+
+namespace {
+
+// The records the walk has reached, by their byte position in the file: two
+// record numbers that wrap to the same position are one record. A position
+// on the file's grid of records (base plus a multiple of the record size)
+// is one bit of a bitmap indexed by position / record size, which costs one
+// bit per record of the file; a record off that grid can only come from a
+// record number that wraps past 4 GiB with a record size that does not
+// divide it, and such records are kept apart in a set.
+struct ReachedSet {
+  std::vector<std::uint64_t> words;
+  std::set<std::uint32_t> offGrid;
+  std::uint32_t recsize = 1;
+  std::int32_t base = 0;
+};
+
+bool OnGrid(const ReachedSet& reached, std::uint32_t position) {
+  std::int64_t distance = static_cast<std::int64_t>(position) - reached.base;
+  return distance % reached.recsize == 0;
+}
+
+bool WasReached(const ReachedSet& reached, std::uint32_t position) {
+  if (!OnGrid(reached, position)) return reached.offGrid.count(position) != 0;
+  std::uint32_t bit = position / reached.recsize;
+  if (bit / 64 >= reached.words.size()) return false;
+  return (reached.words[bit / 64] >> (bit % 64)) & 1u;
+}
+
+// Only positions that have been read are marked, so the bitmap never grows
+// beyond the file's records.
+void MarkReached(ReachedSet& reached, std::uint32_t position) {
+  if (!OnGrid(reached, position)) {
+    reached.offGrid.insert(position);
+    return;
+  }
+  std::uint32_t bit = position / reached.recsize;
+  if (bit / 64 >= reached.words.size()) reached.words.resize(bit / 64 + 1, 0);
+  reached.words[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
+struct Walk {
+  UserFiles& files;
+  const ListOptions& options;
+  const Waiting& waiting;
+  UserRecord record;                  // the one record buffer: every read overwrites it
+  TextLine line;                      // the line being written
+  std::vector<std::int32_t> pending;  // records whose left subtree is being listed
+  ReachedSet reached;
+};
+
+WalkResult IoFailure(IoResult io) {
+  WalkResult result;
+  result.end = WalkEnd::kIo;
+  result.io = io;
+  return result;
+}
+
+WalkResult Visit(Walk& walk, std::int32_t n) {
+  IoResult read = ReadUserRecord(walk.files, n, walk.record, walk.waiting);
+  if (!read.ok()) return IoFailure(read);
+  MarkReached(walk.reached, RecordPosition(walk.files.user, n));
+  return WalkResult{};
+}
+
+// In a sound tree every record is reached by one link only. A link to a
+// record the walk has reached already (a loop, or two links to one subtree)
+// would list records again or never end, so it ends the walk; the verdict
+// depends on the links alone, not on what else the file holds.
+WalkResult FollowLink(const Walk& walk, std::int32_t from, std::int32_t to) {
+  if (!WasReached(walk.reached, RecordPosition(walk.files.user, to))) return WalkResult{};
+  WalkResult result;
+  result.end = WalkEnd::kLinkReached;
+  result.from = from;
+  result.to = to;
+  return result;
+}
+
+WalkResult WriteRecordLine(Walk& walk) {
+  if (walk.options.delimited) {
+    FormatDelimitedLine(walk.record, walk.options.dateSeparator, walk.line);
+  } else {
+    FormatFixedLine(walk.record, walk.options.dateSeparator, walk.line);
+  }
+  OutputBytes(walk.line.bytes, walk.line.length);
+  if (std::uint16_t failed = OutputResult()) {
+    WalkResult result;
+    result.end = WalkEnd::kOutput;
+    result.output = failed;
+    return result;
+  }
+  return WalkResult{};
+}
+
+}  // namespace
+
+// An explicit stack of record numbers stands in for the recursion, four bytes
+// a level. A record with a left subtree is read again after it, since that
+// walk has overwritten the one buffer; its right link is taken from that
+// second read.
+WalkResult WalkUserTree(UserFiles& files, std::int32_t root, const ListOptions& options,
+                        const Waiting& waiting) {
+  Walk walk{files, options, waiting, {}, {}, {}, {}};
+  walk.reached.recsize = files.user.recsize;
+  walk.reached.base = files.user.base;
+  std::int32_t n = root;
+  for (;;) {
+    if (WalkResult visited = Visit(walk, n); !visited.ok()) return visited;
+    std::int32_t left = ReadInt32(walk.record, user::left);
+    if (left != 0) {
+      if (WalkResult link = FollowLink(walk, n, left); !link.ok()) return link;
+      walk.pending.push_back(n);
+      n = left;
+      continue;
+    }
+    for (;;) {
+      if (WalkResult written = WriteRecordLine(walk); !written.ok()) return written;
+      std::int32_t right = ReadInt32(walk.record, user::right);
+      if (right != 0) {
+        if (WalkResult link = FollowLink(walk, n, right); !link.ok()) return link;
+        n = right;
+        break;
+      }
+      if (walk.pending.empty()) return WalkResult{};
+      n = walk.pending.back();
+      walk.pending.pop_back();
+      IoResult again = ReadUserRecord(walk.files, n, walk.record, walk.waiting);
+      if (!again.ok()) return IoFailure(again);
+    }
+  }
+}

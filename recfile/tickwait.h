@@ -1,0 +1,27 @@
+// Waits of a number of PC timer ticks (about 55 ms each) on the clock that
+// the configuration's timer method names. A wait sleeps: it wakes at the
+// start of a fresh tick and again when its time has passed.
+#pragma once
+
+#include <cstdint>
+
+// The timer methods that wait; any other value makes every wait return at once.
+enum : std::uint8_t {
+  kTimerBiosService = 0,  // the BIOS time service's tick count
+  kTimerDosClock = 1,     // the DOS clock's hundredths of a second
+  kTimerTickCounter = 2,  // the BIOS's 32-bit tick counter
+};
+
+// The clock the waits read and sleep on: the host's monotonic clock in the
+// programs, a fake one in tests.
+struct WaitClock {
+  std::uint64_t (*nowNs)();
+  void (*sleepUntilNs)(std::uint64_t deadline);
+};
+extern const WaitClock kHostWaitClock;
+
+// Waits for the start of the next tick, then about n ticks more: on the tick
+// count (methods 0 and 2), or on the hundredths of the DOS clock (method 1),
+// where n ticks are 5n + n/2 hundredths, so 9 ticks are 49. With n <= 0 the
+// wait ends a moment after the fresh tick. Other methods return at once.
+void WaitTicks(std::uint8_t timerMethod, std::int16_t n, const WaitClock& clock);
