@@ -2,7 +2,9 @@
 // with the delimited line: two digits, a date, a flag set.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "lister/textline.h"
 #include "lister/userrecord.h"
@@ -61,7 +63,13 @@ inline char* PutFlags(char* at, FlagSet flags) {
     std::uint64_t mask = flagtable::kFlagMasks.byValue[(shown >> (8 * chunk)) & 0xFF];
     std::uint64_t eight =
         (flagtable::kFlagLetters[chunk] & mask) | (flagtable::kEightSpaces & ~mask);
-    for (int i = 0; i < 8; ++i) *at++ = static_cast<char>(eight >> (8 * i));
+    // The letters lie lowest byte first: on a little-endian host one store.
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(at, &eight, 8);
+      at += 8;
+    } else {
+      for (int i = 0; i < 8; ++i) *at++ = static_cast<char>(eight >> (8 * i));
+    }
   }
   return at;
 }

@@ -16,14 +16,13 @@ inline constexpr std::size_t kLineCapacity = 1024;
 // are spaces, so that padding within them is only a move of the line's end: a
 // fixed-column line is mostly padding, and this keeps a listing close to the
 // cost of its reads. Every fixed-column line fits in them.
-inline constexpr std::size_t kSpacePrefill = 512;
+inline constexpr std::size_t kSpacePrefill = 448;
 
 struct TextLine {
   TextLine() { StartLine(); }
   void StartLine() {
     length = 0;
-    for (std::size_t i = 0; i < kSpacePrefill; i += 16)
-      std::memcpy(bytes + i, "                ", 16);
+    std::memset(bytes, ' ', kSpacePrefill);
   }
   std::size_t length;
   char bytes[kLineCapacity];

@@ -18,21 +18,40 @@ namespace {
 // bit per record of the file; a record off that grid can only come from a
 // record number that wraps past 4 GiB with a record size that does not
 // divide it, and such records are kept apart in a set.
+// A record size that is a power of two, as every user file's 256 is, turns
+// the division into a shift; the walk asks twice for every record.
 struct ReachedSet {
   std::vector<std::uint64_t> words;
   std::set<std::uint32_t> offGrid;
   std::uint32_t recsize = 1;
   std::int32_t base = 0;
+  int shift = -1;  // log2 of recsize when it is a power of two
 };
 
+void SetGrid(ReachedSet& reached, std::uint32_t recsize, std::int32_t base) {
+  reached.recsize = recsize;
+  reached.base = base;
+  reached.shift = -1;
+  for (int bit = 0; bit < 32; ++bit) {
+    if (recsize == (1u << bit)) reached.shift = bit;
+  }
+}
+
 bool OnGrid(const ReachedSet& reached, std::uint32_t position) {
+  if (reached.shift >= 0) {
+    return ((position - static_cast<std::uint32_t>(reached.base)) & (reached.recsize - 1)) == 0;
+  }
   std::int64_t distance = static_cast<std::int64_t>(position) - reached.base;
   return distance % reached.recsize == 0;
 }
 
+std::uint32_t GridIndex(const ReachedSet& reached, std::uint32_t position) {
+  return reached.shift >= 0 ? position >> reached.shift : position / reached.recsize;
+}
+
 bool WasReached(const ReachedSet& reached, std::uint32_t position) {
   if (!OnGrid(reached, position)) return reached.offGrid.count(position) != 0;
-  std::uint32_t bit = position / reached.recsize;
+  std::uint32_t bit = GridIndex(reached, position);
   if (bit / 64 >= reached.words.size()) return false;
   return (reached.words[bit / 64] >> (bit % 64)) & 1u;
 }
@@ -44,7 +63,7 @@ void MarkReached(ReachedSet& reached, std::uint32_t position) {
     reached.offGrid.insert(position);
     return;
   }
-  std::uint32_t bit = position / reached.recsize;
+  std::uint32_t bit = GridIndex(reached, position);
   if (bit / 64 >= reached.words.size()) reached.words.resize(bit / 64 + 1, 0);
   reached.words[bit / 64] |= std::uint64_t{1} << (bit % 64);
 }
@@ -111,8 +130,7 @@ WalkResult WriteRecordLine(Walk& walk) {
 WalkResult WalkUserTree(UserFiles& files, std::int32_t root, const ListOptions& options,
                         const Waiting& waiting) {
   Walk walk{files, options, waiting, {}, {}, {}, {}};
-  walk.reached.recsize = files.user.recsize;
-  walk.reached.base = files.user.base;
+  SetGrid(walk.reached, files.user.recsize, files.user.base);
   std::int32_t n = root;
   for (;;) {
     if (WalkResult visited = Visit(walk, n); !visited.ok()) return visited;
