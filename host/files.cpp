@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "host/fault.h"
@@ -22,7 +23,11 @@ constexpr std::uint64_t kDosAddressSpace = 0x100000000ULL;
 // either kind, and none of ours (we hold none). Kernels without them get the
 // traditional query, which sees the same locks of other processes. Learnt
 // once per process; it is the host layer's own state.
+#if defined(F_OFD_GETLK) && !defined(HOST_WITHOUT_OFD_LOCKS)
 bool UseOfdLocks = true;
+#else
+constexpr bool UseOfdLocks = false;
+#endif
 
 int Descriptor(const HostFile& file) {
   return static_cast<int>(file.handle);
@@ -57,6 +62,7 @@ std::uint16_t ProbeRange(HostFile& file, int handle, std::uint64_t start, std::u
   lock.l_start = static_cast<off_t>(start);
   lock.l_len = static_cast<off_t>(length);
   int result = -1;
+#if defined(F_OFD_GETLK) && !defined(HOST_WITHOUT_OFD_LOCKS)
   if (UseOfdLocks) {
     result = fcntl(handle, F_OFD_GETLK, &lock);
     if (result < 0 && errno == EINVAL) {
@@ -64,6 +70,7 @@ std::uint16_t ProbeRange(HostFile& file, int handle, std::uint64_t start, std::u
       lock.l_type = F_WRLCK;
     }
   }
+#endif
   if (!UseOfdLocks) {
     lock.l_pid = 0;
     result = fcntl(handle, F_GETLK, &lock);
@@ -110,15 +117,26 @@ std::uint16_t SetFilePath(HostFile& file, const char* dosPath) {
   return kDosOk;
 }
 
-std::uint16_t OpenExistingFile(HostFile& file) {
-  // Opening a file that is open already starts afresh, as a DOS reset does,
-  // rather than losing the handle.
-  CloseFile(file);
-  if (std::uint16_t injected = Injected(file, HostCall::kOpen)) return injected;
-  if (std::uint16_t result = Resolve(file)) return result;
-  // Not blocking on the open keeps a FIFO or a device from stalling the run;
-  // such files are refused below.
-  int handle = open(file.hostPath, O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+namespace {
+
+// Whether the host refused an open for writing because the file or its file
+// system may not be written, so that reading alone may still be allowed.
+bool RefusedForWriting(int error) {
+  return error == EACCES || error == EROFS || error == EPERM;
+}
+
+// Opens the resolved host path. Not blocking on the open keeps a FIFO or a
+// device from stalling the run; such files are refused. A lock on the byte
+// at 4 GiB is another node's exclusive open, whatever kind of lock it is.
+std::uint16_t OpenResolved(HostFile& file, bool readOnlyOnly) {
+  const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  int handle = -1;
+  file.readOnly = readOnlyOnly;
+  if (!readOnlyOnly) {
+    handle = open(file.hostPath, O_RDWR | flags);
+    if (handle < 0 && RefusedForWriting(errno)) file.readOnly = true;
+  }
+  if (file.readOnly) handle = open(file.hostPath, O_RDONLY | flags);
   if (handle < 0) return FailWithErrno(file);
   struct stat info;
   if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -129,7 +147,6 @@ std::uint16_t OpenExistingFile(HostFile& file) {
   std::uint16_t result = ProbeRange(file, handle, kShareModeByte, 1);
   if (result != kDosOk) {
     close(handle);
-    // Whatever lock stands there, it is another node's exclusive open.
     if (result == kDosLockViolation) {
       return Refused(file, HostError{kDosAccessDenied, HostReason::kHeldExclusively});
     }
@@ -138,6 +155,28 @@ std::uint16_t OpenExistingFile(HostFile& file) {
   file.handle = handle;
   file.open = true;
   return kDosOk;
+}
+
+}  // namespace
+
+std::uint16_t OpenExistingFile(HostFile& file) {
+  // Opening a file that is open already starts afresh, as a DOS reset does,
+  // rather than losing the handle.
+  CloseFile(file);
+  if (std::uint16_t injected = Injected(file, HostCall::kOpen)) return injected;
+  if (std::uint16_t result = Resolve(file)) return result;
+  return OpenResolved(file, false);
+}
+
+std::uint16_t OpenHostFileForReading(HostFile& file, const char* hostPath) {
+  CloseFile(file);
+  std::snprintf(file.path, sizeof file.path, "%s", hostPath);
+  std::snprintf(file.hostPath, sizeof file.hostPath, "%s", hostPath);
+  if (std::uint16_t injected = Injected(file, HostCall::kOpen)) return injected;
+  if (std::strlen(hostPath) >= sizeof file.hostPath) {
+    return Refused(file, HostError{kDosPathNotFound, HostReason::kPathTooLong});
+  }
+  return OpenResolved(file, true);
 }
 
 std::uint16_t ReadFileAt(HostFile& file, std::uint32_t position, void* buffer,
@@ -163,6 +202,7 @@ std::uint16_t ReadFileAt(HostFile& file, std::uint32_t position, void* buffer,
 std::uint16_t WriteFileAt(HostFile& file, std::uint32_t position, const void* buffer,
                           std::uint16_t count) {
   if (!file.open) return Refused(file, HostError{kDosInvalidHandle, HostReason::kNotOpen});
+  if (file.readOnly) return Refused(file, HostError{kDosAccessDenied, HostReason::kReadOnly});
   if (std::uint16_t result = ProbeDosRange(file, position, count)) return result;
   if (std::uint16_t injected = Injected(file, HostCall::kWrite)) return injected;
   const char* from = static_cast<const char*>(buffer);

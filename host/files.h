@@ -17,7 +17,8 @@ inline constexpr std::size_t kMaxDosPath = 79;
 struct HostFile {
   std::intptr_t handle = -1;
   bool open = false;
-  char path[kMaxDosPath + 1] = {};        // exactly as configured, for messages
+  bool readOnly = false;                  // opened for reading only: writing it is refused
+  char path[kHostPathCapacity] = {};      // exactly as configured or given, for messages
   char hostPath[kHostPathCapacity] = {};  // what path resolved to, or as far as it did
   HostReason reason = HostReason::kNone;  // why the last failed call failed
 };
@@ -27,10 +28,17 @@ struct HostFile {
 [[nodiscard]] std::uint16_t SetFilePath(HostFile& file, const char* dosPath);
 
 // Opens the existing file at the file's path for reading and writing, sharing
-// deny none. Fails with access denied (5) when another program holds the file
-// deny-write or deny-all, when it is a folder or not an ordinary file, or when
-// the host refuses write access. An open file is closed first.
+// deny none. Where the file or its file system may not be written (a
+// read-only archive), it is opened for reading only, and every later write
+// fails with access denied (5) at once. Fails with access denied (5) when
+// another program holds the file deny-write or deny-all, or when it is a
+// folder or not an ordinary file. An open file is closed first.
 [[nodiscard]] std::uint16_t OpenExistingFile(HostFile& file);
+
+// Opens the existing file at a host path, given as it stands (no DOS path
+// rules), for reading only, with the same checks; the path is also the name
+// messages give.
+[[nodiscard]] std::uint16_t OpenHostFileForReading(HostFile& file, const char* hostPath);
 
 // Reads or writes exactly count bytes at a byte position. A range that another
 // program has locked fails with lock violation (33) and is not touched; a read

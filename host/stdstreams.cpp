@@ -130,7 +130,7 @@ std::uint16_t ErrorBytes(const char* bytes, std::size_t count) {
 }
 
 void ErrorLine(const char* text) {
-  char line[1024];
+  char line[3 * 4096 + 2];
   std::size_t length = std::strlen(text);
   if (length > sizeof line - 2) length = sizeof line - 2;
   std::memcpy(line, text, length);

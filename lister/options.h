@@ -4,9 +4,13 @@
 #pragma once
 
 struct ListOptions {
-  int legends = 0;           // "/l" or "/L", once for each: the legend before the lines
-  bool delimited = false;    // "/d" or "/D": delimited lines instead of fixed ones
-  char dateSeparator = '-';  // '/' after "//"
+  int legends = 0;             // "/l" or "/L", once for each: the legend before the lines
+  bool delimited = false;      // "/d" or "/D": delimited lines instead of fixed ones
+  char dateSeparator = '-';    // '/' after "//"
+  const char* file = nullptr;  // "--file PATH": this user file alone, read-only
+  bool fileMissing = false;    // "--file" as the last argument, with no path
+  bool help = false;           // "--help", "-h" or "/?"
+  bool version = false;        // "--version"
 };
 
 [[nodiscard]] ListOptions ParseArguments(int argc, const char* const* argv);

@@ -18,7 +18,7 @@ struct EndCode {
 };
 constexpr EndCode kExitCodes[] = {
     {RunEnd::kListed, 0},       {RunEnd::kVersionMismatch, 1}, {RunEnd::kFileError, 2},
-    {RunEnd::kCouldNotOpen, 3}, {RunEnd::kDamagedTree, 4},
+    {RunEnd::kCouldNotOpen, 3}, {RunEnd::kDamagedTree, 4},     {RunEnd::kNoFileGiven, 3},
 };
 
 constexpr std::int16_t kExplanationWaitTicks = 4;
@@ -272,18 +272,17 @@ void WriteIoErrorLines(std::uint16_t code) {
 }
 
 void WriteFileErrorLine(const IoResult& io) {
-  char line[160];
-  std::snprintf(line, sizeof line, "%s Error %u on file %s",
-                io.operation == FileOperation::kWrite ? "WRITE" : "READ",
-                static_cast<unsigned>(io.dos), io.file->path);
-  WriteText(line);
+  MessageLine line;
+  Append(line, "%s Error %u on file %s", io.operation == FileOperation::kWrite ? "WRITE" : "READ",
+         static_cast<unsigned>(io.dos), io.file->path);
+  WriteLine(line);
 }
 
 void WriteRunTimeErrorLine(std::uint16_t number, const char* what) {
-  char line[160];
-  std::snprintf(line, sizeof line, "Runtime error %u (%s) on %s", static_cast<unsigned>(number),
-                DosResultText(number), what);
-  WriteText(line);
+  MessageLine line;
+  Append(line, "Runtime error %u (%s) on %s", static_cast<unsigned>(number), DosResultText(number),
+         what);
+  WriteLine(line);
 }
 
 // The failure lines of the outcome, word for word as sysops know them;
@@ -305,15 +304,16 @@ std::uint16_t WriteToolLines(const RunOutcome& outcome, const UserFiles& files) 
       WriteIoErrorLines(io.reportedCode);
       return io.reportedCode;
     case RunEnd::kDamagedTree: {
-      char line[200];
-      std::snprintf(line, sizeof line,
-                    "TREE Error: record %ld links to record %ld, which the walk has reached "
-                    "before, on file %s",
-                    static_cast<long>(outcome.from), static_cast<long>(outcome.to),
-                    files.user.file.path);
-      WriteText(line);
+      MessageLine line;
+      Append(line,
+             "TREE Error: record %ld links to record %ld, which the walk has reached before, on "
+             "file %s",
+             static_cast<long>(outcome.from), static_cast<long>(outcome.to), files.user.file.path);
+      WriteLine(line);
       return kDosOk;
     }
+    case RunEnd::kNoFileGiven:
+      return kDosOk;
     case RunEnd::kRunTimeError:
       WriteIoErrorLines(io.reportedCode);
       if (outcome.stage == Stage::kOutput) {
@@ -381,6 +381,9 @@ MessageLine ExplanationOf(const RunOutcome& outcome, const Configuration& config
       break;
     case RunEnd::kDamagedTree:
       AppendDamagedTree(line, outcome, files);
+      break;
+    case RunEnd::kNoFileGiven:
+      Append(line, "userlist: --file needs the path of a user file (see userlist --help)");
       break;
     case RunEnd::kRunTimeError:
       if (outcome.stage == Stage::kOutput) {

@@ -7,11 +7,13 @@
 #include <cstddef>
 
 #include "config/config.h"
+#include "host/dospath.h"
 #include "lister/run.h"
 #include "lister/userfiles.h"
 
+// Room for a message naming two paths of the host's longest.
 struct MessageLine {
-  char text[1024] = "";
+  char text[3 * kHostPathCapacity] = "";
   std::size_t length = 0;
 };
 

@@ -99,15 +99,8 @@ std::uint16_t WriteLegends(int count) {
   return OutputResult();
 }
 
-RunOutcome ListUserFiles(Configuration& config, UserFiles& files, const ListOptions& options,
-                         const Waiting& waiting) {
-  char directory[configfield::datadir.max + 1];
-  DataDirectory(config, directory, sizeof directory);
-  if (UserFilesResult opened = OpenUserFiles(files, directory, waiting); !opened.ok()) {
-    RunOutcome outcome = FromUserFiles(opened);
-    outcome.userFiles = opened.problem;
-    return outcome;
-  }
+// The legend, the tree root and the walk of user files that are open.
+RunOutcome ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& waiting) {
   if (std::uint16_t written = WriteLegends(options.legends)) {
     return OutputFailed(written, waiting.timerMethod);
   }
@@ -119,12 +112,45 @@ RunOutcome ListUserFiles(Configuration& config, UserFiles& files, const ListOpti
   return FromWalk(WalkUserTree(files, root, options, waiting));
 }
 
+RunOutcome OpenedOrNot(const UserFilesResult& opened) {
+  RunOutcome outcome = FromUserFiles(opened);
+  outcome.userFiles = opened.problem;
+  return outcome;
+}
+
+RunOutcome ListUserFiles(Configuration& config, UserFiles& files, const ListOptions& options,
+                         const Waiting& waiting) {
+  char directory[configfield::datadir.max + 1];
+  DataDirectory(config, directory, sizeof directory);
+  if (UserFilesResult opened = OpenUserFiles(files, directory, waiting); !opened.ok()) {
+    return OpenedOrNot(opened);
+  }
+  return ListOpenFiles(files, options, waiting);
+}
+
+// "--file PATH": the user file alone, read-only, its waits on the DOS clock
+// as a configuration would have them by default.
+RunOutcome ListUserFileAlone(UserFiles& files, const ListOptions& options, const WaitClock& clock) {
+  Waiting waiting;
+  waiting.timerMethod = kTimerDosClock;
+  waiting.clock = &clock;
+  waiting.hooks = &kListingHooks;
+  if (UserFilesResult opened = OpenUserFileAlone(files, options.file, waiting); !opened.ok()) {
+    return OpenedOrNot(opened);
+  }
+  return ListOpenFiles(files, options, waiting);
+}
+
 }  // namespace
 
 RunOutcome RunListing(Configuration& config, UserFiles& files, const ListOptions& options,
                       const WaitClock& clock) {
   RunOutcome outcome;
-  if (ConfigResult opened = OpenConfiguration(config, clock, &kListingHooks); !opened.ok()) {
+  if (options.fileMissing) {
+    outcome = Outcome(RunEnd::kNoFileGiven, Stage::kUserFiles);
+  } else if (options.file != nullptr) {
+    outcome = ListUserFileAlone(files, options, clock);
+  } else if (ConfigResult opened = OpenConfiguration(config, clock, &kListingHooks); !opened.ok()) {
     outcome = FromConfiguration(opened);
     outcome.config = opened.problem;
   } else {

@@ -15,6 +15,7 @@ enum class RunEnd : std::uint8_t {
   kFileError,        // a read or write still failed after the waits
   kDamagedTree,      // a link leads to a record the walk has reached already
   kRunTimeError,     // standard output, or a step that must not fail, failed
+  kNoFileGiven,      // "--file" without the path of a user file
 };
 
 // Which file or step the ending concerns, for the message that says what to do.
@@ -39,7 +40,8 @@ struct [[nodiscard]] RunOutcome {
   std::uint8_t timerMethod = kTimerDosClock;  // of the configuration, once read
 };
 
-// Lists the user file of the BBS found through the current folder or KORVA.
+// Lists the user file of the BBS found through the current folder or KORVA,
+// or with "--file" the user file given.
 // The configuration and the user files are the caller's, so that what the
 // outcome points at outlives it; they are closed again when the run ends.
 [[nodiscard]] RunOutcome RunListing(Configuration& config, UserFiles& files,

@@ -19,7 +19,29 @@ UserFilesResult Problem(UserFilesProblem problem, IoResult io) {
   return result;
 }
 
+// A user file whose records are smaller than a user record is refused, since
+// reading one would take in part of the next.
+UserFilesResult CheckRecordSize(UserFiles& files) {
+  if (files.user.recsize >= kUserRecordSize) return UserFilesResult{};
+  IoResult small;
+  small.dos = small.reportedCode = kDosInvalidData;
+  small.operation = FileOperation::kRead;
+  small.file = &files.user.file;
+  return Problem(UserFilesProblem::kRecordTooSmall, small);
+}
+
+UserFilesResult FromOpen(const IoResult& opened) {
+  bool refused = opened.operation == FileOperation::kOpen;
+  return Problem(refused ? UserFilesProblem::kNotOpened : UserFilesProblem::kIo, opened);
+}
+
 }  // namespace
+
+UserFilesResult OpenUserFileAlone(UserFiles& files, const char* hostPath, const Waiting& waiting) {
+  IoResult opened = OpenRecordFileForReading(files.user, hostPath, waiting);
+  if (!opened.ok()) return FromOpen(opened);
+  return CheckRecordSize(files);
+}
 
 UserFilesResult OpenUserFiles(UserFiles& files, const char* dataDirectory, const Waiting& waiting) {
   IoResult opened;
@@ -31,17 +53,8 @@ UserFilesResult OpenUserFiles(UserFiles& files, const char* dataDirectory, const
   } else {
     opened = OpenRecordFile(files.user, waiting);
   }
-  if (!opened.ok()) {
-    bool refused = opened.operation == FileOperation::kOpen;
-    return Problem(refused ? UserFilesProblem::kNotOpened : UserFilesProblem::kIo, opened);
-  }
-  if (files.user.recsize < kUserRecordSize) {
-    IoResult small;
-    small.dos = small.reportedCode = kDosInvalidData;
-    small.operation = FileOperation::kRead;
-    small.file = &files.user.file;
-    return Problem(UserFilesProblem::kRecordTooSmall, small);
-  }
+  if (!opened.ok()) return FromOpen(opened);
+  if (UserFilesResult checked = CheckRecordSize(files); !checked.ok()) return checked;
   // The alias file is optional: one that cannot be opened is left out, but
   // one that opens must hold its header and its block.
   if (SetDataPath(files.alias, dataDirectory, "ALIAS.QRD") != kDosOk) return UserFilesResult{};

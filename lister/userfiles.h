@@ -50,6 +50,10 @@ struct [[nodiscard]] UserFilesResult {
 [[nodiscard]] UserFilesResult OpenUserFiles(UserFiles& files, const char* dataDirectory,
                                             const Waiting& waiting);
 
+// Opens a user file at a host path, for reading only, and no alias file.
+[[nodiscard]] UserFilesResult OpenUserFileAlone(UserFiles& files, const char* hostPath,
+                                                const Waiting& waiting);
+
 // The root of the user tree, read from the file now.
 [[nodiscard]] IoResult ReadTreeRoot(UserFiles& files, std::int32_t* root, const Waiting& waiting);
 

@@ -37,6 +37,26 @@ void WriteUsage() {
   OutputText("Use `pickcol /list' for a list of possible arguments.");
 }
 
+constexpr const char* kHelp[] = {
+    "Usage: pickcol COLUMN...",
+    "       pickcol /list",
+    "Cuts the named columns out of userlist's fixed-column lines on standard input,",
+    "in the order named, each followed by one space.",
+    "",
+    "  COLUMN         a column name, in any case (pickcol /list names them all)",
+    "  /list          the column names",
+    "  --help, -h, /? this text",
+    "  --version      the name and version",
+    "",
+    "Example:  userlist | pickcol name alias phoneno",
+    "The manual: man pickcol",
+};
+
+bool IsHelp(const char* argument) {
+  return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0 ||
+         std::strcmp(argument, "/?") == 0;
+}
+
 // Ten lines of 71 characters: four names a line at positions 1, 21, 41, 61.
 void WriteColumnList() {
   constexpr int kPerLine = 4;
@@ -125,6 +145,19 @@ int main(int argc, char** argv) {
   if (TakeStandardStreams() != kDosOk) return kExitWriteFailed;
   if (argc == 1) {
     WriteUsage();
+    return Finish(kExitDone);
+  }
+  bool help = false, version = false;
+  for (int i = 1; i < argc; ++i) {
+    help |= IsHelp(argv[i]);
+    version |= std::strcmp(argv[i], "--version") == 0;
+  }
+  if (help) {
+    for (const char* line : kHelp) OutputText(line);
+    return Finish(kExitDone);
+  }
+  if (version) {
+    OutputText("pickcol " PICKCOL_VERSION);
     return Finish(kExitDone);
   }
   if (argc == 2 && IsListArgument(argv[1])) {

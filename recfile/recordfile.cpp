@@ -80,16 +80,32 @@ IoResult RefreshFileSize(HostFile& file) {
 
 }  // namespace
 
-IoResult OpenRecordFile(RecordFile& file, const Waiting& waiting) {
-  file.opened = false;
-  std::uint16_t opened = OpenExistingFile(file.file);
-  if (opened != kDosOk) return Failed(opened, FileOperation::kOpen, file.file, 0, 0);
+namespace {
+
+// The header of a file whose open has just worked.
+IoResult ReadHeader(RecordFile& file, const Waiting& waiting) {
   file.opened = true;
   IoResult header = ReadAt(file.file, file.header.bytes, 0, kRecordFileHeaderSize, waiting);
   if (!header.ok()) return header;
   file.recsize = ReadUint16(file.header, recordheader::recsize);
   file.base = ReadInt32(file.header, recordheader::base);
   return header;
+}
+
+}  // namespace
+
+IoResult OpenRecordFile(RecordFile& file, const Waiting& waiting) {
+  file.opened = false;
+  std::uint16_t opened = OpenExistingFile(file.file);
+  if (opened != kDosOk) return Failed(opened, FileOperation::kOpen, file.file, 0, 0);
+  return ReadHeader(file, waiting);
+}
+
+IoResult OpenRecordFileForReading(RecordFile& file, const char* hostPath, const Waiting& waiting) {
+  file.opened = false;
+  std::uint16_t opened = OpenHostFileForReading(file.file, hostPath);
+  if (opened != kDosOk) return Failed(opened, FileOperation::kOpen, file.file, 0, 0);
+  return ReadHeader(file, waiting);
 }
 
 void CloseRecordFile(RecordFile& file) {
@@ -131,7 +147,8 @@ IoResult WriteAt(HostFile& file, const void* buffer, std::uint32_t position, std
   for (;;) {
     std::uint16_t result = WriteFileAt(file, position, buffer, count);
     if (result == kDosOk) return IoResult{};
-    if (HeldByAnotherProgram(result)) {
+    // A file opened for reading only will not become writable by waiting.
+    if (HeldByAnotherProgram(result) && !file.readOnly) {
       WaitForAnotherNode(waiting, episode,
                          Failed(result, FileOperation::kWrite, file, position, count));
       if (++retries <= kMaxRetries) continue;

@@ -76,6 +76,10 @@ inline constexpr std::uint32_t kLongWaitMs = 2000;
 // Opens the existing file at the path set in file.file and reads its header.
 [[nodiscard]] IoResult OpenRecordFile(RecordFile& file, const Waiting& waiting);
 
+// Opens the existing file at a host path for reading only and reads its header.
+[[nodiscard]] IoResult OpenRecordFileForReading(RecordFile& file, const char* hostPath,
+                                                const Waiting& waiting);
+
 // Closes the file if it is open; errors are ignored.
 void CloseRecordFile(RecordFile& file);
 
