@@ -2,6 +2,7 @@
 #include "tests/support/run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -53,6 +54,12 @@ long NowMs() {
     rlimit limit{static_cast<rlim_t>(options.maxOpenFiles),
                  static_cast<rlim_t>(options.maxOpenFiles)};
     setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (options.uid >= 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.uid)) != 0 ||
+        setuid(static_cast<uid_t>(options.uid)) != 0) {
+      _exit(125);
+    }
   }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));

@@ -20,6 +20,7 @@ struct RunOptions {
   bool closeStderr = false;     // start with descriptor 2 closed
   std::size_t outputLimit = 0;  // non-zero: stop reading and close the pipe after this much
   int maxOpenFiles = 0;         // non-zero: the child's limit of open descriptors
+  int uid = -1;                 // not -1: the child runs as this user and group
   int timeoutMs = 60000;
 };
 

@@ -1,0 +1,222 @@
+// userlist on archives: BBS folders the user may only read, and a user file
+// listed on its own with --file; and the usage and version, which open nothing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture/userfields.h"
+#include "tests/support/locker.h"
+#include "tests/support/userlist_run.h"
+
+namespace {
+
+// A user who may read the BBS's files but not write them. Root may write any
+// file, so a test run as root lists as the unused user 65534 with the files
+// left readable; anyone else lists as themselves with the files made
+// read-only.
+struct Reader {
+  int uid = -1;
+};
+
+Reader MakeReadOnly(const TestBbs& bbs) {
+  const std::string files[] = {bbs.home + "/CONFIG.QRD", bbs.NodePath(), bbs.UserPath(),
+                               bbs.AliasPath()};
+  Reader reader;
+  if (geteuid() == 0) {
+    reader.uid = 65534;
+    for (const std::string& folder : {bbs.dir.path, bbs.home, bbs.data})
+      chmod(folder.c_str(), 0755);
+    for (const std::string& file : files) chmod(file.c_str(), 0644);
+  } else {
+    for (const std::string& file : files) chmod(file.c_str(), 0444);
+  }
+  return reader;
+}
+
+// Whether the reader can in fact not write: a process of that user is tried.
+bool CannotWrite(const Reader& reader, const std::string& file) {
+  RunOptions probe;
+  probe.uid = reader.uid;
+  probe.args = {"-c", "test -r '" + file + "' && ! test -w '" + file + "'"};
+  return RunProgram("/bin/sh", probe).exitCode == 0;
+}
+
+RunResult RunAsReader(const TestBbs& bbs, const Reader& reader, std::vector<std::string> args,
+                      RunOptions options = {}) {
+  options.uid = reader.uid;
+  return RunUserlist(bbs, std::move(args), options);
+}
+
+TEST(UserlistArchives, AReadOnlyBbsListsCompletely) {
+  TestBbs bbs;
+  Reader reader = MakeReadOnly(bbs);
+  if (!CannotWrite(reader, bbs.UserPath()))
+    GTEST_SKIP() << "no user here who may read but not write";
+  std::vector<std::uint8_t> nodes = ReadFileBytes(bbs.NodePath());
+  RunResult run = RunAsReader(bbs, reader, {"/l"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(run.out == LegendText() + ReferenceText("sample-fixed.txt"));
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(ReadFileBytes(bbs.NodePath()) == nodes);
+}
+
+// The node file would have to grow: that write fails at once with access
+// denied, without the waits a held file would get, and nothing is written.
+TEST(UserlistArchives, AReadOnlyNodeFileThatMustGrowIsAWriteError) {
+  TestBbs bbs;
+  bbs.config.nodecount = 5;
+  bbs.Write();
+  WriteFileBytes(bbs.NodePath(), NodeFileBytes(2));
+  Reader reader = MakeReadOnly(bbs);
+  if (!CannotWrite(reader, bbs.NodePath()))
+    GTEST_SKIP() << "no user here who may read but not write";
+  RunOptions options;
+  options.timeoutMs = 20000;  // the waits for a held file would take a minute
+  RunResult run = RunAsReader(bbs, reader, {}, options);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ToolLines(run.err), "WRITE Error 5 on file DATA\\NODES.QRD\r\nI/O Error Code = 5\r\n");
+  EXPECT_EQ(ExplanationLine(run.err), "userlist: cannot write NODES.QRD: DATA\\NODES.QRD (" +
+                                          bbs.data +
+                                          "/NODES.QRD): the file or its file system "
+                                          "is read-only");
+  EXPECT_TRUE(ReadFileBytes(bbs.NodePath()) == NodeFileBytes(2));
+}
+
+// The lock query works on a handle opened for reading only: a node's lock is
+// waited for, and the record listed as the node left it.
+TEST(UserlistArchives, AReadOnlyBbsStillWaitsForALockedRecord) {
+  TestBbs bbs;
+  Reader reader = MakeReadOnly(bbs);
+  if (!CannotWrite(reader, bbs.UserPath()))
+    GTEST_SKIP() << "no user here who may read but not write";
+  UserRecord changed = bbs.users.records[3];
+  SetInt32(changed, user::calls, 77777);
+  std::vector<std::uint8_t> update(changed.bytes, changed.bytes + kUserRecordSize);
+  Locker node(bbs.UserPath(), 256 + 3 * 256, 256, 1200, LockKind::kOpenFile, update);
+  RunOptions options;
+  options.uid = reader.uid;
+  options.cwd = bbs.home;
+  options.unsetEnv = {"KORVA"};
+  RunResult run = RunProgram(kUserlist, options);
+  bbs.users.records[3] = changed;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, FixedListing(InOrder(bbs.users)));
+}
+
+// --file: the user file alone, in a folder with nothing else, lists as it
+// does through its configuration; nothing else is looked for.
+TEST(UserlistFile, AUserFileOnItsOwnListsAsThroughItsConfiguration) {
+  TestBbs bbs;
+  TempDir bare;
+  const std::string path = bare.path + "/USER.QRD";
+  WriteFileBytes(path, ReadFileBytes(bbs.UserPath()));
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"--file", path}, ReferenceText("sample-fixed.txt")},
+      {{"--file=" + path, "/d", "//"}, ReferenceText("sample-delimited-slash.txt")},
+      {{"/l", "--file", path}, LegendText() + ReferenceText("sample-fixed.txt")},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    options.args = c.args;
+    options.cwd = bare.path;
+    options.unsetEnv = {"KORVA"};
+    RunResult run = RunProgram(kUserlist, options);
+    EXPECT_EQ(run.exitCode, 0) << c.args[0] << " " << run.err;
+    EXPECT_TRUE(run.out == c.expected) << c.args[0];
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_TRUE(ReadFileBytes(path) == ReadFileBytes(bbs.UserPath()));
+}
+
+TEST(UserlistFile, MissingOrDamagedFilesFailAsUsualNamingThePathAsGiven) {
+  TempDir bare;
+  const std::string path = bare.path + "/USER.QRD";
+  RunOptions options;
+  options.cwd = bare.path;
+  options.args = {"--file", "USER.QRD"};
+  RunResult missing = RunProgram(kUserlist, options);
+  EXPECT_EQ(missing.exitCode, 3);
+  EXPECT_EQ(ToolLines(missing.err), "Could not open CONFIG File.\r\nI/O Error Code = 2\r\n");
+  EXPECT_EQ(ExplanationLine(missing.err),
+            "userlist: cannot open USER.QRD: USER.QRD (" + bare.path + "/USER.QRD): no such file");
+
+  TestBbs bbs;
+  std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());
+  bytes.resize(256 + 256 * 3 + 100);  // a link leads past the end
+  WriteFileBytes(path, bytes);
+  options.args = {"--file", path};
+  RunResult damaged = RunProgram(kUserlist, options);
+  EXPECT_EQ(damaged.exitCode, 2);
+  EXPECT_EQ(ToolLines(damaged.err).rfind("READ Error 100 on file " + path + "\r\nI/O Error Code", 0),
+            0u);
+  options.args = {"--file"};
+  RunResult noPath = RunProgram(kUserlist, options);
+  EXPECT_EQ(noPath.exitCode, 3);
+  EXPECT_EQ(noPath.err, "userlist: --file needs the path of a user file (see userlist --help)\r\n");
+}
+
+TEST(UserlistFile, ALockedRecordIsWaitedFor) {
+  TestBbs bbs;
+  TempDir bare;
+  const std::string path = bare.path + "/USER.QRD";
+  WriteFileBytes(path, ReadFileBytes(bbs.UserPath()));
+  UserRecord changed = bbs.users.records[5];
+  SetText(changed, user::alias, "Changed While Locked");
+  std::vector<std::uint8_t> update(changed.bytes, changed.bytes + kUserRecordSize);
+  Locker node(path, 256 + 5 * 256, 256, 1200, LockKind::kProcess, update);
+  RunOptions options;
+  options.cwd = bare.path;
+  options.args = {"--file", path};
+  RunResult run = RunProgram(kUserlist, options);
+  bbs.users.records[5] = changed;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, FixedListing(InOrder(bbs.users)));
+}
+
+// The usage and the version open no file: in a folder without a BBS they
+// still answer, on standard output, with exit code 0.
+TEST(UsageAndVersion, AnswerWithoutOpeningAnyFile) {
+  TempDir bare;
+  const std::string pickcol = PICKCOL_PATH;
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    std::string starts;
+  };
+  const Case cases[] = {
+      {kUserlist, {"--help"}, "Usage: userlist"},
+      {kUserlist, {"-h"}, "Usage: userlist"},
+      {kUserlist, {"/l", "/?"}, "Usage: userlist"},
+      {kUserlist, {"--version"}, "userlist " USERLIST_VERSION "\r\n"},
+      {pickcol, {"--help"}, "Usage: pickcol"},
+      {pickcol, {"name", "/?"}, "Usage: pickcol"},
+      {pickcol, {"--version"}, "pickcol " USERLIST_VERSION "\r\n"},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    options.args = c.args;
+    options.cwd = bare.path;
+    options.unsetEnv = {"KORVA"};
+    options.keepInputOpen = true;  // pickcol must not read
+    options.timeoutMs = 5000;
+    RunResult run = RunProgram(c.program, options);
+    EXPECT_EQ(run.exitCode, 0) << c.args[0];
+    EXPECT_EQ(run.out.substr(0, c.starts.size()), c.starts) << c.args[0];
+    EXPECT_EQ(run.err, "") << c.args[0];
+    if (c.program == kUserlist && c.args[0] == "--help") {
+      EXPECT_NE(run.out.find("KORVA"), std::string::npos);
+      EXPECT_NE(run.out.find("DOSDRIVE_"), std::string::npos);
+      EXPECT_NE(run.out.find("man userlist"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
