@@ -1,10 +1,11 @@
-# Front door of the build: `make test` builds and runs every test, `make run`
-# lists the sample BBS. Both configure the CMake build in $(BUILD) first.
+# Front door of the build: `make run` lists the sample BBS, `make test` builds
+# and runs every test. Both configure the CMake build in $(BUILD) first.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
-.PHONY: build test sanitize fuzz run bench format clean
+.PHONY: build test sanitize fuzz run bench install package format clean
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -32,8 +33,19 @@ fuzz:
 	    || exit 1; \
 	done
 
-run: build
-	cd examples/bbs && ../../$(BUILD)/lister/userlist /l
+# The listing, not the build's chatter: the build speaks only when it fails.
+run:
+	@{ cmake -S . -B $(BUILD) $(CMAKE_FLAGS) && cmake --build $(BUILD) -j $(JOBS) --target userlist; } \
+	  > $(BUILD).log 2>&1 || { cat $(BUILD).log; exit 1; }
+	@cd examples/bbs && ../../$(BUILD)/lister/userlist /l
+
+# Both programs and their manual pages under PREFIX (and DESTDIR, when set).
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, in $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Benchmarks against the floor of the work and against cut and mawk; figures
 # in the README. Not part of the tests. RECORDS=100000 for a quicker run.

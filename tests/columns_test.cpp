@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "picker/columnnames.h"
 #include "tests/support/oracle.h"
@@ -36,6 +39,31 @@ TEST(ColumnTable, PickcolFindsEveryNameInAnyCaseAndNothingElse) {
   }
   EXPECT_TRUE(IsListArgument("/LiSt"));
   EXPECT_FALSE(IsListArgument("/lis"));
+}
+
+// pickcol's manual page lists the columns: the same table, row for row.
+TEST(ColumnTable, ThePickcolManualPageListsIt) {
+  std::ifstream page(std::string(MAN_DIR) + "/pickcol.1");
+  std::string line;
+  std::vector<std::string> listed;
+  bool inTable = false;
+  while (std::getline(page, line)) {
+    if (line == ".TS") inTable = true;
+    if (line == ".TE") inTable = false;
+    // Only the rows: not the table's own lines, its format and its heading.
+    if (!inTable || line[0] == '.' || line.back() == '.') continue;
+    std::istringstream row(line);
+    std::string name, start, width;
+    while (row >> name >> start >> width) {
+      if (start != "start") listed.push_back(name + " " + start + " " + width);
+    }
+  }
+  ASSERT_EQ(listed.size(), static_cast<std::size_t>(kColumnCount));
+  for (int i = 0; i < kColumnCount; ++i) {
+    EXPECT_EQ(listed[static_cast<std::size_t>(i)],
+              std::string(kColumns[i].name) + " " + std::to_string(kColumns[i].start) + " " +
+                  std::to_string(kColumns[i].width));
+  }
 }
 
 }  // namespace
