@@ -51,7 +51,10 @@ std::uint16_t Injected(HostFile& file, HostCall call) {
 
 // Whether another program holds a lock that a write lock on the range would
 // conflict with. A DOS region lock is exclusive, and an emulator maps it to
-// a read lock on read-only handles, so any lock at all counts.
+// a read lock on read-only handles, so any lock at all counts. The query
+// works on a handle opened for reading only as well: the kernel checks a
+// descriptor's access mode when a lock is placed, never when one is asked
+// about.
 std::uint16_t ProbeRange(HostFile& file, int handle, std::uint64_t start, std::uint64_t length) {
   if (std::uint16_t injected = Injected(file, HostCall::kLockProbe)) return injected;
   if (length == 0) return kDosOk;
