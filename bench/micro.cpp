@@ -6,6 +6,7 @@
 #include "fixture/bbsfiles.h"
 #include "lister/delimitedline.h"
 #include "lister/fixedline.h"
+#include "lister/jsonline.h"
 #include "picker/columnnames.h"
 #include "picker/cut.h"
 
@@ -30,6 +31,17 @@ void BM_Format(benchmark::State& state) {
 }
 BENCHMARK_TEMPLATE(BM_Format, FormatFixedLine)->Name("BM_FormatFixedLine");
 BENCHMARK_TEMPLATE(BM_Format, FormatDelimitedLine)->Name("BM_FormatDelimitedLine");
+
+void BM_FormatJsonLine(benchmark::State& state) {
+  std::vector<UserRecord> users = Users();
+  std::size_t i = 0;
+  JsonLine line;
+  for (auto _ : state) {
+    FormatJsonLine(users[i++ & 1023], line);
+    benchmark::DoNotOptimize(line.bytes);
+  }
+}
+BENCHMARK(BM_FormatJsonLine);
 
 void BM_CutLine(benchmark::State& state) {
   std::vector<UserRecord> users = Users();

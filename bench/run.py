@@ -100,7 +100,10 @@ def main():
         home = os.path.join(work, f"{shape}-{n}")
         if not os.path.exists(os.path.join(home, "DATA", "USER.QRD")):
             subprocess.run([mkbig, home, "--records", str(n), "--shape", shape], check=True)
-        for options, name in (([], "fixed"), (["/d"], "delimited")):
+        formats = [([], "fixed"), (["/d"], "delimited")]
+        if shape == "balanced":
+            formats.append((["/j"], "json"))
+        for options, name in formats:
             listing = os.path.join(work, f"{shape}-{n}-{name}.txt")
             run([userlist] + options, cwd=home, stdout_path=listing)
             size = os.path.getsize(listing)

@@ -1,6 +1,7 @@
-// Any 256 bytes through both line writers: the fixed line is as long as the
-// column rules make it, and the delimited line, read back as RFC 4180, has 38
-// fields whose texts are the stored texts.
+// Any 256 bytes through the three line writers: the fixed line is as long as
+// the column rules make it, the delimited line, read back as RFC 4180, has 38
+// fields whose texts are the stored texts, and the JSON line is one valid
+// UTF-8 JSON object with the 38 column names as keys.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +10,9 @@
 
 #include "lister/delimitedline.h"
 #include "lister/fixedline.h"
+#include "lister/jsonline.h"
 #include "tests/support/csv.h"
+#include "tests/support/json.h"
 
 namespace {
 
@@ -100,6 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check((*fields)[static_cast<std::size_t>(index)].text == Text(record, field));
   }
   Check((*fields)[5].text == std::to_string(ReadInt32(record, user::calls)));
+
+  JsonLine json;
+  FormatJsonLine(record, json);
+  Check(json.length > 0 && json.length < kJsonLineCapacity && json.bytes[json.length - 1] == '\n');
+  auto object = ParseJsonObject(std::string(json.bytes, json.length - 1));
+  Check(object.has_value() && object->size() == 38);
+  Check((*object)[0].first == "name" && (*object)[37].first == "language");
   Check((*fields)[33].text == std::to_string(ReadInt32(record, user::dlcount)));
   return 0;
 }

@@ -18,6 +18,7 @@ constexpr const char* kUsage[] = {
     "  /l, /L         the column legend first, once for each /l",
     "  /d, /D         comma-separated lines instead of fixed columns",
     "  //             dates as 07/04/95 instead of 07-04-95",
+    "  /j, /J         JSON Lines in UTF-8, one object per user, instead (no legend)",
     "  --file PATH    list the user file PATH alone, read-only, without CONFIG.QRD",
     "  --help, -h, /? this text",
     "  --version      the name and version",

@@ -20,6 +20,7 @@ ListOptions ParseArguments(int argc, const char* const* argv) {
     if (Is(argument, "/l") || Is(argument, "/L")) ++options.legends;
     if (Is(argument, "/d") || Is(argument, "/D")) options.delimited = true;
     if (Is(argument, "//")) options.dateSeparator = '/';
+    if (Is(argument, "/j") || Is(argument, "/J")) options.json = true;
     if (Is(argument, "--help") || Is(argument, "-h") || Is(argument, "/?")) options.help = true;
     if (Is(argument, "--version")) options.version = true;
     if (Is(argument, kFileOption)) {

@@ -6,6 +6,7 @@
 struct ListOptions {
   int legends = 0;             // "/l" or "/L", once for each: the legend before the lines
   bool delimited = false;      // "/d" or "/D": delimited lines instead of fixed ones
+  bool json = false;           // "/j" or "/J": JSON Lines; /l, /d and // then do nothing
   char dateSeparator = '-';    // '/' after "//"
   const char* file = nullptr;  // "--file PATH": this user file alone, read-only
   bool fileMissing = false;    // "--file" as the last argument, with no path

@@ -101,7 +101,8 @@ std::uint16_t WriteLegends(int count) {
 
 // The legend, the tree root and the walk of user files that are open.
 RunOutcome ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& waiting) {
-  if (std::uint16_t written = WriteLegends(options.legends)) {
+  // JSON Lines are objects and nothing else: no legend above them.
+  if (std::uint16_t written = WriteLegends(options.json ? 0 : options.legends)) {
     return OutputFailed(written, waiting.timerMethod);
   }
   std::int32_t root = 0;

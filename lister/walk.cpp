@@ -7,6 +7,7 @@
 #include "host/stdstreams.h"
 #include "lister/delimitedline.h"
 #include "lister/fixedline.h"
+#include "lister/jsonline.h"
 #include "lister/textline.h"
 
 namespace {
@@ -74,6 +75,7 @@ struct Walk {
   const Waiting& waiting;
   UserRecord record;                  // the one record buffer: every read overwrites it
   TextLine line;                      // the line being written
+  JsonLine json;                      // ... or the object
   std::vector<std::int32_t> pending;  // records whose left subtree is being listed
   ReachedSet reached;
 };
@@ -106,12 +108,17 @@ WalkResult FollowLink(const Walk& walk, std::int32_t from, std::int32_t to) {
 }
 
 WalkResult WriteRecordLine(Walk& walk) {
-  if (walk.options.delimited) {
-    FormatDelimitedLine(walk.record, walk.options.dateSeparator, walk.line);
+  if (walk.options.json) {
+    FormatJsonLine(walk.record, walk.json);
+    OutputBytes(walk.json.bytes, walk.json.length);
   } else {
-    FormatFixedLine(walk.record, walk.options.dateSeparator, walk.line);
+    if (walk.options.delimited) {
+      FormatDelimitedLine(walk.record, walk.options.dateSeparator, walk.line);
+    } else {
+      FormatFixedLine(walk.record, walk.options.dateSeparator, walk.line);
+    }
+    OutputBytes(walk.line.bytes, walk.line.length);
   }
-  OutputBytes(walk.line.bytes, walk.line.length);
   if (std::uint16_t failed = OutputResult()) {
     WalkResult result;
     result.end = WalkEnd::kOutput;
@@ -129,7 +136,7 @@ WalkResult WriteRecordLine(Walk& walk) {
 // second read.
 WalkResult WalkUserTree(UserFiles& files, std::int32_t root, const ListOptions& options,
                         const Waiting& waiting) {
-  Walk walk{files, options, waiting, {}, {}, {}, {}};
+  Walk walk{files, options, waiting, {}, {}, {}, {}, {}};
   SetGrid(walk.reached, files.user.recsize, files.user.base);
   std::int32_t n = root;
   for (;;) {

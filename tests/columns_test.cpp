@@ -60,9 +60,9 @@ TEST(ColumnTable, ThePickcolManualPageListsIt) {
   }
   ASSERT_EQ(listed.size(), static_cast<std::size_t>(kColumnCount));
   for (int i = 0; i < kColumnCount; ++i) {
-    EXPECT_EQ(listed[static_cast<std::size_t>(i)],
-              std::string(kColumns[i].name) + " " + std::to_string(kColumns[i].start) + " " +
-                  std::to_string(kColumns[i].width));
+    EXPECT_EQ(listed[static_cast<std::size_t>(i)], std::string(kColumns[i].name) + " " +
+                                                       std::to_string(kColumns[i].start) + " " +
+                                                       std::to_string(kColumns[i].width));
   }
 }
 

@@ -155,8 +155,8 @@ TEST(UserlistFile, MissingOrDamagedFilesFailAsUsualNamingThePathAsGiven) {
   options.args = {"--file", path};
   RunResult damaged = RunProgram(kUserlist, options);
   EXPECT_EQ(damaged.exitCode, 2);
-  EXPECT_EQ(ToolLines(damaged.err).rfind("READ Error 100 on file " + path + "\r\nI/O Error Code", 0),
-            0u);
+  EXPECT_EQ(
+      ToolLines(damaged.err).rfind("READ Error 100 on file " + path + "\r\nI/O Error Code", 0), 0u);
   options.args = {"--file"};
   RunResult noPath = RunProgram(kUserlist, options);
   EXPECT_EQ(noPath.exitCode, 3);

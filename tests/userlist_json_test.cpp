@@ -1,0 +1,156 @@
+// userlist /j as a process: JSON Lines that strict readers take (the tests'
+// own, Python's json and jq where they are installed), the same users as the
+// delimited export, and code page 437 decoded as iconv decodes it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "columns/columns.h"
+#include "fixture/userfields.h"
+#include "tests/support/csv.h"
+#include "tests/support/json.h"
+#include "tests/support/userlist_run.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text, const std::string& end) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t next = text.find(end, at);
+    if (next == std::string::npos) next = text.size();
+    lines.push_back(text.substr(at, next - at));
+    at = next + end.size();
+  }
+  return lines;
+}
+
+bool Installed(const std::string& program) {
+  RunOptions probe;
+  probe.args = {"-c", "command -v " + program};
+  return RunProgram("/bin/sh", probe).exitCode == 0;
+}
+
+TEST(UserlistJson, ObjectsOfTheSameUsersAsTheDelimitedExport) {
+  TestBbs bbs;
+  RunResult run = RunUserlist(bbs, {"/j"});
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out.find('\r'), std::string::npos) << "LF line ends";
+  ASSERT_EQ(run.out.back(), '\n');
+  std::vector<std::string> objects = Lines(run.out.substr(0, run.out.size() - 1), "\n");
+  std::vector<std::string> rows = Lines(ReferenceText("sample-delimited.txt"), "\r\n");
+  ASSERT_EQ(objects.size(), rows.size());
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    auto object = ParseJsonObject(objects[k]);
+    auto fields = ParseCsvLine(rows[k]);
+    ASSERT_TRUE(object.has_value()) << objects[k];
+    ASSERT_TRUE(fields.has_value());
+    ASSERT_EQ(object->size(), 38u);
+    for (int i = 0; i < kColumnCount; ++i) {
+      const auto& [key, value] = (*object)[static_cast<std::size_t>(i)];
+      const CsvField& field = (*fields)[static_cast<std::size_t>(i)];
+      EXPECT_EQ(key, kColumns[i].name);
+      // Texts and numbers are the same in both; the sample's texts are ASCII.
+      if (value.kind == JsonValue::Kind::kNumber || !field.quoted) {
+        EXPECT_EQ(value.text, field.text) << key << " of user " << k;
+      }
+      if (key == "name" || key == "alias" || key == "location" || key == "phoneno") {
+        EXPECT_EQ(value.text, field.text) << key << " of user " << k;
+      }
+    }
+  }
+  // The options of the DOS formats change nothing.
+  for (auto args :
+       {std::vector<std::string>{"/l", "/J"}, std::vector<std::string>{"/j", "/d", "//"}}) {
+    EXPECT_TRUE(RunUserlist(bbs, args).out == run.out) << args[0];
+  }
+}
+
+TEST(UserlistJson, PythonAndJqReadTheSameUsers) {
+  TestBbs bbs;
+  const std::string json = RunUserlist(bbs, {"/j"}).out;
+  std::string names;
+  for (const std::string& row : Lines(ReferenceText("sample-delimited.txt"), "\r\n")) {
+    if (row.empty()) continue;
+    names += (*ParseCsvLine(row))[0].text + "\n";
+  }
+  bool any = false;
+  if (Installed("python3")) {
+    any = true;
+    RunOptions python;
+    python.args = {"-c",
+                   "import json, sys\n"
+                   "def members(pairs):\n"
+                   "    keys = [k for k, _ in pairs]\n"
+                   "    assert len(set(keys)) == len(keys), 'duplicate key'\n"
+                   "    return dict(pairs)\n"
+                   "for line in sys.stdin:\n"
+                   "    user = json.loads(line, object_pairs_hook=members)\n"
+                   "    assert len(user) == 38\n"
+                   "    print(user['name'])\n"};
+    python.input = json;
+    RunResult read = RunProgram("/usr/bin/env", [&] {
+      RunOptions o = python;
+      o.args.insert(o.args.begin(), "python3");
+      return o;
+    }());
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(read.out, names);
+  }
+  if (Installed("jq")) {
+    any = true;
+    RunOptions jq;
+    jq.args = {"jq", "-r", "select(.calls > 100) | .name"};
+    jq.input = json;
+    RunResult read = RunProgram("/usr/bin/env", jq);
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_FALSE(read.out.empty());
+    for (const std::string& name : Lines(read.out, "\n")) {
+      if (!name.empty()) {
+        EXPECT_NE(names.find(name + "\n"), std::string::npos) << name;
+      }
+    }
+  }
+  if (!any) GTEST_SKIP() << "neither python3 nor jq is installed";
+}
+
+// Every byte of code page 437's upper half, in the texts of one user, comes
+// out as iconv decodes code page 437.
+TEST(UserlistJson, CodePage437AsIconvDecodesIt) {
+  TestBbs bbs;
+  UserRecord record{};
+  std::string high;
+  for (int b = 0x80; b < 0x100; ++b) high += static_cast<char>(b);
+  const TextField fields[] = {user::name,    user::alias,   user::location,
+                              user::systype, user::phoneno, user::netaddrdata};
+  std::size_t at = 0;
+  for (TextField field : fields) {
+    std::string part = high.substr(at, field.max);
+    SetText(record, field, part);
+    at += part.size();
+  }
+  ASSERT_GE(at, high.size());
+  bbs.users.records = {record};
+  bbs.users.root = 1;
+  bbs.Write();
+  RunResult run = RunUserlist(bbs, {"/j"});
+  ASSERT_EQ(run.exitCode, 0);
+  auto object = ParseJsonObject(run.out.substr(0, run.out.size() - 1));
+  ASSERT_TRUE(object.has_value()) << run.out;
+  std::string decoded;
+  for (const char* key : {"name", "alias", "location", "systype", "phoneno", "netaddrdata"}) {
+    for (const auto& [name, value] : *object) {
+      if (name == key) decoded += value.text;
+    }
+  }
+  RunOptions iconv;
+  iconv.args = {"iconv", "-f", "CP437", "-t", "UTF-8"};
+  iconv.input = high;
+  RunResult expected = RunProgram("/usr/bin/env", iconv);
+  ASSERT_EQ(expected.exitCode, 0) << expected.err;
+  EXPECT_EQ(decoded, expected.out);
+}
+
+}  // namespace
