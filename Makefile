@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: build test sanitize fuzz run bench install package format clean
+.PHONY: build test sanitize fuzz run bench install package windows windows-test format clean
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -46,6 +46,19 @@ install: build
 # The Debian package, in $(BUILD).
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# userlist.exe and pickcol.exe, cross-built with mingw-w64, and the zip with
+# both, the README and the manual pages as text.
+WINDOWS_BUILD ?= build-windows
+windows:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The end-to-end tests of the Windows programs, run under wine.
+windows-test: windows
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DWINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD)
+	cmake --build $(BUILD) -j $(JOBS) --target windows_tests
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '^WindowsPrograms'
 
 # Benchmarks against the floor of the work and against cut and mawk; figures
 # in the README. Not part of the tests. RECORDS=100000 for a quicker run.

@@ -1,56 +1,5 @@
-// The host-error to DOS-number table of the host layer.
+// The texts of the DOS numbers, the same on every host.
 #include "host/doserror.h"
-
-#include <cerrno>
-
-namespace {
-
-struct ErrnoMapping {
-  int error;
-  std::uint16_t dos;
-  HostReason reason;
-};
-
-// Host errors and the DOS numbers they stand for. A full disk is a short write
-// because that is what DOS reports when a write runs out of space. A read-only
-// file system refuses a read/write open the way a DOS sharing conflict does
-// (access denied), not as a write-protected diskette: the caller's remedy is the
-// same as for a file it may not change. Device faults land in the critical-error
-// range, as DOS reports them when no critical-error prompt is wanted.
-constexpr ErrnoMapping kErrnoTable[] = {
-    {ENOENT, kDosFileNotFound, HostReason::kFileMissing},
-    {ENOTDIR, kDosPathNotFound, HostReason::kNotAFolder},
-    {ENAMETOOLONG, kDosPathNotFound, HostReason::kPathTooLong},
-    {ELOOP, kDosPathNotFound, HostReason::kOther},
-    {EMFILE, kDosNoHandleLeft, HostReason::kNoHandles},
-    {ENFILE, kDosNoHandleLeft, HostReason::kNoHandles},
-    {EACCES, kDosAccessDenied, HostReason::kNoPermission},
-    {EPERM, kDosAccessDenied, HostReason::kNoPermission},
-    {EROFS, kDosAccessDenied, HostReason::kReadOnly},
-    {EISDIR, kDosAccessDenied, HostReason::kNotOrdinaryFile},
-    {ETXTBSY, kDosAccessDenied, HostReason::kHeldExclusively},
-    {EBADF, kDosInvalidHandle, HostReason::kNotOpen},
-    {ENOMEM, kDosNotEnoughMemory, HostReason::kOther},
-    {EAGAIN, kDosLockViolation, HostReason::kLocked},
-    {EDEADLK, kDosLockViolation, HostReason::kLocked},
-    {ENOSPC, kDosShortWrite, HostReason::kDiskFull},
-    {EDQUOT, kDosShortWrite, HostReason::kDiskFull},
-    {EFBIG, kDosShortWrite, HostReason::kDiskFull},
-    {ENXIO, kDosDriveNotReady, HostReason::kDevice},
-    {ENODEV, kDosDriveNotReady, HostReason::kDevice},
-    {ENOMEDIUM, kDosDriveNotReady, HostReason::kDevice},
-    {EPIPE, kDosWriteFault, HostReason::kNotOpen},
-    {EIO, kDosGeneralFailure, HostReason::kDevice},
-};
-
-}  // namespace
-
-HostError HostErrorFromErrno(int error) {
-  for (const ErrnoMapping& mapping : kErrnoTable) {
-    if (mapping.error == error) return HostError{mapping.dos, mapping.reason};
-  }
-  return HostError{kDosGeneralFailure, HostReason::kOther};
-}
 
 const char* DosResultText(std::uint16_t result) {
   switch (result) {

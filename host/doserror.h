@@ -55,10 +55,11 @@ struct HostError {
   HostReason reason;
 };
 
-// The DOS number and cause for a host errno value. Unknown errors become a
-// general failure (162) so that they are never mistaken for success or for a
-// wait.
-[[nodiscard]] HostError HostErrorFromErrno(int error);
+// The DOS number and cause for an error of the host system: an errno value
+// on POSIX, a GetLastError code on Windows; one table for each host. Unknown
+// errors become a general failure (162) so that they are never mistaken for
+// success or for a wait.
+[[nodiscard]] HostError HostErrorFromSystemError(long code);
 
 // A short English text for a DOS number, for run-time error reports.
 const char* DosResultText(std::uint16_t result);

@@ -3,9 +3,6 @@
 
 #ifdef HOST_FAULT_INJECTION
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,7 +12,7 @@ bool Configured = false;
 unsigned long FailAt = 0;
 std::uint16_t FailWith = 0;
 unsigned long CallCount = 0;
-int LogFd = -1;
+std::FILE* Log = nullptr;
 
 const char* const kCallNames[] = {"find", "open",  "lockprobe", "read",      "write",
                                   "size", "close", "output",    "erroutput", "input"};
@@ -31,7 +28,10 @@ void Configure() {
     }
   }
   if (const char* log = std::getenv("HOST_FAULT_LOG")) {
-    LogFd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Opened at the first host call, after the standard streams are taken,
+    // and unbuffered, so that every line is there even after a crash.
+    Log = std::fopen(log, "ab");
+    if (Log != nullptr) std::setvbuf(Log, nullptr, _IONBF, 0);
   }
 }
 
@@ -40,13 +40,9 @@ void Configure() {
 std::uint16_t InjectedFault(HostCall call, const char* what) {
   if (!Configured) Configure();
   ++CallCount;
-  if (LogFd >= 0) {
-    char line[160];
-    int length = std::snprintf(line, sizeof line, "%lu %s %s\n", CallCount,
-                               kCallNames[static_cast<int>(call)], what);
-    if (length > 0 && write(LogFd, line, static_cast<std::size_t>(length)) < 0) {
-      // The log is a test aid; a failed write of it must not change the run.
-    }
+  if (Log != nullptr &&
+      std::fprintf(Log, "%lu %s %s\n", CallCount, kCallNames[static_cast<int>(call)], what) < 0) {
+    // The log is a test aid; a failed write of it must not change the run.
   }
   return CallCount == FailAt ? FailWith : 0;
 }

@@ -75,9 +75,9 @@ TEST(DosErrors, HostErrorsBecomeDosNumbers) {
       {EBADF, 6},  {ENOSPC, 101}, {EIO, 162},  {ENXIO, 152}, {EPIPE, 160}, {12345, 162},
   };
   for (const auto& [error, number] : cases)
-    EXPECT_EQ(HostErrorFromErrno(error).dos, number) << error;
-  EXPECT_EQ(HostErrorFromErrno(EROFS).reason, HostReason::kReadOnly);
-  EXPECT_EQ(HostErrorFromErrno(EACCES).reason, HostReason::kNoPermission);
+    EXPECT_EQ(HostErrorFromSystemError(error).dos, number) << error;
+  EXPECT_EQ(HostErrorFromSystemError(EROFS).reason, HostReason::kReadOnly);
+  EXPECT_EQ(HostErrorFromSystemError(EACCES).reason, HostReason::kNoPermission);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ std::uint16_t Refused(HostFile& file, HostError error) {
 }
 
 std::uint16_t FailWithErrno(HostFile& file) {
-  return Refused(file, HostErrorFromErrno(errno));
+  return Refused(file, HostErrorFromSystemError(errno));
 }
 
 std::uint16_t Injected(HostFile& file, HostCall call) {

@@ -56,7 +56,7 @@ std::uint16_t WriteAll(int fd, const char* bytes, std::size_t count, HostCall ca
     ssize_t written = write(fd, bytes, count);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return HostErrorFromErrno(errno).dos;
+      return HostErrorFromSystemError(errno).dos;
     }
     if (written == 0) return kDosShortWrite;
     bytes += written;
@@ -151,6 +151,6 @@ std::uint16_t InputBytes(char* buffer, std::size_t capacity, std::size_t* got) {
       *got = static_cast<std::size_t>(count);
       return kDosOk;
     }
-    if (errno != EINTR) return HostErrorFromErrno(errno).dos;
+    if (errno != EINTR) return HostErrorFromSystemError(errno).dos;
   }
 }

@@ -1,0 +1,53 @@
+// The Win32 error to DOS-number table of the Windows host layer.
+#include <windows.h>
+
+#include "host/doserror.h"
+
+namespace {
+
+struct Win32Mapping {
+  DWORD error;
+  std::uint16_t dos;
+  HostReason reason;
+};
+
+// Every Win32 error the file and stream services can meet. Another program's
+// open without write sharing is the case of another node's exclusive open
+// (access denied); a region another program has locked is a lock violation,
+// as DOS has it; a full disk is a short write; a pipe whose reader has gone
+// is a write fault.
+constexpr Win32Mapping kWin32Table[] = {
+    {ERROR_FILE_NOT_FOUND, kDosFileNotFound, HostReason::kFileMissing},
+    {ERROR_PATH_NOT_FOUND, kDosPathNotFound, HostReason::kFolderMissing},
+    {ERROR_BAD_NETPATH, kDosPathNotFound, HostReason::kFolderMissing},
+    {ERROR_INVALID_DRIVE, kDosPathNotFound, HostReason::kFolderMissing},
+    {ERROR_DIRECTORY, kDosPathNotFound, HostReason::kNotAFolder},
+    {ERROR_INVALID_NAME, kDosPathNotFound, HostReason::kOther},
+    {ERROR_FILENAME_EXCED_RANGE, kDosPathNotFound, HostReason::kPathTooLong},
+    {ERROR_TOO_MANY_OPEN_FILES, kDosNoHandleLeft, HostReason::kNoHandles},
+    {ERROR_ACCESS_DENIED, kDosAccessDenied, HostReason::kNoPermission},
+    {ERROR_WRITE_PROTECT, kDosAccessDenied, HostReason::kReadOnly},
+    {ERROR_SHARING_VIOLATION, kDosAccessDenied, HostReason::kHeldExclusively},
+    {ERROR_INVALID_HANDLE, kDosInvalidHandle, HostReason::kNotOpen},
+    {ERROR_NOT_ENOUGH_MEMORY, kDosNotEnoughMemory, HostReason::kOther},
+    {ERROR_OUTOFMEMORY, kDosNotEnoughMemory, HostReason::kOther},
+    {ERROR_LOCK_VIOLATION, kDosLockViolation, HostReason::kLocked},
+    {ERROR_HANDLE_EOF, kDosShortRead, HostReason::kEndOfFile},
+    {ERROR_HANDLE_DISK_FULL, kDosShortWrite, HostReason::kDiskFull},
+    {ERROR_DISK_FULL, kDosShortWrite, HostReason::kDiskFull},
+    {ERROR_BROKEN_PIPE, kDosWriteFault, HostReason::kNotOpen},
+    {ERROR_NO_DATA, kDosWriteFault, HostReason::kNotOpen},
+    {ERROR_NOT_READY, kDosDriveNotReady, HostReason::kDevice},
+    {ERROR_NETNAME_DELETED, kDosDriveNotReady, HostReason::kDevice},
+    {ERROR_CRC, kDosReadFault, HostReason::kDevice},
+    {ERROR_GEN_FAILURE, kDosGeneralFailure, HostReason::kDevice},
+};
+
+}  // namespace
+
+HostError HostErrorFromSystemError(long code) {
+  for (const Win32Mapping& mapping : kWin32Table) {
+    if (mapping.error == static_cast<DWORD>(code)) return HostError{mapping.dos, mapping.reason};
+  }
+  return HostError{kDosGeneralFailure, HostReason::kOther};
+}

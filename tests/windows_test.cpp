@@ -1,0 +1,303 @@
+// userlist.exe and pickcol.exe under wine: the same bytes, lines and exit
+// codes as on Linux, native DOS paths, a Windows node's deny-write open, and
+// the waits for a locked region through the fault-injecting build, since
+// wine does not enforce byte-range locks on reads.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixture/userfields.h"
+#include "tests/support/userlist_run.h"
+
+namespace {
+
+const std::string kWine = WINE_PATH;
+const std::string kUserlistExe = USERLIST_EXE;
+const std::string kFaultsExe = USERLIST_FAULTS_EXE;
+const std::string kPickcolExe = PICKCOL_EXE;
+const std::string kHoldOpenExe = HOLDOPEN_EXE;
+
+// Skips when wine or the programs are missing on a developer's machine; in
+// CI they must be there.
+#define REQUIRE_WINE()                                                                    \
+  do {                                                                                    \
+    if (kWine.empty() || !FileExists(kWine) || !FileExists(kUserlistExe)) {               \
+      if (std::getenv("CI") != nullptr) FAIL() << "wine or the Windows build is missing"; \
+      GTEST_SKIP() << "wine or the Windows build (make windows) is missing";              \
+    }                                                                                     \
+  } while (0)
+
+// The Windows name of a Linux path: wine's drive Z: is the root.
+std::string ZPath(const std::string& path) {
+  std::string z = "Z:" + path;
+  for (char& c : z)
+    if (c == '/') c = '\\';
+  return z;
+}
+
+RunResult RunExe(const std::string& exe, RunOptions options) {
+  options.args.insert(options.args.begin(), exe);
+  options.setEnv.emplace_back("WINEDEBUG", "-all");
+  return RunProgram(kWine, options);
+}
+
+RunResult Userlist(const TestBbs& bbs, std::vector<std::string> args, RunOptions options = {}) {
+  options.args = std::move(args);
+  if (options.cwd.empty()) options.cwd = bbs.home;
+  bool setsHome = false;
+  for (const auto& [name, value] : options.setEnv) setsHome |= name == "KORVA";
+  if (!setsHome) options.unsetEnv.push_back("KORVA");
+  std::vector<std::uint8_t> user = ReadFileBytes(bbs.UserPath());
+  RunResult run = RunExe(kUserlistExe, options);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_TRUE(ReadFileBytes(bbs.UserPath()) == user) << "USER.QRD changed";
+  return run;
+}
+
+TEST(WindowsPrograms, NeedNoDllBeyondTheSystems) {
+  REQUIRE_WINE();
+  const std::string objdump = OBJDUMP_PATH;
+  ASSERT_FALSE(objdump.empty()) << "x86_64-w64-mingw32-objdump is missing";
+  for (const std::string& exe : {kUserlistExe, kPickcolExe}) {
+    RunOptions options;
+    options.args = {"-p", exe};
+    RunResult dump = RunProgram(objdump, options);
+    ASSERT_EQ(dump.exitCode, 0);
+    std::istringstream lines(dump.out);
+    std::string line;
+    int dlls = 0;
+    while (std::getline(lines, line)) {
+      std::size_t at = line.find("DLL Name: ");
+      if (at == std::string::npos) continue;
+      std::string name = line.substr(at + 10);
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      EXPECT_TRUE(name == "kernel32.dll" || name == "msvcrt.dll") << exe << " needs " << name;
+      ++dlls;
+    }
+    EXPECT_GT(dlls, 0) << exe;
+  }
+}
+
+TEST(WindowsPrograms, EveryFormatByteForByte) {
+  REQUIRE_WINE();
+  TestBbs bbs;
+  RunResult json = RunUserlist(bbs, {"/j"});  // the Linux program's objects
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{}, ReferenceText("sample-fixed.txt")},
+      {{"/d", "//"}, ReferenceText("sample-delimited-slash.txt")},
+      {{"//"}, ReferenceText("sample-slash.txt")},
+      {{"/L", "/D"}, LegendText() + ReferenceText("sample-delimited.txt")},
+      {{"/j"}, json.out},
+      {{"--version"}, "userlist " USERLIST_VERSION "\r\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = Userlist(bbs, c.args);
+    std::string shown = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(run.exitCode, 0) << shown << run.err;
+    EXPECT_TRUE(run.out == c.expected) << shown << ": " << run.out.substr(0, 200);
+    EXPECT_EQ(run.err, "") << shown;
+  }
+}
+
+TEST(WindowsPrograms, FailureLinesAndExitCodes) {
+  REQUIRE_WINE();
+  struct Case {
+    const char* what;
+    std::function<void(TestBbs&, RunOptions&)> setUp;
+    int exitCode;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {"no configuration", [](TestBbs& bbs, RunOptions& o) { o.cwd = bbs.dir.path; }, 3,
+       "Could not open CONFIG File.\r\n"},
+      {"no user file", [](TestBbs& bbs, RunOptions&) { std::remove(bbs.UserPath().c_str()); }, 3,
+       "Could not open CONFIG File.\r\nI/O Error Code = 2\r\n"},
+      {"an old configuration",
+       [](TestBbs& bbs, RunOptions&) {
+         bbs.config.version = 150;
+         bbs.Write();
+       },
+       1, "Version mismatch -- Please run CONFIG program\r\n"},
+      {"a user file cut short",
+       [](TestBbs& bbs, RunOptions&) {
+         std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());
+         bytes.resize(11);
+         WriteFileBytes(bbs.UserPath(), bytes);
+       },
+       2,
+       "READ Error 100 on file DATA\\USER.QRD\r\nI/O Error Code = 100\r\n" + kShortReadExplanation},
+      {"a node file that must grow past a missing record",
+       [](TestBbs& bbs, RunOptions&) {
+         bbs.config.nodenum = 7;
+         bbs.Write();
+       },
+       2,
+       "READ Error 100 on file DATA\\NODES.QRD\r\nI/O Error Code = 100\r\n" +
+           kShortReadExplanation},
+      {"a loop in the tree",
+       [](TestBbs& bbs, RunOptions&) {
+         bbs.users.records.resize(2);
+         SetInt32(bbs.users.records[0], user::left, 0);
+         SetInt32(bbs.users.records[0], user::right, 2);
+         SetInt32(bbs.users.records[1], user::left, 1);
+         SetInt32(bbs.users.records[1], user::right, 0);
+         bbs.users.root = 1;
+         bbs.Write();
+       },
+       4,
+       "TREE Error: record 2 links to record 1, which the walk has reached before, on file "
+       "DATA\\USER.QRD\r\n"},
+      {"a full disk", [](TestBbs&, RunOptions& o) { o.stdoutPath = "/dev/full"; }, 101,
+       "Runtime error 101 (disk full) on standard output\r\n"},
+      {"no standard output", [](TestBbs&, RunOptions& o) { o.closeStdout = true; }, 6,
+       "Runtime error 6 (invalid handle) on standard output\r\n"},
+  };
+  for (const Case& c : cases) {
+    TestBbs bbs;
+    RunOptions options;
+    c.setUp(bbs, options);
+    RunResult run = Userlist(bbs, {}, options);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
+    EXPECT_EQ(ToolLines(run.err), c.lines) << c.what;
+  }
+}
+
+// The configuration's DOS paths are native here; KORVA may name the home
+// folder with its drive, and DOSDRIVE_C still puts drive C: elsewhere.
+TEST(WindowsPrograms, ConfigurationThroughKorvaAndDrives) {
+  REQUIRE_WINE();
+  TestBbs bbs;
+  RunOptions korva;
+  korva.cwd = bbs.dir.path;
+  korva.setEnv = {{"KORVA", ZPath(bbs.home)}};
+  bbs.config.datadir = ZPath(bbs.data) + "\\";
+  bbs.Write();
+  RunResult run = Userlist(bbs, {}, korva);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(run.out == ReferenceText("sample-fixed.txt"));
+
+  bbs.config.datadir = "C:\\BBS\\DATA\\";
+  bbs.Write();
+  RunOptions drive;
+  drive.cwd = bbs.dir.path;
+  drive.setEnv = {{"KORVA", "C:\\BBS"}, {"DOSDRIVE_C", ZPath(bbs.dir.path)}};
+  std::rename(bbs.home.c_str(), (bbs.dir.path + "/BBS").c_str());
+  run = RunExe(kUserlistExe, drive);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(run.out == ReferenceText("sample-fixed.txt"));
+  std::rename((bbs.dir.path + "/BBS").c_str(), bbs.home.c_str());
+}
+
+TEST(WindowsPrograms, PickcolCutsAsOnLinux) {
+  REQUIRE_WINE();
+  RunOptions cut;
+  cut.args = {"name", "CALLS", "language"};
+  cut.input = ReferenceText("sample-fixed.txt");
+  RunResult windows = RunExe(kPickcolExe, cut);
+  RunResult linux = RunProgram(PICKCOL_LINUX_PATH, cut);
+  EXPECT_EQ(windows.exitCode, 0);
+  EXPECT_FALSE(windows.out.empty());
+  EXPECT_TRUE(windows.out == linux.out);
+  RunOptions bad;
+  bad.args = {"nosuch"};
+  RunResult refused = RunExe(kPickcolExe, bad);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "PICKCOL Error - Bad Argument: `nosuch'\r\n");
+  RunOptions full = cut;
+  full.stdoutPath = "/dev/full";
+  EXPECT_EQ(RunExe(kPickcolExe, full).exitCode, 2);
+}
+
+// A Windows node that holds USER.QRD open without write sharing: wine keeps
+// the sharing mode, and the open fails with access denied.
+TEST(WindowsPrograms, AFileHeldWithoutWriteSharingCannotBeOpened) {
+  REQUIRE_WINE();
+  TestBbs bbs;
+  int input[2], output[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(pipe(output), 0);
+  pid_t node = fork();
+  if (node == 0) {
+    dup2(input[0], 0);
+    dup2(output[1], 1);
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    setenv("WINEDEBUG", "-all", 1);
+    std::string path = ZPath(bbs.UserPath());
+    execl(kWine.c_str(), kWine.c_str(), kHoldOpenExe.c_str(), path.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(input[0]);
+  close(output[1]);
+  std::string said;
+  pollfd ready{output[0], POLLIN, 0};
+  while (said.find("held") == std::string::npos && poll(&ready, 1, 60000) > 0) {
+    char buffer[64];
+    ssize_t count = read(output[0], buffer, sizeof buffer);
+    if (count <= 0) break;
+    said.append(buffer, static_cast<std::size_t>(count));
+  }
+  EXPECT_NE(said.find("held"), std::string::npos) << "the node did not open the file";
+  RunResult run = Userlist(bbs, {});
+  close(input[1]);  // lets the node go
+  int status = 0;
+  if (waitpid(node, &status, 0) != node) kill(node, SIGKILL);
+  close(output[0]);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(ToolLines(run.err), "Could not open CONFIG File.\r\nI/O Error Code = 5\r\n");
+}
+
+// wine lets a read through a range another process has locked, so the wait
+// is shown through the fault-injecting build: a record read that meets
+// ERROR_LOCK_VIOLATION waits and tries again, and the listing is whole.
+TEST(WindowsPrograms, AReadThatMeetsALockWaitsAndTriesAgain) {
+  REQUIRE_WINE();
+  TestBbs bbs;
+  const std::string log = bbs.dir.path + "/calls.log";
+  auto run = [&](const std::string& fault) {
+    std::remove(log.c_str());
+    RunOptions options;
+    options.cwd = bbs.home;
+    options.setEnv = {{"HOST_FAULT", fault}, {"HOST_FAULT_LOG", ZPath(log)}};
+    return RunExe(kFaultsExe, options);
+  };
+  auto calls = [&] {
+    std::vector<std::pair<std::string, std::string>> list;
+    std::ifstream file(log);
+    std::string number, kind, what;
+    while (file >> number >> kind >> what) list.emplace_back(kind, what);
+    return list;
+  };
+  ASSERT_EQ(run("0:0").exitCode, 0);
+  auto normal = calls();
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < normal.size(); ++i) {
+    if (normal[i].first == "read" && normal[i].second == "DATA\\USER.QRD") k = i + 1;
+  }
+  ASSERT_GT(k, 0u);
+  RunResult held = run(std::to_string(k) + ":33");
+  EXPECT_EQ(held.exitCode, 0) << held.err;
+  EXPECT_TRUE(held.out == ReferenceText("sample-fixed.txt"));
+  auto retried = calls();
+  ASSERT_GT(retried.size(), k);
+  std::size_t next = k;
+  while (next < retried.size() && retried[next].first == "output") ++next;
+  ASSERT_LT(next, retried.size());
+  EXPECT_EQ(retried[next], normal[k - 1]) << "the same read again";
+}
+
+}  // namespace
