@@ -58,6 +58,8 @@ windows:
 windows-test: windows
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DWINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target windows_tests
+	@# A wine prefix made once, without the prompts for its optional parts.
+	WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all wineboot -i >/dev/null 2>&1 || true
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '^WindowsPrograms'
 
 # Benchmarks against the floor of the work and against cut and mawk; figures
