@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "columns/columns.h"
 #include "lister/codes.h"
@@ -124,26 +125,63 @@ char* PutNull(char* at) {
   return PutLiteral(at, "null", 4);
 }
 
-// Most stored characters are plain ASCII and go as they are.
+// Whether any of the eight bytes (lowest first) needs more than itself in a
+// JSON string: a control character, a byte of the upper half, '"' or '\'.
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+constexpr std::uint64_t HasZeroByte(std::uint64_t v) {
+  return (v - kOnes) & ~v & kHighs;
+}
+constexpr std::uint64_t SpecialBytes(std::uint64_t w) {
+  return (w & kHighs) | ((w - 0x20 * kOnes) & ~w & kHighs) | HasZeroByte(w ^ ('"' * kOnes)) |
+         HasZeroByte(w ^ ('\\' * kOnes));
+}
+
+char* PutEncoded(char* at, std::uint8_t c) {
+  const Encoded& e = kText.byByte[c];
+  std::memcpy(at, e.bytes, sizeof e.bytes);
+  return at + e.length;
+}
+
+// Most stored characters are plain ASCII: eight at a time are tested and, when
+// none needs more, put as they are. The reads of eight may pass the text's
+// length but never its field's place in the record (see below).
 char* PutString(char* at, TextView text) {
   *at++ = '"';
-  for (std::uint8_t i = 0; i < text.length; ++i) {
-    std::uint8_t c = text.chars[i];
-    const Encoded& e = kText.byByte[c];
-    if (e.length == 1) {
-      *at++ = static_cast<char>(c);
+  std::size_t i = 0;
+  while (i < text.length) {
+    std::size_t left = text.length - i;
+    std::uint64_t eight;
+    std::memcpy(&eight, text.chars + i, 8);
+    std::uint64_t special = SpecialBytes(eight);
+    if (left < 8) special &= (std::uint64_t{1} << (8 * left)) - 1;
+    if (std::endian::native == std::endian::little && special == 0) {
+      std::memcpy(at, &eight, 8);
+      std::size_t taken = left < 8 ? left : 8;
+      at += taken;
+      i += taken;
       continue;
     }
-    std::memcpy(at, e.bytes, sizeof e.bytes);
-    at += e.length;
+    std::size_t end = left < 8 ? text.length : i + 8;
+    for (; i < end; ++i) at = PutEncoded(at, text.chars[i]);
   }
   *at++ = '"';
   return at;
 }
 
+// Every text field's eight-byte reads stay inside the record.
+constexpr bool ReadsStayInTheRecord(std::initializer_list<TextField> fields) {
+  for (TextField field : fields) {
+    if (field.offset + 1 + (field.max + 7) / 8 * 8 > kUserRecordSize) return false;
+  }
+  return true;
+}
+static_assert(ReadsStayInTheRecord({user::name, user::alias, user::location, user::systype,
+                                    user::phoneno, user::netaddrdata, user::subboard,
+                                    user::language}));
+
 char* PutTwo(char* at, int value) {
-  at[0] = static_cast<char>('0' + value / 10);
-  at[1] = static_cast<char>('0' + value % 10);
+  std::memcpy(at, kDigitPairs.text + 2 * value, 2);
   return at + 2;
 }
 
@@ -161,10 +199,9 @@ bool IsRealDate(RecordDate date) {
 
 char* PutDate(char* at, RecordDate date) {
   if (!IsRealDate(date)) return PutNull(at);
-  int year = 1900 + date.year;
   *at++ = '"';
-  at = PutTwo(at, year / 100);
-  at = PutTwo(at, year % 100);
+  at = PutTwo(at, 19 + date.year / 100);
+  at = PutTwo(at, date.year % 100);
   *at++ = '-';
   at = PutTwo(at, date.month);
   *at++ = '-';

@@ -44,20 +44,41 @@ inline int DigitCount(std::uint32_t value) {
   return digits;
 }
 
+// The decimal digits of 0 to 99, two by two.
+struct DigitPairs {
+  char text[200] = {};
+  constexpr DigitPairs() {
+    for (int i = 0; i < 100; ++i) {
+      text[2 * i] = static_cast<char>('0' + i / 10);
+      text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+inline constexpr DigitPairs kDigitPairs;
+
 // The shortest decimal form: a leading "-" when negative, no sign or leading
-// zeros otherwise. At most 11 characters.
+// zeros otherwise. At most 11 characters. Two digits a step, from the right.
 inline char* PutDecimal(char* at, std::int32_t value) {
   std::uint32_t rest = static_cast<std::uint32_t>(value);
   if (value < 0) {
     *at++ = '-';
     rest = 0u - rest;
   }
-  at += DigitCount(rest);
-  char* digit = at;
-  do {
-    *--digit = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
+  char digits[10];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  while (rest >= 100) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs.text + (rest % 100) * 2, 2);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs.text + rest * 2, 2);
+  } else {
+    *--p = static_cast<char>('0' + rest);
+  }
+  while (p < end) *at++ = *p++;
   return at;
 }
 
