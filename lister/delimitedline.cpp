@@ -1,6 +1,7 @@
 // The delimited export line of a user record.
 #include "lister/delimitedline.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "lister/codes.h"
@@ -20,10 +21,16 @@ static_assert(kMaxDelimitedLine <= kLineCapacity);
 // of the export for whoever reads it.
 char* PutQuotedText(char* at, TextView text) {
   *at++ = '"';
-  for (std::uint8_t i = 0; i < text.length; ++i) {
-    char c = static_cast<char>(text.chars[i]);
-    *at++ = c;
-    if (c == '"') *at++ = '"';
+  // The common text holds no quote and goes in one copy.
+  if (std::memchr(text.chars, '"', text.length) == nullptr) {
+    std::memcpy(at, text.chars, text.length);
+    at += text.length;
+  } else {
+    for (std::uint8_t i = 0; i < text.length; ++i) {
+      char c = static_cast<char>(text.chars[i]);
+      *at++ = c;
+      if (c == '"') *at++ = '"';
+    }
   }
   *at++ = '"';
   return at;
