@@ -60,7 +60,7 @@ windows-test: windows
 	cmake --build $(BUILD) -j $(JOBS) --target windows_tests
 	@# A wine prefix made once, without the prompts for its optional parts.
 	WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all wineboot -i >/dev/null 2>&1 || true
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '^WindowsPrograms'
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '^Windows(Programs|Nodes)'
 
 # Benchmarks against the floor of the work and against cut and mawk; figures
 # in the README. Not part of the tests. RECORDS=100000 for a quicker run.

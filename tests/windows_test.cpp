@@ -26,6 +26,7 @@ const std::string kUserlistExe = USERLIST_EXE;
 const std::string kFaultsExe = USERLIST_FAULTS_EXE;
 const std::string kPickcolExe = PICKCOL_EXE;
 const std::string kHoldOpenExe = HOLDOPEN_EXE;
+const std::string kLockNodeExe = LOCKNODE_EXE;
 
 // Skips when wine or the programs are missing on a developer's machine; in
 // CI they must be there.
@@ -298,6 +299,132 @@ TEST(WindowsPrograms, AReadThatMeetsALockWaitsAndTriesAgain) {
   while (next < retried.size() && retried[next].first == "output") ++next;
   ASSERT_LT(next, retried.size());
   EXPECT_EQ(retried[next], normal[k - 1]) << "the same read again";
+}
+
+// A Windows node under wine: locknode.exe locks a range with LockFileEx,
+// which wine holds as an ordinary record lock on the Linux file, so the Linux
+// userlist sees the node's lock. Stopped by its process id at the end.
+struct WineNode {
+  WineNode(const std::string& file, std::uint64_t start, std::uint64_t length, int holdMs,
+           const std::string& update = "") {
+    int input[2], output[2];
+    if (pipe(input) != 0 || pipe(output) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      dup2(input[0], 0);
+      dup2(output[1], 1);
+      for (int fd = 3; fd < 1024; ++fd) close(fd);
+      setenv("WINEDEBUG", "-all", 1);
+      std::vector<std::string> args = {kWine,
+                                       kLockNodeExe,
+                                       ZPath(file),
+                                       std::to_string(start),
+                                       std::to_string(length),
+                                       std::to_string(holdMs)};
+      if (!update.empty()) args.push_back(ZPath(update));
+      std::vector<char*> argv;
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      execv(kWine.c_str(), argv.data());
+      _exit(127);
+    }
+    close(input[0]);
+    close(output[1]);
+    input_ = input[1];
+    output_ = output[0];
+    std::string said;
+    pollfd ready{output_, POLLIN, 0};
+    while (said.find("locked") == std::string::npos && poll(&ready, 1, 60000) > 0) {
+      char buffer[64];
+      ssize_t count = read(output_, buffer, sizeof buffer);
+      if (count <= 0) break;
+      said.append(buffer, static_cast<std::size_t>(count));
+    }
+    locked = said.find("locked") != std::string::npos;
+  }
+  // Waits for a node that lets go by itself.
+  bool Finished() {
+    int status = 0;
+    bool done = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    pid = -1;
+    return done;
+  }
+  ~WineNode() {
+    if (input_ >= 0) close(input_);
+    if (pid > 0) {
+      long waited = 0;
+      while (waitpid(pid, nullptr, WNOHANG) == 0 && waited < 5000) {
+        usleep(20000);
+        waited += 20;
+      }
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (output_ >= 0) close(output_);
+  }
+  WineNode(const WineNode&) = delete;
+  WineNode& operator=(const WineNode&) = delete;
+  pid_t pid = -1;
+  bool locked = false;
+
+ private:
+  int input_ = -1;
+  int output_ = -1;
+};
+
+#define REQUIRE_WINE_NODE()                                                            \
+  do {                                                                                 \
+    REQUIRE_WINE();                                                                    \
+    if (!FileExists(kLockNodeExe)) FAIL() << "locknode.exe is missing from the build"; \
+  } while (0)
+
+std::uint64_t RecordStart(int n) {
+  return 256 + static_cast<std::uint64_t>(n - 1) * 256;
+}
+
+TEST(WindowsNodes, ALockedRecordIsWaitedForAndListedAsTheNodeLeftIt) {
+  REQUIRE_WINE_NODE();
+  TestBbs bbs;
+  const int n = 6;
+  UserRecord changed = bbs.users.records[n - 1];
+  SetText(changed, user::alias, "Changed Under Wine");
+  const std::string update = bbs.dir.path + "/update.bin";
+  WriteFileBytes(update, std::vector<std::uint8_t>(changed.bytes, changed.bytes + kUserRecordSize));
+  WineNode node(bbs.UserPath(), RecordStart(n), 256, 2000, update);
+  ASSERT_TRUE(node.locked);
+  RunOptions options;
+  options.cwd = bbs.home;
+  options.unsetEnv = {"KORVA"};
+  RunResult run = RunProgram(USERLIST_PATH, options);
+  EXPECT_TRUE(node.Finished());
+  bbs.users.records[n - 1] = changed;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, FixedListing(InOrder(bbs.users)));
+}
+
+TEST(WindowsNodes, ARecordLockedForGoodFailsAfterTheAttempts) {
+  REQUIRE_WINE_NODE();
+  TestBbs bbs;
+  bbs.config.timermethod = 3;
+  bbs.Write();
+  WineNode node(bbs.UserPath(), RecordStart(3), 256, -1);
+  ASSERT_TRUE(node.locked);
+  RunOptions options;
+  options.timeoutMs = 20000;
+  RunResult run = RunUserlist(bbs, {}, options);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(ToolLines(run.err), "READ Error 33 on file DATA\\USER.QRD\r\nI/O Error Code = 33\r\n");
+}
+
+TEST(WindowsNodes, ALockElsewhereIsNoHindrance) {
+  REQUIRE_WINE_NODE();
+  TestBbs bbs;
+  WineNode node(bbs.UserPath(), 100, 50, -1);
+  ASSERT_TRUE(node.locked);
+  RunResult run = RunUserlist(bbs, {});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.out == ReferenceText("sample-fixed.txt"));
+  EXPECT_EQ(run.err, "");
 }
 
 }  // namespace
