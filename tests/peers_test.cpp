@@ -15,11 +15,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -158,16 +158,13 @@ struct SmbLock {
              "--option=client min protocol=NT1", static_cast<char*>(nullptr));
       _exit(127);
     }
-    const std::string prompt = R"(smb: [^>]*> )";
-    if (!Await(prompt)) return;
+    if (!AwaitPrompt()) return;
     Say("posix");
-    if (!Await(prompt)) return;
+    if (!AwaitPrompt()) return;
     Say("posix_open " + file + " 0666");
-    std::smatch found;
-    if (!Await(R"(fnum (\d+))", &found)) return;
-    fnum_ = found[1];
+    if (!AwaitFileNumber()) return;
     Say("lock " + fnum_ + " w " + Hex(start) + " " + Hex(length));
-    if (!Await(prompt)) return;
+    if (!AwaitPrompt()) return;
     struct stat info;
     stat(hostFile.c_str(), &info);
     long deadline = NowMs() + 10000;
@@ -175,7 +172,7 @@ struct SmbLock {
   }
   void Unlock() {
     Say("unlock " + fnum_ + " " + Hex(start_) + " " + Hex(length_));
-    Await(R"(smb: [^>]*> )");
+    if (!AwaitPrompt()) ADD_FAILURE() << "smbclient did not answer the unlock";
   }
   ~SmbLock() {
     if (pid > 0) {
@@ -203,14 +200,15 @@ struct SmbLock {
       // The reads that follow time out and the test fails with its reason.
     }
   }
-  bool Await(const std::string& pattern, std::smatch* found = nullptr) {
-    std::regex wanted(pattern);
+  // Reads what smbclient says until found() finds something in it; found()
+  // returns where that ends, or npos.
+  template <typename Find>
+  bool Await(Find found) {
     long deadline = NowMs() + 20000;
     while (NowMs() < deadline) {
-      std::smatch match;
-      if (std::regex_search(said_, match, wanted)) {
-        if (found != nullptr) *found = match;
-        said_ = match.suffix();
+      std::size_t end = found(said_);
+      if (end != std::string::npos) {
+        said_ = said_.substr(end);
         return true;
       }
       pollfd ready{terminal_, POLLIN, 0};
@@ -221,6 +219,27 @@ struct SmbLock {
       said_.append(buffer, static_cast<std::size_t>(count));
     }
     return false;
+  }
+  // The prompt, "smb: \> " or "smb: /> ".
+  bool AwaitPrompt() {
+    return Await([](const std::string& text) {
+      std::size_t at = text.find("smb: ");
+      if (at == std::string::npos) return std::string::npos;
+      std::size_t end = text.find("> ", at);
+      return end == std::string::npos ? end : end + 2;
+    });
+  }
+  // "fnum N" of posix_open.
+  bool AwaitFileNumber() {
+    return Await([this](const std::string& text) {
+      std::size_t at = text.find("fnum ");
+      if (at == std::string::npos) return std::string::npos;
+      std::size_t end = at + 5;
+      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+      if (end == at + 5 || end == text.size()) return std::string::npos;
+      fnum_ = text.substr(at + 5, end - at - 5);
+      return end;
+    });
   }
   // A lock of smbd's on the file's range, as /proc/locks shows it.
   bool LockVisible(ino_t inode) const {
