@@ -112,6 +112,15 @@ TEST(WindowsPrograms, EveryFormatByteForByte) {
     EXPECT_TRUE(run.out == c.expected) << shown << ": " << run.out.substr(0, 200);
     EXPECT_EQ(run.err, "") << shown;
   }
+  // The usage, and a user file on its own given by its Windows path.
+  RunOptions bare;
+  bare.cwd = bbs.dir.path;
+  RunResult help = Userlist(bbs, {"/?"}, bare);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.substr(0, 15), "Usage: userlist");
+  RunResult alone = Userlist(bbs, {"--file", ZPath(bbs.UserPath())}, bare);
+  EXPECT_EQ(alone.exitCode, 0) << alone.err;
+  EXPECT_TRUE(alone.out == ReferenceText("sample-fixed.txt"));
 }
 
 TEST(WindowsPrograms, FailureLinesAndExitCodes) {
