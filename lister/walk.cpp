@@ -50,23 +50,17 @@ std::uint32_t GridIndex(const ReachedSet& reached, std::uint32_t position) {
   return reached.shift >= 0 ? position >> reached.shift : position / reached.recsize;
 }
 
-bool WasReached(const ReachedSet& reached, std::uint32_t position) {
-  if (!OnGrid(reached, position)) return reached.offGrid.count(position) != 0;
-  std::uint32_t bit = GridIndex(reached, position);
-  if (bit / 64 >= reached.words.size()) return false;
-  return (reached.words[bit / 64] >> (bit % 64)) & 1u;
-}
-
-// Only positions that have been read are marked, so the bitmap never grows
-// beyond the file's records.
-void MarkReached(ReachedSet& reached, std::uint32_t position) {
-  if (!OnGrid(reached, position)) {
-    reached.offGrid.insert(position);
-    return;
-  }
+// Marks a record as reached and tells whether it was already. Only positions
+// that have been read are marked, so the bitmap never grows beyond the
+// file's records.
+bool ReachAgain(ReachedSet& reached, std::uint32_t position) {
+  if (!OnGrid(reached, position)) return !reached.offGrid.insert(position).second;
   std::uint32_t bit = GridIndex(reached, position);
   if (bit / 64 >= reached.words.size()) reached.words.resize(bit / 64 + 1, 0);
-  reached.words[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+  bool again = (reached.words[bit / 64] & mask) != 0;
+  reached.words[bit / 64] |= mask;
+  return again;
 }
 
 struct Walk {
@@ -87,23 +81,20 @@ WalkResult IoFailure(IoResult io) {
   return result;
 }
 
-WalkResult Visit(Walk& walk, std::int32_t n) {
-  IoResult read = ReadUserRecord(walk.files, n, walk.record, walk.waiting);
-  if (!read.ok()) return IoFailure(read);
-  MarkReached(walk.reached, RecordPosition(walk.files.user, n));
-  return WalkResult{};
-}
-
 // In a sound tree every record is reached by one link only. A link to a
 // record the walk has reached already (a loop, or two links to one subtree)
-// would list records again or never end, so it ends the walk; the verdict
-// depends on the links alone, not on what else the file holds.
-WalkResult FollowLink(const Walk& walk, std::int32_t from, std::int32_t to) {
-  if (!WasReached(walk.reached, RecordPosition(walk.files.user, to))) return WalkResult{};
+// would list records again or never end, so it ends the walk, before the
+// record is listed again; the verdict depends on the links alone, not on
+// what else the file holds. Each record is marked when it is first read, one
+// look at the set per record.
+WalkResult Visit(Walk& walk, std::int32_t n, std::int32_t from) {
+  IoResult read = ReadUserRecord(walk.files, n, walk.record, walk.waiting);
+  if (!read.ok()) return IoFailure(read);
+  if (!ReachAgain(walk.reached, RecordPosition(walk.files.user, n))) return WalkResult{};
   WalkResult result;
   result.end = WalkEnd::kLinkReached;
   result.from = from;
-  result.to = to;
+  result.to = n;
   return result;
 }
 
@@ -139,12 +130,13 @@ WalkResult WalkUserTree(UserFiles& files, std::int32_t root, const ListOptions& 
   Walk walk{files, options, waiting, {}, {}, {}, {}, {}};
   SetGrid(walk.reached, files.user.recsize, files.user.base);
   std::int32_t n = root;
+  std::int32_t from = 0;  // the record whose link led to n
   for (;;) {
-    if (WalkResult visited = Visit(walk, n); !visited.ok()) return visited;
+    if (WalkResult visited = Visit(walk, n, from); !visited.ok()) return visited;
     std::int32_t left = ReadInt32(walk.record, user::left);
     if (left != 0) {
-      if (WalkResult link = FollowLink(walk, n, left); !link.ok()) return link;
       walk.pending.push_back(n);
+      from = n;
       n = left;
       continue;
     }
@@ -152,7 +144,7 @@ WalkResult WalkUserTree(UserFiles& files, std::int32_t root, const ListOptions& 
       if (WalkResult written = WriteRecordLine(walk); !written.ok()) return written;
       std::int32_t right = ReadInt32(walk.record, user::right);
       if (right != 0) {
-        if (WalkResult link = FollowLink(walk, n, right); !link.ok()) return link;
+        from = n;
         n = right;
         break;
       }
