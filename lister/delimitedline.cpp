@@ -21,12 +21,25 @@ static_assert(kMaxDelimitedLine <= kLineCapacity);
 // of the export for whoever reads it.
 char* PutQuotedText(char* at, TextView text) {
   *at++ = '"';
-  // The common text holds no quote and goes in one copy.
-  if (std::memchr(text.chars, '"', text.length) == nullptr) {
-    std::memcpy(at, text.chars, text.length);
-    at += text.length;
-  } else {
-    for (std::uint8_t i = 0; i < text.length; ++i) {
+  // Eight characters at a time while none is a quote; the reads of eight stay
+  // inside the text's field (the JSON line proves the same of every field),
+  // and what is written past the text is written over by what follows.
+  std::size_t i = 0;
+  while (i < text.length) {
+    std::size_t left = text.length - i;
+    std::uint64_t eight;
+    std::memcpy(&eight, text.chars + i, 8);
+    std::uint64_t quotes = BytesEqualTo(eight, '"');
+    if (left < 8) quotes &= (std::uint64_t{1} << (8 * left)) - 1;
+    if (quotes == 0) {
+      std::memcpy(at, text.chars + i, 8);
+      std::size_t taken = left < 8 ? left : 8;
+      at += taken;
+      i += taken;
+      continue;
+    }
+    std::size_t end = left < 8 ? text.length : i + 8;
+    for (; i < end; ++i) {
       char c = static_cast<char>(text.chars[i]);
       *at++ = c;
       if (c == '"') *at++ = '"';

@@ -127,14 +127,9 @@ char* PutNull(char* at) {
 
 // Whether any of the eight bytes (lowest first) needs more than itself in a
 // JSON string: a control character, a byte of the upper half, '"' or '\'.
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-constexpr std::uint64_t HasZeroByte(std::uint64_t v) {
-  return (v - kOnes) & ~v & kHighs;
-}
 constexpr std::uint64_t SpecialBytes(std::uint64_t w) {
-  return (w & kHighs) | ((w - 0x20 * kOnes) & ~w & kHighs) | HasZeroByte(w ^ ('"' * kOnes)) |
-         HasZeroByte(w ^ ('\\' * kOnes));
+  return (w & kEveryHighBit) | ((w - 0x20 * kEveryByte) & ~w & kEveryHighBit) |
+         BytesEqualTo(w, '"') | BytesEqualTo(w, '\\');
 }
 
 char* PutEncoded(char* at, std::uint8_t c) {

@@ -44,6 +44,17 @@ inline int DigitCount(std::uint32_t value) {
   return digits;
 }
 
+// Eight bytes at a time: whether any of them is c (lowest byte first; a byte
+// above the one found may be flagged too, never one below).
+inline constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+inline constexpr std::uint64_t kEveryHighBit = 0x8080808080808080ULL;
+constexpr std::uint64_t ZeroBytes(std::uint64_t v) {
+  return (v - kEveryByte) & ~v & kEveryHighBit;
+}
+constexpr std::uint64_t BytesEqualTo(std::uint64_t eight, char c) {
+  return ZeroBytes(eight ^ (static_cast<std::uint8_t>(c) * kEveryByte));
+}
+
 // The decimal digits of 0 to 99, two by two.
 struct DigitPairs {
   char text[200] = {};
