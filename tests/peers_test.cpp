@@ -245,7 +245,11 @@ struct SmbLock {
   bool LockVisible(ino_t inode) const {
     std::ifstream locks("/proc/locks");
     std::string line;
-    std::string key = ":" + std::to_string(inode) + " " + std::to_string(start_) + " ";
+    std::string key(":");
+    key += std::to_string(inode);
+    key += ' ';
+    key += std::to_string(start_);
+    key += ' ';
     while (std::getline(locks, line)) {
       if (line.find(key) != std::string::npos) return true;
     }

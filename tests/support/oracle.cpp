@@ -94,7 +94,9 @@ std::string Decimal(long value) {
 }
 
 std::string TwoDigits(int value) {
-  return (value < 10 ? "0" : "") + Decimal(value);
+  std::string digits = Decimal(value);
+  if (value < 10) digits.insert(digits.begin(), '0');
+  return digits;
 }
 
 std::string Date(const UserRecord& r, int offset, char separator, bool fixed) {
