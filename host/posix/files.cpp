@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "host/fault.h"
+#include "host/filecalls.h"
 
 namespace {
 
@@ -33,20 +34,8 @@ int Descriptor(const HostFile& file) {
   return static_cast<int>(file.handle);
 }
 
-// Records why the call failed and returns its DOS number.
-std::uint16_t Refused(HostFile& file, HostError error) {
-  file.reason = error.reason;
-  return error.dos;
-}
-
 std::uint16_t FailWithErrno(HostFile& file) {
   return Refused(file, HostErrorFromSystemError(errno));
-}
-
-std::uint16_t Injected(HostFile& file, HostCall call) {
-  std::uint16_t injected = InjectedFault(call, file.path);
-  if (injected != kDosOk) file.reason = HostReason::kInjected;
-  return injected;
 }
 
 // Whether another program holds a lock that a write lock on the range would
@@ -96,37 +85,13 @@ std::uint32_t DosSize(off_t size) {
                                                       : static_cast<std::uint32_t>(size);
 }
 
-std::uint16_t Resolve(HostFile& file) {
-  if (file.path[0] == '\0') {
-    file.hostPath[0] = '\0';
-    return Refused(file, HostError{kDosPathNotFound, HostReason::kPathTooLong});
-  }
-  HostReason reason = HostReason::kNone;
-  std::uint16_t result = ResolveDosPath(file.path, file.hostPath, sizeof file.hostPath, &reason);
-  if (result != kDosOk) return Refused(file, HostError{result, reason});
-  return kDosOk;
-}
-
-}  // namespace
-
-std::uint16_t SetFilePath(HostFile& file, const char* dosPath) {
-  std::size_t length = std::strlen(dosPath);
-  file.hostPath[0] = '\0';
-  if (length > kMaxDosPath) {
-    file.path[0] = '\0';
-    return Refused(file, HostError{kDosPathNotFound, HostReason::kPathTooLong});
-  }
-  std::memcpy(file.path, dosPath, length + 1);
-  return kDosOk;
-}
-
-namespace {
-
 // Whether the host refused an open for writing because the file or its file
 // system may not be written, so that reading alone may still be allowed.
 bool RefusedForWriting(int error) {
   return error == EACCES || error == EROFS || error == EPERM;
 }
+
+}  // namespace
 
 // Opens the resolved host path. Not blocking on the open keeps a FIFO or a
 // device from stalling the run; such files are refused. A lock on the byte
@@ -158,28 +123,6 @@ std::uint16_t OpenResolved(HostFile& file, bool readOnlyOnly) {
   file.handle = handle;
   file.open = true;
   return kDosOk;
-}
-
-}  // namespace
-
-std::uint16_t OpenExistingFile(HostFile& file) {
-  // Opening a file that is open already starts afresh, as a DOS reset does,
-  // rather than losing the handle.
-  CloseFile(file);
-  if (std::uint16_t injected = Injected(file, HostCall::kOpen)) return injected;
-  if (std::uint16_t result = Resolve(file)) return result;
-  return OpenResolved(file, false);
-}
-
-std::uint16_t OpenHostFileForReading(HostFile& file, const char* hostPath) {
-  CloseFile(file);
-  std::snprintf(file.path, sizeof file.path, "%s", hostPath);
-  std::snprintf(file.hostPath, sizeof file.hostPath, "%s", hostPath);
-  if (std::uint16_t injected = Injected(file, HostCall::kOpen)) return injected;
-  if (std::strlen(hostPath) >= sizeof file.hostPath) {
-    return Refused(file, HostError{kDosPathNotFound, HostReason::kPathTooLong});
-  }
-  return OpenResolved(file, true);
 }
 
 std::uint16_t ReadFileAt(HostFile& file, std::uint32_t position, void* buffer,

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "host/fault.h"
+#include "host/filecalls.h"
 
 namespace {
 
@@ -17,37 +18,24 @@ HANDLE Handle(const HostFile& file) {
   return reinterpret_cast<HANDLE>(file.handle);
 }
 
-// Records why the call failed and returns its DOS number.
-std::uint16_t Refused(HostFile& file, HostError error) {
-  file.reason = error.reason;
-  return error.dos;
-}
-
 std::uint16_t FailWithLastError(HostFile& file) {
   return Refused(file, HostErrorFromSystemError(static_cast<long>(GetLastError())));
-}
-
-std::uint16_t Injected(HostFile& file, HostCall call) {
-  std::uint16_t injected = InjectedFault(call, file.path);
-  if (injected != kDosOk) file.reason = HostReason::kInjected;
-  return injected;
-}
-
-std::uint16_t Resolve(HostFile& file) {
-  if (file.path[0] == '\0') {
-    file.hostPath[0] = '\0';
-    return Refused(file, HostError{kDosPathNotFound, HostReason::kPathTooLong});
-  }
-  HostReason reason = HostReason::kNone;
-  std::uint16_t result = ResolveDosPath(file.path, file.hostPath, sizeof file.hostPath, &reason);
-  if (result != kDosOk) return Refused(file, HostError{result, reason});
-  return kDosOk;
 }
 
 HANDLE OpenShared(const char* path, DWORD access) {
   return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
+
+OVERLAPPED At(std::uint64_t position) {
+  OVERLAPPED at;
+  std::memset(&at, 0, sizeof at);
+  at.Offset = static_cast<DWORD>(position);
+  at.OffsetHigh = static_cast<DWORD>(position >> 32);
+  return at;
+}
+
+}  // namespace
 
 // Opens the resolved path deny-none: for reading and writing, or for reading
 // only where writing is refused (a read-only file or medium). Another
@@ -76,45 +64,6 @@ std::uint16_t OpenResolved(HostFile& file, bool readOnlyOnly) {
   file.handle = reinterpret_cast<std::intptr_t>(handle);
   file.open = true;
   return kDosOk;
-}
-
-OVERLAPPED At(std::uint64_t position) {
-  OVERLAPPED at;
-  std::memset(&at, 0, sizeof at);
-  at.Offset = static_cast<DWORD>(position);
-  at.OffsetHigh = static_cast<DWORD>(position >> 32);
-  return at;
-}
-
-}  // namespace
-
-std::uint16_t SetFilePath(HostFile& file, const char* dosPath) {
-  std::size_t length = std::strlen(dosPath);
-  file.hostPath[0] = '\0';
-  if (length > kMaxDosPath) {
-    file.path[0] = '\0';
-    return Refused(file, HostError{kDosPathNotFound, HostReason::kPathTooLong});
-  }
-  std::memcpy(file.path, dosPath, length + 1);
-  return kDosOk;
-}
-
-std::uint16_t OpenExistingFile(HostFile& file) {
-  CloseFile(file);
-  if (std::uint16_t injected = Injected(file, HostCall::kOpen)) return injected;
-  if (std::uint16_t result = Resolve(file)) return result;
-  return OpenResolved(file, false);
-}
-
-std::uint16_t OpenHostFileForReading(HostFile& file, const char* hostPath) {
-  CloseFile(file);
-  std::snprintf(file.path, sizeof file.path, "%s", hostPath);
-  std::snprintf(file.hostPath, sizeof file.hostPath, "%s", hostPath);
-  if (std::uint16_t injected = Injected(file, HostCall::kOpen)) return injected;
-  if (std::strlen(hostPath) >= sizeof file.hostPath) {
-    return Refused(file, HostError{kDosPathNotFound, HostReason::kPathTooLong});
-  }
-  return OpenResolved(file, true);
 }
 
 std::uint16_t ReadFileAt(HostFile& file, std::uint32_t position, void* buffer,
