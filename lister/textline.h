@@ -35,15 +35,6 @@ inline char* PutBytes(char* at, const void* bytes, std::size_t count) {
   return at + count;
 }
 
-inline int DigitCount(std::uint32_t value) {
-  int digits = 1;
-  while (value >= 10) {
-    value /= 10;
-    ++digits;
-  }
-  return digits;
-}
-
 // Eight bytes at a time: whether any of them is c (lowest byte first; a byte
 // above the one found may be flagged too, never one below).
 inline constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
@@ -91,12 +82,4 @@ inline char* PutDecimal(char* at, std::int32_t value) {
   }
   while (p < end) *at++ = *p++;
   return at;
-}
-
-// The checked append of a TextLine: it never writes past the capacity; a line
-// that would is cut there. No record reaches it (see kLineCapacity).
-inline void AppendBytes(TextLine& line, const void* bytes, std::size_t count) {
-  if (count > kLineCapacity - line.length) count = kLineCapacity - line.length;
-  std::memcpy(line.bytes + line.length, bytes, count);
-  line.length += count;
 }
