@@ -1,5 +1,8 @@
 # Front door of the build: `make run` lists the sample BBS, `make test` builds
-# and runs every test. Both configure the CMake build in $(BUILD) first.
+# and runs every test. Both configure the CMake build in $(BUILD) first; what
+# CMake and the compiler say goes to $(BUILD)/build.log and is shown only
+# when the build fails.
+MAKEFLAGS += --no-print-directory
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -7,17 +10,28 @@ PREFIX ?= /usr/local
 
 .PHONY: build test sanitize fuzz run bench install package windows windows-test format clean
 
-build:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
+# Configures and builds TARGET (all when empty) quietly into $(BUILD).
+TARGET ?=
+define quiet_build
+	@mkdir -p $(BUILD)
+	@echo "building in $(BUILD) (log: $(BUILD)/build.log)"
+	@{ cmake -S . -B $(BUILD) $(CMAKE_FLAGS) && \
+	   cmake --build $(BUILD) -j $(JOBS) $(if $(1),--target $(1)); } > $(BUILD)/build.log 2>&1 || \
+	  { cat $(BUILD)/build.log; echo "the build failed; its log is $(BUILD)/build.log"; exit 1; }
+endef
 
+build:
+	$(call quiet_build,$(TARGET))
+
+# A dot for each test that passes, ctest's summary, and the whole output of
+# any test that fails.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@sh tools/runtests $(BUILD) -j $(JOBS)
 
 # The whole test suite again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer; any report fails a test.
 sanitize:
-	$(MAKE) test BUILD=$(BUILD)-asan CMAKE_FLAGS="$(CMAKE_FLAGS) -DSANITIZE=ON"
+	@$(MAKE) test BUILD=$(BUILD)-asan CMAKE_FLAGS="$(CMAKE_FLAGS) -DSANITIZE=ON"
 
 # The libFuzzer targets, built with clang and run for FUZZ_SECONDS each from
 # the seed corpora in fuzz/corpus (new inputs go to the build folder).
@@ -35,13 +49,15 @@ fuzz:
 
 # The listing, not the build's chatter: the build speaks only when it fails.
 run:
+	@mkdir -p $(BUILD)
 	@{ cmake -S . -B $(BUILD) $(CMAKE_FLAGS) && cmake --build $(BUILD) -j $(JOBS) --target userlist; } \
-	  > $(BUILD).log 2>&1 || { cat $(BUILD).log; exit 1; }
+	  > $(BUILD)/build.log 2>&1 || { cat $(BUILD)/build.log; exit 1; }
 	@cd examples/bbs && ../../$(BUILD)/lister/userlist /l
 
 # Both programs and their manual pages under PREFIX (and DESTDIR, when set).
+# The programs are stripped of their symbols and debug sections on the way.
 install: build
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # The Debian package, in $(BUILD).
 package: build
@@ -51,16 +67,19 @@ package: build
 # both, the README and the manual pages as text.
 WINDOWS_BUILD ?= build-windows
 windows:
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@$(MAKE) build BUILD=$(WINDOWS_BUILD) \
+	  CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)"
 
-# The end-to-end tests of the Windows programs, run under wine.
+# The end-to-end tests of the Windows programs, run under wine in a wine
+# prefix of their own under the Windows build, never the user's ~/.wine.
+WINEPREFIX := $(CURDIR)/$(WINDOWS_BUILD)/wine-prefix
 windows-test: windows
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DWINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD)
-	cmake --build $(BUILD) -j $(JOBS) --target windows_tests
-	@# A wine prefix made once, without the prompts for its optional parts.
-	WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all wineboot -i >/dev/null 2>&1 || true
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '^Windows(Programs|Nodes)'
+	@$(MAKE) build TARGET=windows_tests \
+	  CMAKE_FLAGS="$(CMAKE_FLAGS) -DWINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD)"
+	@# The prefix is made once, without the prompts for its optional parts.
+	@WINEPREFIX=$(WINEPREFIX) WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all \
+	  wineboot -i >/dev/null 2>&1 || true
+	@WINEPREFIX=$(WINEPREFIX) sh tools/runtests $(BUILD) -j $(JOBS) -R '^Windows(Programs|Nodes)'
 
 # Benchmarks against the floor of the work and against cut and mawk; figures
 # in the README. Not part of the tests. RECORDS=100000 for a quicker run.

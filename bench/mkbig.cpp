@@ -1,5 +1,5 @@
 // mkbig: writes a large BBS folder for the benchmarks.
-//   mkbig DIR [--records N] [--shape balanced|random|left]
+//   mkbig DIR [--records N] [--shape balanced|random|left] [--force]
 // balanced: a perfectly balanced tree whose records lie in random file order;
 // random:   records added in random order, as a BBS adds users, and linked by
 //           name, so the tree is as deep as random insertion makes it;
@@ -16,13 +16,73 @@
 #include <vector>
 
 #include "fixture/bbsfiles.h"
+#include "fixture/commandline.h"
 #include "fixture/userfields.h"
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr, "usage: mkbig DIR [--records N] [--shape balanced|random|left]\n");
+constexpr const char kUsage[] =
+    "Usage: mkbig DIR [--records N] [--shape balanced|random|left] [--force]\n"
+    "Writes a BBS of N generated users (1000000 unless given) into DIR, linked as\n"
+    "a balanced tree in random file order, in random insertion order, or as a\n"
+    "chain of left children N levels deep. A folder that holds a BBS already is\n"
+    "left alone unless --force is given.\n";
+
+// The most records a user file can hold: its bytes are addressed in 32 bits,
+// and record 1 begins at byte 256.
+constexpr std::uint64_t kMaxRecords = (0x100000000ULL - 256) / 256;
+
+struct Request {
+  std::string home;
+  std::size_t count = 1000000;
+  std::string shape = "balanced";
+  bool force = false;
+};
+
+int Refuse(const std::string& what, const char* detail) {
+  std::fprintf(stderr, "mkbig: %s: %s\n", what.c_str(), detail);
   return 2;
+}
+
+// Reads the command line into request; returns -1 to go on, else the exit
+// code (0 after --help).
+int ReadArguments(int argc, char** argv, Request& request) {
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    bool valued = argument == "--records" || argument == "--shape";
+    if (valued && i + 1 == argc) return Refuse(argument, "needs a value (see mkbig --help)");
+    if (argument == "--help" || argument == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (argument == "--force") {
+      request.force = true;
+    } else if (argument == "--records") {
+      std::uint64_t count = 0;
+      if (!ParseCount(argv[++i], kMaxRecords, &count)) {
+        return Refuse(argv[i], "not a number of records from 0 to 16777215");
+      }
+      request.count = static_cast<std::size_t>(count);
+    } else if (argument == "--shape") {
+      request.shape = argv[++i];
+      if (request.shape != "balanced" && request.shape != "random" && request.shape != "left") {
+        return Refuse(request.shape, "not a shape: balanced, random or left");
+      }
+    } else if (argument[0] == '-') {
+      return Refuse(argument, "no such option (see mkbig --help)");
+    } else if (request.home.empty()) {
+      request.home = argument;
+    } else {
+      return Refuse(argument, "one folder only (see mkbig --help)");
+    }
+  }
+  if (request.home.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (!request.force && HoldsBbs(request.home)) {
+    return Refuse(request.home, "holds a BBS already; give --force to write over it");
+  }
+  return -1;
 }
 
 // Record numbers of the tree in name order: slot[i] is the record that holds
@@ -60,20 +120,11 @@ std::int32_t LinkRandom(std::vector<UserRecord>& records,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
-  std::string home = argv[1];
-  std::size_t count = 1000000;
-  std::string shape = "balanced";
-  for (int i = 2; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--records") == 0) {
-      count = std::strtoul(argv[i + 1], nullptr, 10);
-    } else if (std::strcmp(argv[i], "--shape") == 0) {
-      shape = argv[i + 1];
-    } else {
-      return Usage();
-    }
-  }
-  if (shape != "balanced" && shape != "random" && shape != "left") return Usage();
+  Request request;
+  if (int code = ReadArguments(argc, argv, request); code >= 0) return code;
+  const std::string& home = request.home;
+  const std::size_t count = request.count;
+  const std::string& shape = request.shape;
 
   std::mt19937_64 random(20261222);
   // The users, and each one's rank in name order.

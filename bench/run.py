@@ -99,7 +99,8 @@ def main():
     for shape in ("balanced", "left", "random"):
         home = os.path.join(work, f"{shape}-{n}")
         if not os.path.exists(os.path.join(home, "DATA", "USER.QRD")):
-            subprocess.run([mkbig, home, "--records", str(n), "--shape", shape], check=True)
+            subprocess.run([mkbig, home, "--records", str(n), "--shape", shape, "--force"],
+                           check=True)
         formats = [([], "fixed"), (["/d"], "delimited")]
         if shape == "balanced":
             formats.append((["/j"], "json"))

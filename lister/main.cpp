@@ -11,8 +11,8 @@
 namespace {
 
 constexpr const char* kUsage[] = {
-    "Usage: userlist [/l] [/d] [//]",
-    "       userlist --file PATH [/l] [/d] [//]",
+    "Usage: userlist [/l] [/d] [//] [/j]",
+    "       userlist --file PATH [/l] [/d] [//] [/j]",
     "Lists the user file of a multi-node BBS, one line per user in the order of its tree.",
     "",
     "  /l, /L         the column legend first, once for each /l",
@@ -27,7 +27,7 @@ constexpr const char* kUsage[] = {
     "  KORVA          the BBS's home folder",
     "  DOSDRIVE_C     the host folder of DOS drive C: (any letter, as a capital)",
     "",
-    "Output is code page 437 with CR LF:  userlist /l | iconv -f CP437 | less -S",
+    "Output is code page 437 with CR LF:  userlist /l | iconv -f CP437 -t UTF-8 | less -S",
     "Messages go to standard error. The manual: man userlist",
 };
 

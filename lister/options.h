@@ -1,6 +1,6 @@
 // The lister's options, from its command line. Every argument is compared
-// whole; anything that is not an option is ignored, so that old scripts that
-// pass more still run.
+// whole; anything that is not an option is ignored, so that scripts that pass
+// more arguments still run.
 #pragma once
 
 struct ListOptions {

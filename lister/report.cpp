@@ -285,7 +285,7 @@ void WriteRunTimeErrorLine(std::uint16_t number, const char* what) {
   WriteLine(line);
 }
 
-// The failure lines of the outcome, word for word as sysops know them;
+// The failure lines of the outcome in their fixed wording;
 // returns the I/O error code they ended with, 0 for none.
 std::uint16_t WriteToolLines(const RunOutcome& outcome, const UserFiles& files) {
   const IoResult& io = outcome.io;

@@ -1,7 +1,7 @@
 // How a run of userlist ends: its exit code from one table, and its messages
-// on standard error: the failure lines that sysops and their scripts know,
-// word for word, followed by one line that names the file, where it was
-// looked for, why it failed, and what to do.
+// on standard error: the failure lines in their fixed wording, which scripts
+// may match, followed by one line that names the file, where it was looked
+// for, why it failed, and what to do.
 #pragma once
 
 #include <cstddef>

@@ -13,9 +13,8 @@
 
 namespace {
 
-// Exit codes. 1 is the bad argument, as scripts have long known it; the two
-// I/O failures get codes of their own so that a script can tell them from it
-// and from success.
+// Exit codes. 1 is the bad argument; the two I/O failures get codes of their
+// own so that a script can tell them from it and from success.
 constexpr int kExitDone = 0;
 constexpr int kExitBadArgument = 1;
 constexpr int kExitWriteFailed = 2;

@@ -58,11 +58,10 @@ void WaitForAnotherNode(const Waiting& waiting, WaitEpisode& episode, const IoRe
 // A handle opened before another node lengthened the file may go on seeing
 // the old size where a file system caches it; opening a second handle on the
 // same path, with its size query, makes it look at the file's present size.
-// The BBS's own programs then copy the grown tail from the second handle back
-// over itself through the first. That copy is left out: every handle here
-// shares one view of the file, and between its read and its write another
-// node may change those very bytes, which the copy would then put back as
-// they were. A second handle that cannot be opened changes nothing.
+// No bytes are copied from the second handle to the first: every handle here
+// shares one view of the file, and a copy of the grown tail back over itself
+// could put back bytes that another node changed between its read and its
+// write. A second handle that cannot be opened changes nothing.
 IoResult RefreshFileSize(HostFile& file) {
   std::uint32_t size = 0;
   IoResult result = SizeOf(file, &size);

@@ -8,7 +8,7 @@ build=$1
 sample=$2
 reference=$3
 version=$4
-for tool in dpkg-deb cpack; do
+for tool in dpkg-deb cpack readelf; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed" >&2; exit 77; }
 done
 work=$(mktemp -d)
@@ -23,12 +23,27 @@ fail() { echo "package: $*" >&2; exit 1; }
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "wrong architecture"
 dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "no dependency on libc6"
 dpkg-deb -f "$deb" Description | grep -q "multi-node BBS" || fail "no description"
+for format in fixed-column comma-separated "JSON Lines"; do
+  dpkg-deb -f "$deb" Description | grep -q "$format" || fail "the description omits $format"
+done
 
 dpkg-deb -x "$deb" "$work/root"
 for page in userlist pickcol; do
   [ -f "$work/root/usr/share/man/man1/$page.1.gz" ] || fail "no manual page $page(1)"
 done
 [ -f "$work/root/usr/share/doc/bbs-userlist/copyright" ] || fail "no copyright file"
+
+# Installed programs carry no symbols and no debug sections, in the package
+# and through the install rule alike.
+stripped() {
+  if readelf -S "$1" | grep -q -E '\.(symtab|debug_)'; then return 1; fi
+}
+DESTDIR="$work/installed" cmake --install "$build" --prefix /usr/local --strip >/dev/null ||
+  fail "cmake --install failed"
+for program in userlist pickcol; do
+  stripped "$work/root/usr/bin/$program" || fail "$program in the package is not stripped"
+  stripped "$work/installed/usr/local/bin/$program" || fail "$program as installed is not stripped"
+done
 
 cp -r "$sample" "$work/bbs"
 (cd "$work/bbs" && "$work/root/usr/bin/userlist") >"$work/listing.txt"

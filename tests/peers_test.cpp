@@ -16,12 +16,10 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fixture/userfields.h"
@@ -280,9 +278,11 @@ class SambaPeers : public ::testing::Test {
   std::unique_ptr<SambaServer> server;
 };
 
-// A client locks a record through the share, changes it and lets go after
-// two seconds: the listing waits, tells of the wait, and shows the record as
-// the client left it.
+// A client locks a record through the share, and the record is changed and
+// the lock let go once the listing tells of its wait (after two seconds of
+// it): the listing waits, tells of the wait, and shows the record as the
+// client left it. The release follows the notice, not a guessed time, so
+// the wait is always long enough to be told.
 TEST_F(SambaPeers, ARecordLockedThroughTheShareIsWaitedFor) {
   REQUIRE_SAMBA();
   ASSERT_TRUE(server->ready) << "smbd did not start";
@@ -291,22 +291,24 @@ TEST_F(SambaPeers, ARecordLockedThroughTheShareIsWaitedFor) {
   ASSERT_TRUE(client.locked) << "the lock is not visible in /proc/locks";
   UserRecord changed = bbs.users.records[n - 1];
   SetText(changed, user::alias, "Changed Over SMB");
-  std::thread node([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  bool released = false;
+  RunOptions options;
+  options.cwd = bbs.home;
+  options.unsetEnv = {"KORVA"};
+  options.onOutput = [&](const RunResult& sofar) {
+    if (released || sofar.err.empty()) return;
+    released = true;
     std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());
     std::copy(changed.bytes, changed.bytes + kUserRecordSize, bytes.begin() + RecordStart(n));
     WriteFileBytes(bbs.UserPath(), bytes);
     client.Unlock();
-  });
-  RunOptions options;
-  options.cwd = bbs.home;
-  options.unsetEnv = {"KORVA"};
+  };
   RunResult run = RunProgram(kUserlist, options);
-  node.join();
   bbs.users.records[n - 1] = changed;
+  EXPECT_TRUE(released);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, FixedListing(InOrder(bbs.users)));
-  EXPECT_NE(run.err.find("userlist: waiting for another node to release bytes"), std::string::npos);
+  EXPECT_EQ(run.err.rfind("userlist: waiting for another node to release bytes", 0), 0u) << run.err;
   EXPECT_TRUE(ReadFileBytes(bbs.AliasPath()) == AliasFileBytes(SampleUsers()));
 }
 

@@ -337,6 +337,9 @@ TEST(PickcolOutput, AtATerminalEachLineAppearsAtOnce) {
   ASSERT_EQ(write(input[1], (line + "\r\n").data(), 344), 344);
   std::string shown;
   pollfd ready{terminal, POLLIN, 0};
+  // The line is waited for, not timed: 5 s without a byte from the terminal
+  // means it was held back (input stays open, so a buffering picker writes
+  // nothing until the test gives up), however slow the machine.
   while (shown.find(Columns(line, 1, 25)) == std::string::npos && poll(&ready, 1, 5000) > 0) {
     char buffer[512];
     ssize_t count = read(terminal, buffer, sizeof buffer);

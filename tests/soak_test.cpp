@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -171,6 +172,35 @@ class Node {
   int fd_;
 };
 
+// A listing may end early only as documented: a link caught mid-change by
+// the read (the lister takes no locks) that points past the end, or a walk
+// led round by links changed under it. Each end has its exact lines on
+// standard error, and a complete listing none but the notice of a long wait.
+void CheckOutcome(const RunResult& run) {
+  const std::string& err = run.err;
+  if (run.exitCode == 0) {
+    // Records moved by a rotation while the walk passes may be missed or
+    // listed twice; that the listing is whole is all a lock-free reader has.
+    std::size_t at = 0;
+    const std::string notice = "userlist: waiting for another node to release ";
+    while (at < err.size() && err.compare(at, notice.size(), notice) == 0) {
+      std::size_t end = err.find("\r\n", at);
+      if (end == std::string::npos) break;
+      at = end + 2;
+    }
+    EXPECT_EQ(err.substr(at), "") << "a complete listing tells nothing but a long wait";
+  } else if (run.exitCode == 2) {
+    const std::string lines =
+        "READ Error 100 on file DATA\\USER.QRD\r\nI/O Error Code = 100\r\n" + kShortReadExplanation;
+    EXPECT_EQ(ToolLines(err), lines) << err;
+    EXPECT_EQ(ExplanationLine(err).rfind("userlist: cannot read USER.QRD: ", 0), 0u) << err;
+  } else {
+    EXPECT_EQ(run.exitCode, 4) << err;
+    EXPECT_EQ(ToolLines(err).rfind("TREE Error: record ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+  }
+}
+
 TEST(Soak, ListingsBesideABusyNode) {
   TestBbs bbs;
   bbs.users.records.clear();
@@ -218,23 +248,9 @@ TEST(Soak, ListingsBesideABusyNode) {
       at += 344;
       ++lines;
     }
-    std::string rest = out.substr(at);
-    // A listing may end early only as documented: a link caught mid-change by
-    // the read (the lister takes no locks) that points past the end, or a walk
-    // led round by links changed under it.
-    if (run.exitCode == 0) {
-      ++complete;
-      // Records moved by a rotation while the walk passes may be missed or
-      // listed twice; that the listing is whole is all a lock-free reader has.
-      EXPECT_EQ(rest, "");
-    } else if (run.exitCode == 2) {
-      EXPECT_EQ(rest.rfind("READ Error 100 on file DATA\\USER.QRD\r\nI/O Error Code = 100\r\n", 0),
-                0u)
-          << rest;
-    } else {
-      EXPECT_EQ(run.exitCode, 4) << rest;
-      EXPECT_EQ(rest.rfind("TREE Error", 0), 0u) << rest;
-    }
+    EXPECT_EQ(out.substr(at), "") << "standard output holds whole lines only";
+    CheckOutcome(run);
+    complete += run.exitCode == 0;
   }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_GE(runs, 2);

@@ -35,7 +35,11 @@ int NumberOfInOrder(const TestBbs& bbs, std::size_t k) {
 
 // A node holds a record locked for a second and changes it before letting go.
 // A lister that waits for the lock lists the new content; one that read
-// through the lock would list the old.
+// through the lock would list the old. Timing bounds what this shows, not
+// whether it passes: the node lets go 1.2 s after it locked, before the
+// listing starts; a lister that is slow to reach the record finds it already
+// changed and lists the same. The waits end about 1.5 s in, and a notice
+// needs more than 2 s, which leaves a loaded machine 0.5 s to spare.
 TEST(UserlistSharing, WaitsForALockedRecordAndListsItAsReleased) {
   for (LockKind kind : {LockKind::kProcess, LockKind::kOpenFile}) {
     TestBbs bbs;
@@ -58,24 +62,40 @@ TEST(UserlistSharing, WaitsForALockedRecordAndListsItAsReleased) {
   }
 }
 
-// A record held for three seconds: what was listed before it reaches the
-// reader of the pipe while userlist waits, and once it has waited two
-// seconds one notice on standard error says why.
+// A record held until userlist tells of its wait: what was listed before it
+// has reached the reader of the pipe by then, and one notice on standard
+// error says why nothing moves. The node lets go when it sees the notice,
+// not after a guessed time, so the wait is always long enough to be told.
 TEST(UserlistSharing, WhileWaitingTheListingSoFarIsOutAndANoticeSaysWhy) {
   TestBbs bbs;
   const std::size_t last = bbs.users.records.size() - 1;
   int n = NumberOfInOrder(bbs, last);  // the rightmost record: its ancestors are listed first
-  Locker node(bbs.UserPath(), RecordStart(bbs, n), 256, 3000);
-  RunResult run = RunUserlist(bbs, {});
+  Locker node(bbs.UserPath(), RecordStart(bbs, n), 256, -1);
+  std::size_t listedAtNotice = 0;
+  RunOptions options;
+  options.onOutput = [&](const RunResult& sofar) {
+    if (listedAtNotice == 0 && !sofar.err.empty()) {
+      listedAtNotice = sofar.out.size();
+      node.Release();
+    }
+  };
+  RunResult run = RunUserlist(bbs, {}, options);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, FixedListing(InOrder(bbs.users)));
   const std::uint64_t start = RecordStart(bbs, n);
   EXPECT_EQ(run.err, "userlist: waiting for another node to release bytes " +
                          std::to_string(start) + "-" + std::to_string(start + 255) +
                          " of DATA\\USER.QRD\r\n");
-  ASSERT_FALSE(run.outArrivals.empty());
-  EXPECT_LT(run.outArrivals.front().first, 2000) << "the lines before the wait were held back";
-  EXPECT_GE(run.endMs, 2500);
+  // Every line listed before the walk first reached the locked record (all
+  // before it but its left subtree) was written out before the first wait.
+  UserFileImage leftOfLocked = bbs.users;
+  leftOfLocked.root = ReadInt32(bbs.users.records[static_cast<std::size_t>(n - 1)], user::left);
+  const std::vector<UserRecord> order = InOrder(bbs.users);
+  const std::size_t before = last - InOrder(leftOfLocked).size();
+  ASSERT_GT(before, 0u);
+  EXPECT_EQ(listedAtNotice, FixedListing({order.begin(), order.begin() + before}).size())
+      << "the lines before the wait were held back";
+  EXPECT_GE(run.endMs, 2000) << "the notice comes after two seconds of waiting";
 }
 
 TEST(UserlistSharing, ARegionLockedForGoodFailsAfterTheWaits) {

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <functional>
+#include <vector>
 
 TempDir::TempDir() {
   const char* base = getenv("TMPDIR");
@@ -52,15 +52,26 @@ void TestBbs::Write() {
   WriteFileBytes(NodePath(), NodeFileBytes(config.nodecount + 1));
 }
 
+// With a stack of its own rather than recursion: a test tree may be a chain
+// of a million levels, and no helper may need a stack as deep as its tree.
 std::vector<UserRecord> InOrder(const UserFileImage& image) {
   std::vector<UserRecord> order;
-  std::function<void(std::int32_t)> walk = [&](std::int32_t n) {
-    const UserRecord& record = image.records[static_cast<std::size_t>(n - 1)];
-    if (std::int32_t left = ReadInt32(record, user::left)) walk(left);
-    order.push_back(record);
-    if (std::int32_t right = ReadInt32(record, user::right)) walk(right);
+  std::vector<std::int32_t> pending;  // records whose left subtree is being listed
+  auto record = [&](std::int32_t n) -> const UserRecord& {
+    return image.records[static_cast<std::size_t>(n - 1)];
   };
-  if (image.root != 0) walk(image.root);
+  std::int32_t n = image.root;
+  while (n != 0 || !pending.empty()) {
+    if (n != 0) {
+      pending.push_back(n);
+      n = ReadInt32(record(n), user::left);
+      continue;
+    }
+    n = pending.back();
+    pending.pop_back();
+    order.push_back(record(n));
+    n = ReadInt32(record(n), user::right);
+  }
   return order;
 }
 

@@ -127,6 +127,7 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
             .append(buffer, static_cast<std::size_t>(count));
         if (fds[i].fd == outFd)
           result.outArrivals.emplace_back(NowMs() - started, result.out.size());
+        if (options.onOutput) options.onOutput(result);
         if (fds[i].fd == outFd && options.outputLimit != 0 &&
             result.out.size() >= options.outputLimit) {
           close(outFd);

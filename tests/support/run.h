@@ -2,9 +2,12 @@
 // environment, working directory, standard input, and what it wrote.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+struct RunResult;
 
 struct RunOptions {
   std::vector<std::string> args;
@@ -22,6 +25,10 @@ struct RunOptions {
   int maxOpenFiles = 0;         // non-zero: the child's limit of open descriptors
   int uid = -1;                 // not -1: the child runs as this user and group
   int timeoutMs = 60000;
+  // Called whenever standard output or error has grown, with what has come
+  // so far, so that a test can act on what the program says (let go of a
+  // lock once it tells of the wait) instead of guessing how long it takes.
+  std::function<void(const RunResult& sofar)> onOutput;
 };
 
 struct RunResult {
