@@ -10,9 +10,9 @@
 
 #include "config/config.h"
 #include "host/stdstreams.h"
-#include "lister/userfiles.h"
-#include "lister/userrecord.h"
 #include "recfile/recordfile.h"
+#include "userfile/userfiles.h"
+#include "userfile/userrecord.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "fixture/bbsfiles.h"
-#include "lister/delimitedline.h"
-#include "lister/fixedline.h"
-#include "lister/jsonline.h"
 #include "picker/columnnames.h"
 #include "picker/cut.h"
+#include "render/delimitedline.h"
+#include "render/fixedline.h"
+#include "render/jsonline.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ BENCHMARK_TEMPLATE(BM_Format, FormatDelimitedLine)->Name("BM_FormatDelimitedLine
 void BM_FormatJsonLine(benchmark::State& state) {
   std::vector<UserRecord> users = Users();
   std::size_t i = 0;
-  JsonLine line;
+  TextLine line;
   for (auto _ : state) {
     FormatJsonLine(users[i++ & 1023], line);
     benchmark::DoNotOptimize(line.bytes);
@@ -55,8 +55,8 @@ void BM_CutLine(benchmark::State& state) {
       if (FindNamedColumn(name, &span)) spans.push_back(span);
     }
   } else {
-    for (const Column& column : kColumns)
-      spans.push_back(ColumnSpan{column.start - 1, column.width});
+    for (int i = 0; i < kColumnCount; ++i)
+      spans.push_back(ColumnSpan{kColumnStarts.at[i] - 1, kColumns[i].width});
   }
   char out[1024 + kCutSlack];
   LineView line{fixed.bytes, fixed.length - 2};

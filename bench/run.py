@@ -22,15 +22,17 @@ PICK3 = ["name", "alias", "phoneno"]
 
 
 def read_columns():
-    """The column table as the programs are built with it: (name, start,
-    width) from columns/columns.h, so that no copy of it can drift."""
-    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "columns",
-                          "columns.h")
-    with open(header) as text:
-        found = re.findall(r'\{"(\w+)", (\d+), (\d+)\}', text.read())
-    if len(found) != 38:
-        sys.exit(f"expected 38 columns in {header}, found {len(found)}")
-    return [(name, int(start), int(width)) for name, start, width in found]
+    """The column table (name, start, width) from pickcol's manual page,
+    which a test holds equal to the table the programs are built with."""
+    page = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "man", "pickcol.1")
+    with open(page) as text:
+        found = re.findall(r'^(\w+)\t(\d+)\t(\d+)\t(\w+)\t(\d+)\t(\d+)$', text.read(), re.M)
+    columns = []
+    for row in found:
+        columns += [(row[0], int(row[1]), int(row[2])), (row[3], int(row[4]), int(row[5]))]
+    if len(columns) != 38:
+        sys.exit(f"expected 38 columns in {page}, found {len(columns)}")
+    return columns
 
 
 COLUMNS = read_columns()

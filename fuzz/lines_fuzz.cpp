@@ -8,11 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "lister/delimitedline.h"
-#include "lister/fixedline.h"
-#include "lister/jsonline.h"
+#include "render/delimitedline.h"
+#include "render/fixedline.h"
+#include "render/jsonline.h"
 #include "tests/support/csv.h"
 #include "tests/support/json.h"
+#include "userfile/schema.h"
 
 namespace {
 
@@ -24,55 +25,55 @@ std::size_t DecimalLength(std::int32_t value) {
   return std::to_string(value).size();
 }
 
-// The width of a right-aligned number and its space, from the thresholds.
-std::size_t Aligned(std::int32_t value, std::initializer_list<std::int32_t> thresholds) {
-  std::size_t spaces = 0;
-  for (std::int32_t t : thresholds) spaces += value < t ? 1 : 0;
-  return spaces + DecimalLength(value) + 1;
-}
-
 std::size_t TwoDigits(std::uint8_t value) {
   return value < 100 ? 2 : 3;
 }
 
-std::size_t DateColumn(const UserRecord& r, DateField f) {
-  RecordDate d = ReadDate(r, f);
-  return TwoDigits(d.month) + TwoDigits(d.day) + 2 + 3;  // the year's last two digits
+// A number field as stored, decoded here on its own.
+std::int32_t Number(const UserRecord& r, const Column& c) {
+  const std::uint8_t* b = r.bytes + c.offset;
+  if (c.size == 4) return static_cast<std::int32_t>(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24);
+  if (c.size == 2) return static_cast<std::int16_t>(b[0] | b[1] << 8);
+  return b[0];
 }
 
-std::size_t Code(std::uint8_t value, std::size_t known) {
-  return value < 3 ? known : 0;
+std::string Text(const UserRecord& r, const Column& c) {
+  std::uint8_t length = r.bytes[c.offset] < c.size ? r.bytes[c.offset] : c.size;
+  return std::string(reinterpret_cast<const char*>(r.bytes + c.offset + 1), length);
 }
 
-// The fixed line's length as the column rules give it, field by field.
+// What a column takes on the fixed line as the column rules give it: its
+// width while the value is in range; a number its thresholds' spaces, its
+// digits and a space; a code out of its table nothing (the named code its
+// space).
+std::size_t FixedColumnLength(const UserRecord& r, const Column& c) {
+  const std::uint8_t* b = r.bytes + c.offset;
+  std::size_t space = c.joined ? 0 : 1;
+  switch (c.kind) {
+    case ColumnKind::kDate:
+      return TwoDigits(b[1]) + TwoDigits(b[2]) + 2 + 2 + space;  // the year's last two digits
+    case ColumnKind::kTime:
+      return TwoDigits(b[0]) + TwoDigits(b[1]) + 1 + space;
+    case ColumnKind::kNumber: {
+      std::int32_t value = Number(r, c);
+      std::size_t spaces = 0;
+      std::int32_t threshold = 10;
+      for (int k = 1; k < c.width; ++k, threshold *= 10) spaces += value < threshold ? 1 : 0;
+      return spaces + DecimalLength(value) + 1;
+    }
+    case ColumnKind::kLetter:
+      return b[0] < c.letters.size() ? 1 + space : 0;
+    case ColumnKind::kName:
+      return (b[0] < c.names.size() ? c.width : 0) + 1;
+    default:
+      return c.width + space;
+  }
+}
+
 std::size_t FixedLength(const UserRecord& r) {
-  using namespace user;
-  std::size_t length = 26 + 26 + DateColumn(r, firston) + DateColumn(r, laston);
-  RecordTime t = ReadTime(r, lasttime);
-  length += TwoDigits(t.hour) + TwoDigits(t.minute) + 2;
-  length += Aligned(ReadInt32(r, calls), {10000, 1000, 100, 10});
-  length += 21 + 16 + 13 + 25 + 3 + DateColumn(r, lastmaildate) + 41;
-  length += Code(ReadCode(r, netaddrtype), 2);
-  length += (ReadCode(r, inproto) < 5 ? 6 : 0) + 1;
-  length += 9 + Aligned(ReadByte(r, fproto), {100, 10});
-  length += Code(ReadCode(r, logmail), 2) + Aligned(ReadByte(r, scrnsize), {100, 10});
-  length += Code(ReadCode(r, help), 1) + Code(ReadCode(r, ansimode), 2) + 25;
-  length +=
-      Aligned(ReadInt16(r, msglevel), {100, 10}) + Aligned(ReadInt16(r, filelevel), {100, 10});
-  length += Aligned(ReadByte(r, ratio), {100, 10});
-  length += Aligned(ReadInt16(r, timelimit), {1000, 100, 10}) +
-            Aligned(ReadInt16(r, sesslimit), {1000, 100, 10});
-  length += DateColumn(r, expiredate) + Aligned(ReadInt16(r, timeleft), {1000, 100, 10});
-  for (Int32Field f : {uploads, ulcount, downloads, dlcount})
-    length += Aligned(ReadInt32(r, f), {10000, 1000, 100, 10});
-  length += Code(ReadCode(r, listformat), 1) + Code(ReadCode(r, msgpause), 2);
-  length += Aligned(ReadByte(r, msgfont), {100, 10}) + 9 + 2;
+  std::size_t length = 2;
+  for (const Column& c : kColumns) length += FixedColumnLength(r, c);
   return length;
-}
-
-std::string Text(const UserRecord& r, TextField f) {
-  std::uint8_t length = r.bytes[f.offset] < f.max ? r.bytes[f.offset] : f.max;
-  return std::string(reinterpret_cast<const char*>(r.bytes + f.offset + 1), length);
 }
 
 }  // namespace
@@ -93,23 +94,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(delimited.bytes[delimited.length - 2] == '\r' &&
         delimited.bytes[delimited.length - 1] == '\n');
   auto fields = ParseCsvLine(std::string(delimited.bytes, delimited.length - 2));
-  Check(fields.has_value() && fields->size() == 38);
-  const std::pair<int, TextField> texts[] = {
-      {0, user::name},    {1, user::alias},        {6, user::location},  {7, user::systype},
-      {8, user::phoneno}, {13, user::netaddrdata}, {16, user::subboard}, {37, user::language},
-  };
-  for (const auto& [index, field] : texts) {
-    Check((*fields)[static_cast<std::size_t>(index)].quoted);
-    Check((*fields)[static_cast<std::size_t>(index)].text == Text(record, field));
+  Check(fields.has_value() && fields->size() == kColumnCount);
+  for (int i = 0; i < kColumnCount; ++i) {
+    const Column& c = kColumns[i];
+    const auto& field = (*fields)[static_cast<std::size_t>(i)];
+    if (c.kind == ColumnKind::kText) Check(field.quoted && field.text == Text(record, c));
+    if (c.kind == ColumnKind::kNumber)
+      Check(!field.quoted && field.text == std::to_string(Number(record, c)));
   }
-  Check((*fields)[5].text == std::to_string(ReadInt32(record, user::calls)));
 
-  JsonLine json;
+  TextLine json;
   FormatJsonLine(record, json);
-  Check(json.length > 0 && json.length < kJsonLineCapacity && json.bytes[json.length - 1] == '\n');
+  Check(json.length > 0 && json.length < kLineCapacity && json.bytes[json.length - 1] == '\n');
   auto object = ParseJsonObject(std::string(json.bytes, json.length - 1));
-  Check(object.has_value() && object->size() == 38);
-  Check((*object)[0].first == "name" && (*object)[37].first == "language");
-  Check((*fields)[33].text == std::to_string(ReadInt32(record, user::dlcount)));
+  Check(object.has_value() && object->size() == kColumnCount);
+  for (int i = 0; i < kColumnCount; ++i) {
+    Check((*object)[static_cast<std::size_t>(i)].first == kColumns[i].name);
+  }
   return 0;
 }

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "columns/columns.h"
 #include "host/doserror.h"
 #include "picker/columnnames.h"
 #include "picker/cut.h"
 #include "picker/linereader.h"
+#include "userfile/schema.h"
 
 namespace {
 
@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2 + count) return 0;
   std::vector<ColumnSpan> spans;
   for (std::size_t i = 0; i < count; ++i) {
-    const Column& column = kColumns[data[2 + i] % kColumnCount];
-    spans.push_back(ColumnSpan{column.start - 1, column.width});
+    int column = data[2 + i] % kColumnCount;
+    spans.push_back(ColumnSpan{kColumnStarts.at[column] - 1, kColumns[column].width});
   }
   Input = data + 2 + count;
   InputLeft = size - 2 - count;

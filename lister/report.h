@@ -9,7 +9,7 @@
 #include "config/config.h"
 #include "host/dospath.h"
 #include "lister/run.h"
-#include "lister/userfiles.h"
+#include "userfile/userfiles.h"
 
 // Room for a message naming two paths of the host's longest.
 struct MessageLine {

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "host/stdstreams.h"
-#include "lister/legend.h"
 #include "lister/report.h"
 #include "lister/walk.h"
+#include "render/legend.h"
 
 namespace {
 

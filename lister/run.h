@@ -6,7 +6,7 @@
 
 #include "config/config.h"
 #include "lister/options.h"
-#include "lister/userfiles.h"
+#include "userfile/userfiles.h"
 
 enum class RunEnd : std::uint8_t {
   kListed,           // the listing is complete

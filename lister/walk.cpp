@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "host/stdstreams.h"
-#include "lister/delimitedline.h"
-#include "lister/fixedline.h"
-#include "lister/jsonline.h"
-#include "lister/textline.h"
+#include "render/delimitedline.h"
+#include "render/fixedline.h"
+#include "render/jsonline.h"
+#include "render/textline.h"
 
 namespace {
 
@@ -69,7 +69,6 @@ struct Walk {
   const Waiting& waiting;
   UserRecord record;                  // the one record buffer: every read overwrites it
   TextLine line;                      // the line being written
-  JsonLine json;                      // ... or the object
   std::vector<std::int32_t> pending;  // records whose left subtree is being listed
   ReachedSet reached;
 };
@@ -100,8 +99,8 @@ WalkResult Visit(Walk& walk, std::int32_t n, std::int32_t from) {
 
 WalkResult WriteRecordLine(Walk& walk) {
   if (walk.options.json) {
-    FormatJsonLine(walk.record, walk.json);
-    OutputBytes(walk.json.bytes, walk.json.length);
+    FormatJsonLine(walk.record, walk.line);
+    OutputBytes(walk.line.bytes, walk.line.length);
   } else {
     if (walk.options.delimited) {
       FormatDelimitedLine(walk.record, walk.options.dateSeparator, walk.line);
@@ -127,7 +126,7 @@ WalkResult WriteRecordLine(Walk& walk) {
 // second read.
 WalkResult WalkUserTree(UserFiles& files, std::int32_t root, const ListOptions& options,
                         const Waiting& waiting) {
-  Walk walk{files, options, waiting, {}, {}, {}, {}, {}};
+  Walk walk{files, options, waiting, {}, {}, {}, {}};
   SetGrid(walk.reached, files.user.recsize, files.user.base);
   std::int32_t n = root;
   std::int32_t from = 0;  // the record whose link led to n

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "lister/options.h"
-#include "lister/userfiles.h"
+#include "userfile/userfiles.h"
 
 enum class WalkEnd : std::uint8_t {
   kListed,       // every record of the tree is listed

@@ -22,9 +22,9 @@ bool LowerCase(const char* argument, char* out) {
 bool FindNamedColumn(const char* argument, ColumnSpan* span) {
   char lowered[kMaxColumnName + 1];
   if (!LowerCase(argument, lowered)) return false;
-  const Column* column = FindColumn(lowered);
-  if (column == nullptr) return false;
-  *span = ColumnSpan{column->start - 1, column->width};
+  int column = FindColumn(lowered);
+  if (column < 0) return false;
+  *span = ColumnSpan{kColumnStarts.at[column] - 1, kColumns[column].width};
   return true;
 }
 

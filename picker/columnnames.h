@@ -1,8 +1,8 @@
-// pickcol's arguments: column names of the shared column table, matched in
+// pickcol's arguments: column names of the schema's column table, matched in
 // any case.
 #pragma once
 
-#include "columns/columns.h"
+#include "userfile/schema.h"
 
 struct ColumnSpan {
   int offset;  // 0-based character position of the column's first character

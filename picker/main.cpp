@@ -4,12 +4,12 @@
 #include <cstring>
 #include <memory>
 
-#include "columns/columns.h"
 #include "host/doserror.h"
 #include "host/stdstreams.h"
 #include "picker/columnnames.h"
 #include "picker/cut.h"
 #include "picker/linereader.h"
+#include "userfile/schema.h"
 
 namespace {
 

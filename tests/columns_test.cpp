@@ -1,7 +1,5 @@
-// The shared column table against the tests' own statement of the columns,
+// The schema's column table against the tests' own statement of the columns,
 // and pickcol's lookup of names in it.
-#include "columns/columns.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,13 +9,14 @@
 
 #include "picker/columnnames.h"
 #include "tests/support/oracle.h"
+#include "userfile/schema.h"
 
 namespace {
 
 TEST(ColumnTable, IsTheOneTheTestsState) {
   for (int i = 0; i < kColumnCount; ++i) {
     EXPECT_EQ(kColumns[i].name, kOracleColumns[i].name);
-    EXPECT_EQ(kColumns[i].start, kOracleColumns[i].start) << kOracleColumns[i].name;
+    EXPECT_EQ(kColumnStarts.at[i], kOracleColumns[i].start) << kOracleColumns[i].name;
     EXPECT_EQ(kColumns[i].width, kOracleColumns[i].width) << kOracleColumns[i].name;
   }
 }
@@ -58,11 +57,11 @@ TEST(ColumnTable, ThePickcolManualPageListsIt) {
       if (start != "start") listed.push_back(name + " " + start + " " + width);
     }
   }
-  ASSERT_EQ(listed.size(), static_cast<std::size_t>(kColumnCount));
-  for (int i = 0; i < kColumnCount; ++i) {
-    EXPECT_EQ(listed[static_cast<std::size_t>(i)], std::string(kColumns[i].name) + " " +
-                                                       std::to_string(kColumns[i].start) + " " +
-                                                       std::to_string(kColumns[i].width));
+  ASSERT_EQ(listed.size(), 38u);
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const OracleColumn& column = kOracleColumns[i];
+    EXPECT_EQ(listed[i], std::string(column.name) + " " + std::to_string(column.start) + " " +
+                             std::to_string(column.width));
   }
 }
 

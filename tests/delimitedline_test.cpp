@@ -1,5 +1,5 @@
 // The delimited export line, byte for byte, and read back as RFC 4180.
-#include "lister/delimitedline.h"
+#include "render/delimitedline.h"
 
 #include <gtest/gtest.h>
 

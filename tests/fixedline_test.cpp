@@ -1,6 +1,6 @@
 // The fixed-column report line, byte for byte: each kind of field, whole
 // lines, and the shift that out-of-range values cause.
-#include "lister/fixedline.h"
+#include "render/fixedline.h"
 
 #include <gtest/gtest.h>
 

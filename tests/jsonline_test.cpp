@@ -1,6 +1,6 @@
 // The JSON Lines export, field by field, read back by the tests' own strict
 // JSON reader.
-#include "lister/jsonline.h"
+#include "render/jsonline.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +8,14 @@
 #include <functional>
 #include <string>
 
-#include "columns/columns.h"
 #include "fixture/userfields.h"
 #include "tests/support/json.h"
+#include "tests/support/oracle.h"
 
 namespace {
 
 JsonObject Object(const UserRecord& record) {
-  JsonLine line;
+  TextLine line;
   FormatJsonLine(record, line);
   std::string text(line.bytes, line.length);
   EXPECT_EQ(text.back(), '\n');
@@ -36,9 +36,9 @@ std::string Shown(const JsonObject& object, const std::string& key) {
 
 TEST(JsonLine, TheColumnNamesAreTheKeysInOrder) {
   JsonObject object = Object(UserRecord{});
-  ASSERT_EQ(object.size(), static_cast<std::size_t>(kColumnCount));
-  for (int i = 0; i < kColumnCount; ++i)
-    EXPECT_EQ(object[static_cast<std::size_t>(i)].first, kColumns[i].name);
+  ASSERT_EQ(object.size(), 38u);
+  for (int i = 0; i < 38; ++i)
+    EXPECT_EQ(object[static_cast<std::size_t>(i)].first, kOracleColumns[i].name);
 }
 
 TEST(JsonLine, EachFieldWithItsType) {
@@ -118,7 +118,7 @@ TEST(JsonLine, EachFieldWithItsType) {
     UserRecord record{};
     c.change(record);
     JsonObject object = Object(record);
-    EXPECT_EQ(object.size(), static_cast<std::size_t>(kColumnCount)) << c.what;
+    EXPECT_EQ(object.size(), 38u) << c.what;
     EXPECT_EQ(Shown(object, c.key), c.shown) << c.what;
   }
 }
@@ -134,7 +134,7 @@ TEST(JsonLine, EveryByteInEveryTextReadsBack) {
                             user::netaddrdata, user::subboard, user::language}) {
       record.bytes[field.offset] = field.max;
     }
-    EXPECT_EQ(Object(record).size(), static_cast<std::size_t>(kColumnCount)) << first;
+    EXPECT_EQ(Object(record).size(), 38u) << first;
   }
 }
 

@@ -1,5 +1,5 @@
 // The column legend: its bytes, and every fact about its own geometry.
-#include "lister/legend.h"
+#include "render/legend.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "columns/columns.h"
+#include "tests/support/oracle.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ class Legend : public ::testing::Test {
   }
 
   bool InsideColumn(int p) const {
-    for (const Column& column : kColumns)
+    for (const OracleColumn& column : kOracleColumns)
       if (p >= column.start && p < column.start + column.width) return true;
     return false;
   }
@@ -211,8 +211,8 @@ TEST_F(Legend, EachPointerLiesInsideTheColumnItNames) {
       {56, "firston"},      {35, "alias"},        {11, "name"},
   };
   for (const auto& [pointer, name] : named) {
-    const Column* found = nullptr;
-    for (const Column& column : kColumns)
+    const OracleColumn* found = nullptr;
+    for (const OracleColumn& column : kOracleColumns)
       if (std::string(column.name) == name) found = &column;
     ASSERT_NE(found, nullptr) << name;
     EXPECT_GE(pointer, found->start) << name;

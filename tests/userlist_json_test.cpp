@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "columns/columns.h"
 #include "fixture/userfields.h"
 #include "tests/support/csv.h"
 #include "tests/support/json.h"
@@ -48,10 +47,10 @@ TEST(UserlistJson, ObjectsOfTheSameUsersAsTheDelimitedExport) {
     ASSERT_TRUE(object.has_value()) << objects[k];
     ASSERT_TRUE(fields.has_value());
     ASSERT_EQ(object->size(), 38u);
-    for (int i = 0; i < kColumnCount; ++i) {
+    for (int i = 0; i < 38; ++i) {
       const auto& [key, value] = (*object)[static_cast<std::size_t>(i)];
       const CsvField& field = (*fields)[static_cast<std::size_t>(i)];
-      EXPECT_EQ(key, kColumns[i].name);
+      EXPECT_EQ(key, kOracleColumns[i].name);
       // Texts and numbers are the same in both; the sample's texts are ASCII.
       if (value.kind == JsonValue::Kind::kNumber || !field.quoted) {
         EXPECT_EQ(value.text, field.text) << key << " of user " << k;

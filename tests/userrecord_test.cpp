@@ -1,5 +1,5 @@
 // Decoding of the user record's fields at their file offsets.
-#include "lister/userrecord.h"
+#include "userfile/userrecord.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fixture/bbsfiles.h"
-#include "lister/userrecord.h"
 #include "tests/support/oracle.h"
+#include "userfile/userrecord.h"
 
 // A fresh folder under the system's temporary folder, removed with all it
 // holds at the end of the scope.

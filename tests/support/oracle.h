@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lister/userrecord.h"
+#include "userfile/userrecord.h"
 
 // The columns of the fixed line as the tests know them: name, 1-based start
 // and width on a line whose values are all in range.

@@ -1,5 +1,5 @@
 // The user and alias files, their opening, the tree root and record reads.
-#include "lister/userfiles.h"
+#include "userfile/userfiles.h"
 
 #include <cstdio>
 

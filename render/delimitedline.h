@@ -2,8 +2,8 @@
 // texts and codes in double quotes, numbers bare.
 #pragma once
 
-#include "lister/textline.h"
-#include "lister/userrecord.h"
+#include "render/textline.h"
+#include "userfile/userrecord.h"
 
 // Builds the whole line of a record, CR LF included, into line, with dates
 // written with the separator. A double quote inside a stored text is doubled,

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "lister/userrecord.h"
 #include "recfile/recordfile.h"
+#include "userfile/userrecord.h"
 
 // The tree header: 12 bytes at byte 12 of a tree file.
 inline constexpr std::uint32_t kTreeHeaderPosition = 12;

@@ -1,0 +1,227 @@
+// The JSON Lines export: a small writer of its own, by tables built at
+// compile time, so that an object costs about what a fixed-column line does.
+#include "render/jsonline.h"
+
+#include "render/cp437.h"
+#include "render/pieces.h"
+#include "render/scan.h"
+
+namespace {
+
+// What each stored byte becomes inside a JSON string: itself, an escape, or
+// the UTF-8 of its code page 437 character. Eight bytes each, so that one
+// copy of eight puts any of them.
+struct Encoded {
+  char bytes[8] = {};
+  std::uint8_t length = 0;
+};
+
+struct TextTable {
+  Encoded byByte[256];
+  constexpr TextTable() : byByte() {
+    constexpr char kHex[] = "0123456789abcdef";
+    for (int b = 0; b < 256; ++b) {
+      Encoded& e = byByte[b];
+      if (b < 0x20) {
+        const char escape[] = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 15]};
+        for (int i = 0; i < 6; ++i) e.bytes[i] = escape[i];
+        e.length = 6;
+      } else if (b == '"' || b == '\\') {
+        e.bytes[0] = '\\';
+        e.bytes[1] = static_cast<char>(b);
+        e.length = 2;
+      } else {
+        e.length = static_cast<std::uint8_t>(
+            EncodeUtf8(b < 0x80 ? static_cast<char16_t>(b) : kCp437High[b - 0x80], e.bytes));
+      }
+    }
+  }
+};
+constexpr TextTable kText;
+constexpr std::size_t kMaxEncoded = 6;
+
+// The key of each column in order, with its quotes, its colon and the comma
+// or brace before it: {"name": ,"alias": ...
+struct Key {
+  char text[kMaxColumnName + 5] = {};
+  std::uint8_t length = 0;
+};
+struct KeyTable {
+  Key keys[kColumnCount];
+  constexpr KeyTable() : keys() {
+    for (int i = 0; i < kColumnCount; ++i) {
+      Key& key = keys[i];
+      std::size_t at = 0;
+      key.text[at++] = i == 0 ? '{' : ',';
+      key.text[at++] = '"';
+      for (char c : kColumns[i].name) key.text[at++] = c;
+      key.text[at++] = '"';
+      key.text[at++] = ':';
+      key.length = static_cast<std::uint8_t>(at);
+    }
+  }
+};
+constexpr KeyTable kKeys;
+
+// The room every value can take, its key included.
+constexpr std::size_t MostOf(const Column& c) {
+  switch (c.kind) {
+    case ColumnKind::kText:
+      return 2 + c.size * kMaxEncoded;
+    case ColumnKind::kNumber:
+      return 11;
+    case ColumnKind::kFlags:
+      return 2 + 24;
+    default:
+      return 12;  // "YYYY-MM-DD" with its quotes, or null, true, false, a letter or a name
+  }
+}
+constexpr std::size_t MostOfLine() {
+  std::size_t total = 2;  // } LF
+  for (int i = 0; i < kColumnCount; ++i) total += kKeys.keys[i].length + MostOf(kColumns[i]);
+  return total;
+}
+// The writers copy whole table entries (up to 17 bytes) and move on by what
+// they hold, so the last one needs that much room past the line.
+constexpr std::size_t kCopySlack = 32;
+static_assert(MostOfLine() + kCopySlack <= kLineCapacity);
+
+// Every text field's eight-byte reads stay inside the record.
+constexpr bool ReadsStayInTheRecord() {
+  for (const Column& c : kColumns) {
+    if (c.kind == ColumnKind::kText && c.offset + 1 + (c.size + 7) / 8 * 8 > kUserRecordSize) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(ReadsStayInTheRecord());
+
+char* PutKey(char* at, int column) {
+  const Key& key = kKeys.keys[column];
+  std::memcpy(at, key.text, sizeof key.text);
+  return at + key.length;
+}
+
+char* PutNull(char* at) {
+  return PutBytes(at, "null", 4);
+}
+
+// Whether any of the eight bytes needs more than itself in a JSON string: a
+// control character, a byte of the upper half, '"' or '\'.
+constexpr std::uint64_t SpecialLanes(std::uint64_t lanes) {
+  return (lanes & kEveryHighBit) | LanesBelow(lanes, 0x20) | LanesEqualTo(lanes, '"') |
+         LanesEqualTo(lanes, '\\');
+}
+
+char* PutEncoded(char* at, std::uint8_t c) {
+  const Encoded& e = kText.byByte[c];
+  std::memcpy(at, e.bytes, sizeof e.bytes);
+  return at + e.length;
+}
+
+// Most stored characters are plain ASCII: eight at a time are tested and, when
+// none needs more, put as they are.
+char* PutString(char* at, TextView text) {
+  *at++ = '"';
+  std::size_t i = 0;
+  while (i < text.length) {
+    std::size_t left = text.length - i;
+    std::size_t chunk = left < 8 ? left : 8;
+    if (PlainBytes<SpecialLanes>(text.chars + i, left) == chunk) {
+      std::memcpy(at, text.chars + i, 8);
+      at += chunk;
+      i += chunk;
+      continue;
+    }
+    for (std::size_t end = i + chunk; i < end; ++i) at = PutEncoded(at, text.chars[i]);
+  }
+  *at++ = '"';
+  return at;
+}
+
+char* PutTwo(char* at, int value) {
+  return PutBytes(at, kDigitPairs.text + 2 * value, 2);
+}
+
+bool IsLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// A date whose bytes name a day of the calendar; all zeros do not.
+bool IsRealDate(RecordDate date) {
+  constexpr std::uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (date.month < 1 || date.month > 12 || date.day < 1) return false;
+  int days = kDays[date.month - 1] + (date.month == 2 && IsLeapYear(1900 + date.year) ? 1 : 0);
+  return date.day <= days;
+}
+
+char* PutCalendarDate(char* at, RecordDate date) {
+  if (!IsRealDate(date)) return PutNull(at);
+  *at++ = '"';
+  at = PutTwo(at, 19 + date.year / 100);
+  at = PutTwo(at, date.year % 100);
+  *at++ = '-';
+  at = PutTwo(at, date.month);
+  *at++ = '-';
+  at = PutTwo(at, date.day);
+  *at++ = '"';
+  return at;
+}
+
+char* PutClockTime(char* at, RecordTime time) {
+  if (time.hour > 23 || time.minute > 59) return PutNull(at);
+  *at++ = '"';
+  at = PutTime(at, time);
+  *at++ = '"';
+  return at;
+}
+
+// The name of a code without the spaces that pad it to its column.
+std::string_view Trimmed(std::string_view name) {
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return name;
+}
+
+template <std::size_t I>
+char* PutValue(char* at, const UserRecord& record) {
+  constexpr Column c = kColumns[I];
+  at = PutKey(at, I);
+  if constexpr (c.kind == ColumnKind::kText) {
+    return PutString(at, ColumnText(record, c));
+  } else if constexpr (c.kind == ColumnKind::kDate) {
+    return PutCalendarDate(at, ColumnDate(record, c));
+  } else if constexpr (c.kind == ColumnKind::kTime) {
+    return PutClockTime(at, ColumnTime(record, c));
+  } else if constexpr (c.kind == ColumnKind::kNumber) {
+    return PutDecimal(at, ColumnNumber(record, c));
+  } else if constexpr (c.kind == ColumnKind::kFlags) {
+    *at++ = '"';
+    at = PutFlagLetters(at, ColumnFlags(record, c));
+    *at++ = '"';
+    return at;
+  } else if constexpr (c.kind == ColumnKind::kSwitch) {
+    return ColumnSwitch(record, c) ? PutBytes(at, "true", 4) : PutBytes(at, "false", 5);
+  } else if constexpr (c.kind == ColumnKind::kLetter) {
+    char letter = CodeLetter(c, ColumnCode(record, c));
+    if (letter == '\0') return PutNull(at);
+    const char quoted[3] = {'"', letter, '"'};
+    return PutBytes(at, quoted, 3);
+  } else {
+    std::string_view name = Trimmed(CodeName(c, ColumnCode(record, c)));
+    if (name.empty()) return PutNull(at);
+    *at++ = '"';
+    at = PutBytes(at, name.data(), name.size());
+    *at++ = '"';
+    return at;
+  }
+}
+
+}  // namespace
+
+void FormatJsonLine(const UserRecord& record, TextLine& line) {
+  char* at = line.bytes;
+  ForEachColumn([&](auto index) { at = PutValue<index()>(at, record); });
+  at = PutBytes(at, "}\n", 2);
+  line.length = static_cast<std::size_t>(at - line.bytes);
+}

@@ -1,0 +1,17 @@
+// The JSON Lines export of a user record: one object per line, the 38 column
+// names as keys in column order, values with real types, UTF-8, LF.
+#pragma once
+
+#include "render/textline.h"
+#include "userfile/userrecord.h"
+
+// Builds the record's object and its LF into line:
+// - texts as strings of their stored characters, code page 437 decoded to
+//   Unicode, with '"', '\' and control characters escaped;
+// - dates as "YYYY-MM-DD" (1900 + the year byte) when they are real calendar
+//   dates, else null (all zero bytes included); times as "HH:MM" or null;
+// - numbers as integers; flag sets as the letters of the set flags;
+//   switches as true or false;
+// - codes as the letter or name the fixed-column line shows (without the
+//   name's padding), or null for a value outside the table.
+void FormatJsonLine(const UserRecord& record, TextLine& line);
