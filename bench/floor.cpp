@@ -6,9 +6,11 @@
 //   floor --bytes TOTAL --records N     (run in the BBS folder, as userlist)
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "config/config.h"
+#include "host/output.h"
 #include "host/stdstreams.h"
 #include "recfile/recordfile.h"
 #include "userfile/userfiles.h"
@@ -36,13 +38,13 @@ int main(int argc, char** argv) {
   unsigned long long written = 0;
 
   if (TakeStandardStreams() != kDosOk) return 4;
-  static Configuration config;
-  static UserFiles files;
+  Output output = StandardOutput();
+  auto configuration = std::make_unique<Configuration>();
+  Configuration& config = *configuration;
+  UserFiles files;
   if (!OpenConfiguration(config, kHostWaitClock, nullptr).ok()) return 3;
   Waiting waiting = ConfiguredWaiting(config, kHostWaitClock, nullptr);
-  char directory[configfield::datadir.max + 1];
-  DataDirectory(config, directory, sizeof directory);
-  if (!OpenUserFiles(files, directory, waiting).ok()) return 3;
+  if (!OpenUserFiles(files, DataDirectory(config), waiting).ok()) return 3;
 
   UserRecord record;
   std::vector<std::int32_t> pending;
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
       continue;
     }
     for (;;) {
-      OutputBytes(blank, perRecord);
+      if (OutputBytes(output, blank, perRecord) != kDosOk) return 101;
       written += perRecord;
       n = ReadInt32(record, user::right);
       if (n != 0 || pending.empty()) break;
@@ -69,10 +71,10 @@ int main(int argc, char** argv) {
   while (written < total) {
     std::size_t piece =
         total - written < sizeof blank ? static_cast<std::size_t>(total - written) : sizeof blank;
-    OutputBytes(blank, piece);
+    if (OutputBytes(output, blank, piece) != kDosOk) return 101;
     written += piece;
   }
   CloseUserFiles(files);
   CloseConfiguration(config);
-  return OutputFlush() == kDosOk ? 0 : 101;
+  return OutputFlush(output) == kDosOk ? 0 : 101;
 }

@@ -10,53 +10,51 @@ namespace {
 
 constexpr const char* kHomeVariable = "KORVA";
 
-ConfigResult Problem(ConfigProblem problem, IoResult io = IoResult{}) {
-  ConfigResult result;
-  result.problem = problem;
-  result.io = io;
-  return result;
+// The error of a step of the configuration, on the file it concerns.
+IoError Failed(Fault fault, FileRole role, const HostFile& file, HostError error = HostError{},
+               FileOperation operation = FileOperation::kOpen) {
+  IoError failed = FailedOn(file, fault, operation, error);
+  failed.role = role;
+  // Only the record files' operations are told with an I/O Error Code.
+  failed.reportedCode = kDosOk;
+  return failed;
 }
 
-// An open of a plain file of the configuration: no I/O Error Code follows its
-// failure, since it is not one of the record files' operations.
-IoResult OpenFailure(std::uint16_t dos, const HostFile& file) {
-  IoResult io;
-  io.dos = dos;
-  io.operation = FileOperation::kOpen;
-  io.file = &file;
-  return io;
+IoError InRole(IoError error, FileRole role) {
+  error.role = role;
+  return error;
 }
 
-// Sets the file's path to a directory followed directly by a file name, as
-// the BBS joins them.
-[[nodiscard]] std::uint16_t SetJoinedPath(HostFile& file, const char* directory, const char* name) {
-  char path[kMaxDosPath + 16];
-  std::snprintf(path, sizeof path, "%s%s", directory, name);
-  return SetFilePath(file, path);
+// A file of the configuration: a directory followed directly by a file
+// name, as the BBS joins them.
+HostError OpenJoined(HostFile& file, std::string_view directory, const char* name) {
+  HostError set = SetFilePath(file, std::string(directory) + name);
+  return set.ok() ? OpenExistingFile(file) : set;
 }
 
-[[nodiscard]] std::uint16_t OpenJoined(HostFile& file, const char* directory, const char* name) {
-  std::uint16_t result = SetJoinedPath(file, directory, name);
-  return result != kDosOk ? result : OpenExistingFile(file);
-}
-
-bool FindConfigFile(Configuration& config) {
-  if (SetJoinedPath(config.configFile, config.homeDir, "CONFIG.QRD") != kDosOk) return false;
-  return FindOrdinaryFile(config.configFile, &config.foundSize) == kDosOk;
+HostError FindConfigFile(Configuration& config, std::uint32_t* size) {
+  HostError set = SetFilePath(config.configFile, std::string(config.homeDir) + "CONFIG.QRD");
+  return set.ok() ? FindOrdinaryFile(config.configFile, size) : set;
 }
 
 // The current folder first; only when it holds no configuration and no home
 // folder is known yet, the one KORVA names (cut to 60 characters).
-bool LocateConfigFile(Configuration& config) {
+IoError LocateConfigFile(Configuration& config, std::uint32_t* size) {
   AddBackslash(config.homeDir, sizeof config.homeDir);
-  if (FindConfigFile(config)) return true;
-  if (config.homeDir[0] != '\0') return false;
+  HostError found = FindConfigFile(config, size);
+  if (found.ok()) return IoError{};
+  IoError missing = Failed(Fault::kConfigMissing, FileRole::kConfiguration, config.configFile,
+                           found, FileOperation::kFind);
+  if (config.homeDir[0] != '\0') return missing;
   const char* value = EnvironmentValue(kHomeVariable);
-  config.korvaSet = value != nullptr && value[0] != '\0';
-  config.homeFromKorva = config.korvaSet;
   std::snprintf(config.homeDir, kHomeDirMax + 1, "%s", value != nullptr ? value : "");
   AddBackslash(config.homeDir, sizeof config.homeDir);
-  return FindConfigFile(config);
+  found = FindConfigFile(config, size);
+  if (found.ok()) return IoError{};
+  missing = Failed(Fault::kConfigMissing, FileRole::kConfiguration, config.configFile, found,
+                   FileOperation::kFind);
+  missing.korvaSet = value != nullptr && value[0] != '\0';
+  return missing;
 }
 
 std::uint32_t NodePosition(std::int32_t n) {
@@ -67,33 +65,33 @@ std::uint32_t NodePosition(std::int32_t n) {
 // zeros. Counts are kept in 32 bits: a file of more than 32,767 records read
 // as a 16-bit count could come out small or negative, and the growth would
 // then write zeros over records that exist.
-ConfigResult GrowAndLoadNodeFile(Configuration& config, const Waiting& waiting) {
+IoError GrowAndLoadNodeFile(Configuration& config, const Waiting& waiting) {
   std::uint32_t size = 0;
-  IoResult sized = SizeOf(config.nodeFile, &size);
-  if (!sized.ok()) return Problem(ConfigProblem::kNodeFileSize, sized);
+  if (IoError sized = SizeOf(config.nodeFile, &size); !sized.ok()) {
+    return InRole(sized, FileRole::kNodeFile);
+  }
   std::int16_t nodeCount = ReadInt16(config.record, configfield::nodecount);
   static const std::uint8_t kZeros[kNodeRecordSize] = {};
   for (auto n = static_cast<std::int32_t>(size / kNodeRecordSize); n <= nodeCount; ++n) {
-    IoResult written = WriteAt(config.nodeFile, kZeros, NodePosition(n), kNodeRecordSize, waiting);
-    if (!written.ok()) return Problem(ConfigProblem::kNodeFileIo, written);
+    IoError written = WriteAt(config.nodeFile, kZeros, NodePosition(n), kNodeRecordSize, waiting);
+    if (!written.ok()) return InRole(written, FileRole::kNodeFile);
   }
   std::int16_t thisNode = ReadInt16(config.record, configfield::nodenum);
-  IoResult read =
+  IoError read =
       ReadAt(config.nodeFile, config.node.bytes, NodePosition(thisNode), kNodeRecordSize, waiting);
-  if (!read.ok()) return Problem(ConfigProblem::kNodeFileIo, read);
-  return ConfigResult{};
+  return InRole(read, FileRole::kNodeFile);
 }
 
 // NODES.QRD in the data directory, else in the home directory.
-ConfigResult OpenNodeFile(Configuration& config, const Waiting& waiting) {
-  char directory[configfield::datadir.max + 1];
-  DataDirectory(config, directory, sizeof directory);
-  std::uint16_t opened = OpenJoined(config.nodeFile, directory, "NODES.QRD");
-  if (opened != kDosOk) {
-    config.dataNodeFile = config.nodeFile;  // where it was not, for the message
+IoError OpenNodeFile(Configuration& config, const Waiting& waiting) {
+  HostError opened = OpenJoined(config.nodeFile, DataDirectory(config), "NODES.QRD");
+  if (!opened.ok()) {
+    FileAttempt first = AttemptOn(config.nodeFile, opened);
     opened = OpenJoined(config.nodeFile, config.homeDir, "NODES.QRD");
-    if (opened != kDosOk) {
-      return Problem(ConfigProblem::kNoNodeFile, OpenFailure(opened, config.nodeFile));
+    if (!opened.ok()) {
+      IoError missing = Failed(Fault::kNotOpened, FileRole::kNodeFile, config.nodeFile, opened);
+      missing.firstTry = first;
+      return missing;
     }
   }
   return GrowAndLoadNodeFile(config, waiting);
@@ -101,25 +99,31 @@ ConfigResult OpenNodeFile(Configuration& config, const Waiting& waiting) {
 
 }  // namespace
 
-ConfigResult OpenConfiguration(Configuration& config, const WaitClock& clock,
-                               const WaitHooks* hooks) {
-  if (!LocateConfigFile(config)) return Problem(ConfigProblem::kNotFound);
-  if (config.foundSize != kConfigRecordSize) return Problem(ConfigProblem::kWrongSize);
-  std::uint16_t opened = OpenExistingFile(config.configFile);
-  if (opened != kDosOk) {
-    return Problem(ConfigProblem::kNotOpened, OpenFailure(opened, config.configFile));
+IoError OpenConfiguration(Configuration& config, const WaitClock& clock, const WaitHooks* hooks) {
+  std::uint32_t size = 0;
+  if (IoError located = LocateConfigFile(config, &size); !located.ok()) return located;
+  const FileRole role = FileRole::kConfiguration;
+  if (size != kConfigRecordSize) {
+    IoError wrong = Failed(Fault::kConfigSize, role, config.configFile);
+    wrong.value = size;
+    return wrong;
   }
+  HostError opened = OpenExistingFile(config.configFile);
+  if (!opened.ok()) return Failed(Fault::kNotOpened, role, config.configFile, opened);
   // The configuration's own read is not one of the waiting reads: a failure
   // is a run-time error.
-  std::uint16_t read = ReadFileAt(config.configFile, 0, config.record.bytes, kConfigRecordSize);
-  if (read != kDosOk) {
-    IoResult io = OpenFailure(read, config.configFile);
-    io.operation = FileOperation::kRead;
-    io.count = kConfigRecordSize;
-    return Problem(ConfigProblem::kNotRead, io);
+  HostError read = ReadFileAt(config.configFile, 0, config.record.bytes, kConfigRecordSize);
+  if (!read.ok()) {
+    IoError failed = Failed(Fault::kRunTime, role, config.configFile, read, FileOperation::kRead);
+    failed.count = kConfigRecordSize;
+    return failed;
   }
   config.loaded = true;
-  if (ConfigVersion(config) < kMinConfigVersion) return Problem(ConfigProblem::kOldVersion);
+  if (ConfigVersion(config) < kMinConfigVersion) {
+    IoError old = Failed(Fault::kConfigVersion, role, config.configFile);
+    old.value = ConfigVersion(config);
+    return old;
+  }
   return OpenNodeFile(config, ConfiguredWaiting(config, clock, hooks));
 }
 
@@ -146,12 +150,9 @@ std::uint8_t ConfigTimerMethod(const Configuration& config) {
   return ReadByte(config.record, configfield::timermethod);
 }
 
-std::size_t DataDirectory(const Configuration& config, char* out, std::size_t capacity) {
+std::string DataDirectory(const Configuration& config) {
   TextView text = ReadText(config.record, configfield::datadir);
-  std::size_t length = text.length < capacity ? text.length : capacity - 1;
-  std::memcpy(out, text.chars, length);
-  out[length] = '\0';
-  return length;
+  return std::string(reinterpret_cast<const char*>(text.chars), text.length);
 }
 
 void AddBackslash(char* text, std::size_t capacity) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "host/files.h"
 #include "recfile/fields.h"
@@ -36,42 +37,20 @@ struct NodeRecord {
 
 // Everything the configuration step found and holds, for the whole run.
 struct Configuration {
-  HostFile configFile;    // CONFIG.QRD, or where it was last looked for
-  HostFile nodeFile;      // NODES.QRD as opened, or its last place tried
-  HostFile dataNodeFile;  // its first place tried, when it was not there
+  HostFile configFile;  // CONFIG.QRD, or where it was last looked for
+  HostFile nodeFile;    // NODES.QRD as opened, or its last place tried
   char homeDir[kHomeDirMax + 2] = "";
-  bool homeFromKorva = false;  // KORVA named the home folder
-  bool korvaSet = false;
-  std::uint32_t foundSize = 0;  // of CONFIG.QRD
-  bool loaded = false;          // the record has been read
+  bool loaded = false;  // the record has been read
   ConfigRecord record = {};
   NodeRecord node = {};
-};
-
-enum class ConfigProblem : std::uint8_t {
-  kNone,
-  kNotFound,     // no CONFIG.QRD here nor through KORVA
-  kNotOpened,    // found, but the open failed (io)
-  kWrongSize,    // not 6,858 bytes (foundSize)
-  kOldVersion,   // version below 200
-  kNotRead,      // the configuration's own read failed (io)
-  kNoNodeFile,   // NODES.QRD in neither the data nor the home folder (io)
-  kNodeFileIo,   // a node-file read or write failed after the waits (io)
-  kNodeFileSize  // the node file's size could not be taken (io)
-};
-
-struct [[nodiscard]] ConfigResult {
-  ConfigProblem problem = ConfigProblem::kNone;
-  IoResult io;
-  bool ok() const { return problem == ConfigProblem::kNone; }
 };
 
 // Locates, checks and reads CONFIG.QRD, then opens NODES.QRD, grows it with
 // zero records up to record nodecount and loads this node's record. The
 // node file's reads and writes wait on the configured timer method with the
 // given clock and hooks.
-[[nodiscard]] ConfigResult OpenConfiguration(Configuration& config, const WaitClock& clock,
-                                             const WaitHooks* hooks);
+[[nodiscard]] IoError OpenConfiguration(Configuration& config, const WaitClock& clock,
+                                        const WaitHooks* hooks);
 
 // Closes whichever of the files are open.
 void CloseConfiguration(Configuration& config);
@@ -85,9 +64,8 @@ Waiting ConfiguredWaiting(const Configuration& config, const WaitClock& clock,
 std::int16_t ConfigVersion(const Configuration& config);
 std::uint8_t ConfigTimerMethod(const Configuration& config);
 
-// Copies the configured data directory into out (with a NUL) and returns its
-// length; empty means the current directory.
-std::size_t DataDirectory(const Configuration& config, char* out, std::size_t capacity);
+// The configured data directory, as stored; empty means the current directory.
+std::string DataDirectory(const Configuration& config);
 
 // Appends a backslash unless the text is empty or already ends in a colon or
 // a backslash. capacity counts the terminating NUL.

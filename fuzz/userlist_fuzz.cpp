@@ -2,7 +2,6 @@
 // through the whole of a userlist run, in this process: every run ends with
 // a documented outcome, never hangs, and never changes the user or alias file.
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 
 #include "fixture/bbsfiles.h"
 #include "host/littleendian.h"
+#include "host/output.h"
 #include "host/stdstreams.h"
 #include "lister/report.h"
 #include "lister/run.h"
@@ -32,8 +32,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Check(chdir(folder) == 0);
   mkdir("DATA", 0755);
   unsetenv("KORVA");
-  int listing = memfd_create("listing", 0);
-  Check(listing >= 0 && dup2(listing, 1) == 1);
   return 0;
 }
 
@@ -61,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     unlink("DATA/ALIAS.QRD");
   }
-  Check(ftruncate(1, 0) == 0 && lseek(1, 0, SEEK_SET) == 0);
   Check(TakeStandardStreams() == kDosOk);
 
   const char* options[] = {"/l", "/d", "//", "/x"};
@@ -70,18 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < 3; ++i) {
     if (data[0] & (1 << i)) argv[argc++] = options[(data[1] >> (2 * i)) & 3];
   }
-  auto configuration = std::make_unique<Configuration>();
-  auto files = std::make_unique<UserFiles>();
-  RunOutcome outcome =
-      RunListing(*configuration, *files, ParseArguments(argc, argv), kHostWaitClock);
-  Check(OutputFlush() == kDosOk);
-  int code = ExitCodeOf(outcome);
+  std::string listing;
+  Output output = MemoryOutput(&listing);
+  RunOutcome outcome = RunListing(ParseArguments(argc, argv), kHostWaitClock, output);
+  Check(OutputFlush(output) == kDosOk);
+  int code = ExitCodeOf(outcome.failure);
   Check(code >= 0 && code <= 4);
   // Every ending can be told; the text is not needed here.
-  Check(ExplanationOf(outcome, *configuration, *files).length > 0 ||
-        outcome.end == RunEnd::kListed);
-  Check(!configuration->configFile.open && !configuration->nodeFile.open);
-  Check(!files->user.file.open && !files->alias.file.open);
+  Check(!ExplanationOf(outcome.failure).empty() || outcome.failure.ok());
   Check(ReadFileBytes("DATA/USER.QRD") == user);
   if (alias) Check(ReadFileBytes("DATA/ALIAS.QRD") == aliasBytes);
   return 0;

@@ -1,5 +1,13 @@
-// The texts of the DOS numbers, the same on every host.
+// The texts of the DOS numbers and the lookup of host errors, the same on
+// every host.
 #include "host/doserror.h"
+
+HostError HostErrorFromSystemError(long code) {
+  for (const SystemErrorMapping& mapping : SystemErrorTable()) {
+    if (mapping.code == code) return HostError{mapping.dos, mapping.reason};
+  }
+  return HostError{kDosGeneralFailure, HostReason::kOther};
+}
 
 const char* DosResultText(std::uint16_t result) {
   switch (result) {

@@ -1,8 +1,9 @@
-// DOS I/O result numbers, why a host call failed, and the one table that
-// turns host errors into both.
+// DOS I/O result numbers, why a host call failed, and the one table lookup
+// that turns host errors into both.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 // The numbers the rest of the program acts on. Everything above the host layer
 // sees only these, never a host error code.
@@ -44,19 +45,32 @@ enum class HostReason : std::uint8_t {
   kLocked,           // another program's lock on the range
   kEndOfFile,        // the file ends before the range does
   kDiskFull,
-  kNotOpen,   // a stream or file that is not there
-  kDevice,    // the device failed
-  kInjected,  // a fault injected by a test build
+  kNotOpen,      // a stream or file that is not there
+  kDevice,       // the device failed
+  kInjected,     // a fault injected by a test build
+  kInterrupted,  // a signal cut the call short: the host layer makes it again
   kOther,
 };
 
-struct HostError {
+// The result of a host call: a DOS number, 0 for success, and its cause.
+struct [[nodiscard]] HostError {
+  std::uint16_t dos = kDosOk;
+  HostReason reason = HostReason::kNone;
+  bool ok() const { return dos == kDosOk; }
+};
+
+// One row of a host's table of its own error codes (an errno value on
+// POSIX, a GetLastError code on Windows).
+struct SystemErrorMapping {
+  long code;
   std::uint16_t dos;
   HostReason reason;
 };
 
-// The DOS number and cause for an error of the host system: an errno value
-// on POSIX, a GetLastError code on Windows; one table for each host. Unknown
+// The host's table, in host/<host>/errortable.cpp.
+std::span<const SystemErrorMapping> SystemErrorTable();
+
+// The DOS number and cause for an error code of the host system. Unknown
 // errors become a general failure (162) so that they are never mistaken for
 // success or for a wait.
 [[nodiscard]] HostError HostErrorFromSystemError(long code);

@@ -1,59 +1,187 @@
-// The file services that are the same on every host: paths, the fault
-// points, and the two opens around the host's own.
-#include <cstdio>
-#include <cstring>
+// The file services over each host's primitives, written once: the fault
+// points in one order for every host, path resolution, the read-only
+// fallback, the lock probes, whole transfers made of partial ones, and the
+// DOS view of sizes and positions.
+#include "host/files.h"
 
-#include "host/filecalls.h"
+#include "host/dospath.h"
+#include "host/fault.h"
+#include "host/primitives.h"
 
-std::uint16_t Refused(HostFile& file, HostError error) {
-  file.reason = error.reason;
-  return error.dos;
+namespace {
+
+// Where one DOS emulator marks a deny-write or deny-all open: a lock on the
+// byte at 4 GiB, outside every position a DOS program can reach.
+constexpr std::uint64_t kShareModeByte = 0x100000000ULL;
+constexpr std::uint64_t kDosAddressSpace = 0x100000000ULL;
+
+HostError Refused(std::uint16_t dos, HostReason reason) {
+  return HostError{dos, reason};
 }
 
-std::uint16_t Injected(HostFile& file, HostCall call) {
-  std::uint16_t injected = InjectedFault(call, file.path);
-  if (injected != kDosOk) file.reason = HostReason::kInjected;
-  return injected;
+// The fault a test build injects into this call of the file, none otherwise.
+HostError Injected(const HostFile& file, HostCall call) {
+  std::uint16_t injected = InjectedFault(call, file.path.c_str());
+  return HostError{injected, injected != kDosOk ? HostReason::kInjected : HostReason::kNone};
 }
 
-std::uint16_t Resolve(HostFile& file) {
-  if (file.path[0] == '\0') {
-    file.hostPath[0] = '\0';
-    return Refused(file, HostError{kDosPathNotFound, HostReason::kPathTooLong});
+// A size as DOS gives it: 32 bits, a larger file seen as 4 GiB - 1.
+std::uint32_t DosSize(std::uint64_t size) {
+  return size >= kDosAddressSpace ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
+}
+
+// Whether another program holds a lock on the bytes a DOS program could
+// reach of the range: it stops at 4 GiB.
+HostError ProbeDosRange(const HostFile& file, std::uint32_t position, std::uint16_t count) {
+  if (HostError injected = Injected(file, HostCall::kLockProbe); !injected.ok()) return injected;
+  std::uint64_t end = static_cast<std::uint64_t>(position) + count;
+  if (end > kDosAddressSpace) end = kDosAddressSpace;
+  if (end == position) return HostError{};
+  return primitive::ProbeLock(file.handle, position, end - position);
+}
+
+// A refusal that reading alone may get past: the file or its file system may
+// not be written, or this user may not write it.
+bool RefusedForWriting(const HostError& error) {
+  return error.reason == HostReason::kNoPermission || error.reason == HostReason::kReadOnly;
+}
+
+// Opens the resolved host path, for reading only where writing is refused
+// (or readOnlyOnly). A lock on the byte at 4 GiB is another node's
+// exclusive open, whatever kind of lock it is.
+HostError OpenResolved(HostFile& file, bool readOnlyOnly) {
+  std::intptr_t handle = -1;
+  file.readOnly = readOnlyOnly;
+  HostError opened;
+  if (!readOnlyOnly) {
+    opened = primitive::Open(file.hostPath, true, &handle);
+    file.readOnly = RefusedForWriting(opened);
   }
-  HostReason reason = HostReason::kNone;
-  std::uint16_t result = ResolveDosPath(file.path, file.hostPath, sizeof file.hostPath, &reason);
-  if (result != kDosOk) return Refused(file, HostError{result, reason});
-  return kDosOk;
-}
-
-std::uint16_t SetFilePath(HostFile& file, const char* dosPath) {
-  std::size_t length = std::strlen(dosPath);
-  file.hostPath[0] = '\0';
-  if (length > kMaxDosPath) {
-    file.path[0] = '\0';
-    return Refused(file, HostError{kDosPathNotFound, HostReason::kPathTooLong});
+  if (file.readOnly) opened = primitive::Open(file.hostPath, false, &handle);
+  if (!opened.ok()) return opened;
+  HostError shared = Injected(file, HostCall::kLockProbe);
+  if (shared.ok()) shared = primitive::ProbeLock(handle, kShareModeByte, 1);
+  if (!shared.ok()) {
+    primitive::Close(handle);
+    if (shared.dos == kDosLockViolation)
+      return Refused(kDosAccessDenied, HostReason::kHeldExclusively);
+    return shared;
   }
-  std::memcpy(file.path, dosPath, length + 1);
-  return kDosOk;
+  file.handle = handle;
+  file.open = true;
+  return HostError{};
 }
 
-std::uint16_t OpenExistingFile(HostFile& file) {
+// All of count bytes, piece by piece (piece(offset, left, &done) moves up to
+// left bytes from offset on), a piece cut short by a signal made again; a
+// piece that moves nothing is the end of the file, or of the disk.
+template <typename Piece>
+HostError Whole(std::uint16_t count, Piece piece, HostError nothingMoved) {
+  std::size_t total = 0;
+  while (total < count) {
+    std::size_t done = 0;
+    HostError moved = piece(total, count - total, &done);
+    if (moved.reason == HostReason::kInterrupted) continue;
+    if (!moved.ok()) return moved;
+    if (done == 0) return nothingMoved;
+    total += done;
+  }
+  return HostError{};
+}
+
+HostError Resolve(HostFile& file) {
+  if (file.path.empty()) {
+    file.hostPath.clear();
+    return Refused(kDosPathNotFound, HostReason::kPathTooLong);
+  }
+  return ResolveDosPath(file.path, &file.hostPath);
+}
+
+}  // namespace
+
+HostError SetFilePath(HostFile& file, std::string_view dosPath) {
+  file.hostPath.clear();
+  if (dosPath.size() > kMaxDosPath) {
+    file.path.clear();
+    return Refused(kDosPathNotFound, HostReason::kPathTooLong);
+  }
+  file.path = dosPath;
+  return HostError{};
+}
+
+HostError OpenExistingFile(HostFile& file) {
   // Opening a file that is open already starts afresh, as a DOS reset does,
   // rather than losing the handle.
   CloseFile(file);
-  if (std::uint16_t injected = Injected(file, HostCall::kOpen)) return injected;
-  if (std::uint16_t result = Resolve(file)) return result;
+  if (HostError injected = Injected(file, HostCall::kOpen); !injected.ok()) return injected;
+  if (HostError resolved = Resolve(file); !resolved.ok()) return resolved;
   return OpenResolved(file, false);
 }
 
-std::uint16_t OpenHostFileForReading(HostFile& file, const char* hostPath) {
+HostError OpenHostFileForReading(HostFile& file, std::string_view hostPath) {
   CloseFile(file);
-  std::snprintf(file.path, sizeof file.path, "%s", hostPath);
-  std::snprintf(file.hostPath, sizeof file.hostPath, "%s", hostPath);
-  if (std::uint16_t injected = Injected(file, HostCall::kOpen)) return injected;
-  if (std::strlen(hostPath) >= sizeof file.hostPath) {
-    return Refused(file, HostError{kDosPathNotFound, HostReason::kPathTooLong});
-  }
+  file.path = hostPath;
+  file.hostPath = hostPath;
+  if (HostError injected = Injected(file, HostCall::kOpen); !injected.ok()) return injected;
   return OpenResolved(file, true);
+}
+
+HostError ReadFileAt(HostFile& file, std::uint32_t position, void* buffer, std::uint16_t count) {
+  if (!file.open) return Refused(kDosInvalidHandle, HostReason::kNotOpen);
+  if (HostError probed = ProbeDosRange(file, position, count); !probed.ok()) return probed;
+  if (HostError injected = Injected(file, HostCall::kRead); !injected.ok()) return injected;
+  char* into = static_cast<char*>(buffer);
+  auto piece = [&](std::size_t offset, std::size_t left, std::size_t* done) {
+    return primitive::ReadAt(file.handle, std::uint64_t{position} + offset, into + offset, left,
+                             done);
+  };
+  return Whole(count, piece, Refused(kDosShortRead, HostReason::kEndOfFile));
+}
+
+HostError WriteFileAt(HostFile& file, std::uint32_t position, const void* buffer,
+                      std::uint16_t count) {
+  if (!file.open) return Refused(kDosInvalidHandle, HostReason::kNotOpen);
+  if (file.readOnly) return Refused(kDosAccessDenied, HostReason::kReadOnly);
+  if (HostError probed = ProbeDosRange(file, position, count); !probed.ok()) return probed;
+  if (HostError injected = Injected(file, HostCall::kWrite); !injected.ok()) return injected;
+  const char* from = static_cast<const char*>(buffer);
+  auto piece = [&](std::size_t offset, std::size_t left, std::size_t* done) {
+    return primitive::WriteAt(file.handle, std::uint64_t{position} + offset, from + offset, left,
+                              done);
+  };
+  return Whole(count, piece, Refused(kDosShortWrite, HostReason::kDiskFull));
+}
+
+HostError FileSizeOf(HostFile& file, std::uint32_t* size) {
+  if (HostError injected = Injected(file, HostCall::kSize); !injected.ok()) return injected;
+  if (!file.open) return Refused(kDosInvalidHandle, HostReason::kNotOpen);
+  std::uint64_t bytes = 0;
+  if (HostError sized = primitive::SizeOf(file.handle, &bytes); !sized.ok()) return sized;
+  *size = DosSize(bytes);
+  return HostError{};
+}
+
+void CloseFile(HostFile& file) {
+  if (!file.open) return;
+  // Counted as a fault point, but a failed close changes nothing for a
+  // reader: the handle goes all the same.
+  InjectedFault(HostCall::kClose, file.path.c_str());
+  primitive::Close(file.handle);
+  file.handle = -1;
+  file.open = false;
+}
+
+HostError FindOrdinaryFile(HostFile& file, std::uint32_t* size) {
+  if (HostError injected = Injected(file, HostCall::kFind); !injected.ok()) return injected;
+  if (HostError resolved = Resolve(file); !resolved.ok()) return resolved;
+  bool ordinary = false;
+  std::uint64_t bytes = 0;
+  if (HostError looked = primitive::Look(file.hostPath, &ordinary, &bytes); !looked.ok()) {
+    return looked;
+  }
+  // A directory search with the read-only and archive attributes finds no
+  // folders, and here also no devices or pipes.
+  if (!ordinary) return Refused(kDosFileNotFound, HostReason::kNotOrdinaryFile);
+  *size = DosSize(bytes);
+  return HostError{};
 }

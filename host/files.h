@@ -1,15 +1,15 @@
 // DOS-like file services: files opened read/write with deny-none sharing,
 // positioned reads and writes at 32-bit byte positions that respect other
 // programs' region locks, file sizes, and the search for an ordinary file.
-// Every function that can fail returns a DOS result number (host/doserror.h),
-// 0 for success, and leaves the cause in the file's reason.
+// Every function that can fail returns its DOS number and cause as a value.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "host/doserror.h"
-#include "host/dospath.h"
 
 // A DOS path holds at most 79 characters.
 inline constexpr std::size_t kMaxDosPath = 79;
@@ -17,15 +17,14 @@ inline constexpr std::size_t kMaxDosPath = 79;
 struct HostFile {
   std::intptr_t handle = -1;
   bool open = false;
-  bool readOnly = false;                  // opened for reading only: writing it is refused
-  char path[kHostPathCapacity] = {};      // exactly as configured or given, for messages
-  char hostPath[kHostPathCapacity] = {};  // what path resolved to, or as far as it did
-  HostReason reason = HostReason::kNone;  // why the last failed call failed
+  bool readOnly = false;  // opened for reading only: writing it is refused
+  std::string path;       // exactly as configured or given, for messages
+  std::string hostPath;   // what path resolved to, or as far as it did
 };
 
 // Sets the path a later open uses. A path longer than a DOS path is refused
 // (path not found, 3) and the file keeps no path.
-[[nodiscard]] std::uint16_t SetFilePath(HostFile& file, const char* dosPath);
+[[nodiscard]] HostError SetFilePath(HostFile& file, std::string_view dosPath);
 
 // Opens the existing file at the file's path for reading and writing, sharing
 // deny none. Where the file or its file system may not be written (a
@@ -33,29 +32,29 @@ struct HostFile {
 // fails with access denied (5) at once. Fails with access denied (5) when
 // another program holds the file deny-write or deny-all, or when it is a
 // folder or not an ordinary file. An open file is closed first.
-[[nodiscard]] std::uint16_t OpenExistingFile(HostFile& file);
+[[nodiscard]] HostError OpenExistingFile(HostFile& file);
 
 // Opens the existing file at a host path, given as it stands (no DOS path
 // rules), for reading only, with the same checks; the path is also the name
 // messages give.
-[[nodiscard]] std::uint16_t OpenHostFileForReading(HostFile& file, const char* hostPath);
+[[nodiscard]] HostError OpenHostFileForReading(HostFile& file, std::string_view hostPath);
 
 // Reads or writes exactly count bytes at a byte position. A range that another
 // program has locked fails with lock violation (33) and is not touched; a read
 // that meets the end of the file first is a short read (100), a write that
 // runs out of space a short write (101). Positions are unsigned 32-bit, as DOS
 // seeks are.
-[[nodiscard]] std::uint16_t ReadFileAt(HostFile& file, std::uint32_t position, void* buffer,
-                                       std::uint16_t count);
-[[nodiscard]] std::uint16_t WriteFileAt(HostFile& file, std::uint32_t position, const void* buffer,
-                                        std::uint16_t count);
+[[nodiscard]] HostError ReadFileAt(HostFile& file, std::uint32_t position, void* buffer,
+                                   std::uint16_t count);
+[[nodiscard]] HostError WriteFileAt(HostFile& file, std::uint32_t position, const void* buffer,
+                                    std::uint16_t count);
 
 // The size of the open file as a DOS size (at most 4 GiB - 1).
-[[nodiscard]] std::uint16_t FileSizeOf(HostFile& file, std::uint32_t* size);
+[[nodiscard]] HostError FileSizeOf(HostFile& file, std::uint32_t* size);
 
 // Closes the file if it is open; errors are of no use to any caller.
 void CloseFile(HostFile& file);
 
 // Looks for an ordinary file (not a folder) at the file's path and gives its
 // size; the file is not opened.
-[[nodiscard]] std::uint16_t FindOrdinaryFile(HostFile& file, std::uint32_t* size);
+[[nodiscard]] HostError FindOrdinaryFile(HostFile& file, std::uint32_t* size);

@@ -1,87 +1,71 @@
-// The buffered standard output and the message lines of both programs, the
-// same on every host; the writes themselves are the host's (streamwrites.h).
+// The standard streams over each host's primitives, written once: the fault
+// points, the streams the program was started without, whole writes made of
+// partial ones, and reads cut short by a signal made again.
 #include "host/stdstreams.h"
 
-#include <cstring>
+#include <string>
 
 #include "host/doserror.h"
-#include "host/streamwrites.h"
+#include "host/fault.h"
+#include "host/primitives.h"
 
 namespace {
 
-// The host layer's own state: the one output buffer of the process.
-char OutputBuffer[kOutputBlock];
-std::size_t OutputLength = 0;
-std::uint16_t OutputFailure = kDosOk;
-
-// At a terminal each line is written when it is complete, so that a person
-// watching sees it; into a file or a pipe output goes in whole blocks.
+// The host layer's own state: which standard descriptors the program was
+// started without (they hold placeholders and answer as closed), and whether
+// standard output is a terminal.
+bool StreamMissing[3] = {false, false, false};
 bool OutputIsTerminal = false;
 
-// Writes the buffer out; a failure stays in OutputFailure, and the buffer is
-// emptied either way, so that it stays usable as scratch space.
-void WriteOut() {
-  if (OutputFailure == kDosOk) {
-    OutputFailure = WriteHostStream(StandardStream::kOutput, OutputBuffer, OutputLength);
+std::uint16_t WriteStream(int stream, const char* bytes, std::size_t count) {
+  if (count > 0 && StreamMissing[stream]) return kDosInvalidHandle;
+  HostCall call = stream == 1 ? HostCall::kOutput : HostCall::kErrorOutput;
+  while (count > 0) {
+    if (std::uint16_t injected = InjectedFault(call, stream == 1 ? "stdout" : "stderr")) {
+      return injected;
+    }
+    std::size_t done = 0;
+    HostError written = primitive::WriteStream(stream, bytes, count, &done);
+    if (written.reason == HostReason::kInterrupted) continue;
+    if (!written.ok()) return written.dos;
+    if (done == 0) return kDosShortWrite;
+    bytes += done;
+    count -= done;
   }
-  OutputLength = 0;
+  return kDosOk;
 }
 
 }  // namespace
 
 std::uint16_t TakeStandardStreams() {
-  OutputLength = 0;
-  OutputFailure = kDosOk;
-  return TakeHostStreams(&OutputIsTerminal);
+  return primitive::TakeStreams(StreamMissing, &OutputIsTerminal).dos;
 }
 
-std::uint16_t OutputFlush() {
-  WriteOut();
-  return OutputFailure;
+bool StandardOutputIsTerminal() {
+  return OutputIsTerminal;
 }
 
-std::uint16_t OutputResult() {
-  return OutputFailure;
+std::uint16_t WriteStandardOutput(const char* bytes, std::size_t count) {
+  return WriteStream(1, bytes, count);
 }
 
-void OutputBytes(const char* bytes, std::size_t count) {
-  if (OutputFailure != kDosOk) return;
-  while (count > 0) {
-    if (OutputLength == kOutputBlock) WriteOut();
-    if (OutputFailure != kDosOk) return;
-    std::size_t room = kOutputBlock - OutputLength;
-    std::size_t piece = count < room ? count : room;
-    std::memcpy(OutputBuffer + OutputLength, bytes, piece);
-    OutputLength += piece;
-    bytes += piece;
-    count -= piece;
-  }
-  if (OutputIsTerminal) WriteOut();
+std::uint16_t WriteStandardError(const char* bytes, std::size_t count) {
+  return WriteStream(2, bytes, count);
 }
 
-char* OutputReserve(std::size_t count) {
-  // After a failure the buffer is still valid scratch space; commits are dropped.
-  if (kOutputBlock - OutputLength < count) WriteOut();
-  return OutputBuffer + OutputLength;
+void ErrorLine(std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  // Nothing is left to tell of a failed standard error.
+  WriteStream(2, line.data(), line.size());
 }
 
-void OutputCommit(std::size_t used) {
-  if (OutputFailure != kDosOk) return;
-  OutputLength += used;
-  if (OutputIsTerminal) WriteOut();
-}
-
-std::uint16_t ErrorBytes(const char* bytes, std::size_t count) {
-  return WriteHostStream(StandardStream::kError, bytes, count);
-}
-
-void ErrorLine(const char* text) {
-  static char line[3 * 4096 + 2];
-  std::size_t length = std::strlen(text);
-  if (length > sizeof line - 2) length = sizeof line - 2;
-  std::memcpy(line, text, length);
-  std::memcpy(line + length, "\r\n", 2);
-  if (ErrorBytes(line, length + 2) != kDosOk) {
-    // Nothing is left to tell of a failed standard error.
+std::uint16_t InputBytes(char* buffer, std::size_t capacity, std::size_t* got) {
+  *got = 0;
+  for (;;) {
+    if (std::uint16_t injected = InjectedFault(HostCall::kInput, "stdin")) return injected;
+    if (StreamMissing[0]) return kDosInvalidHandle;
+    HostError read = primitive::ReadStream(buffer, capacity, got);
+    if (read.reason != HostReason::kInterrupted) return read.dos;
   }
 }

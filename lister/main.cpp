@@ -1,8 +1,10 @@
 // userlist: lists the BBS user file, one line per user in the order of the
-// user tree, as fixed-column report lines or delimited export lines.
-#include <cstring>
+// user tree, as fixed-column report lines, delimited export lines or JSON
+// Lines. Here results become messages and the exit code.
+#include <string_view>
 
 #include "host/doserror.h"
+#include "host/output.h"
 #include "host/stdstreams.h"
 #include "lister/options.h"
 #include "lister/report.h"
@@ -10,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kUsage[] = {
+constexpr std::string_view kUsage[] = {
     "Usage: userlist [/l] [/d] [//] [/j]",
     "       userlist --file PATH [/l] [/d] [//] [/j]",
     "Lists the user file of a multi-node BBS, one line per user in the order of its tree.",
@@ -31,30 +33,31 @@ constexpr const char* kUsage[] = {
     "Messages go to standard error. The manual: man userlist",
 };
 
-void WriteLines(const char* const* lines, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    char line[128];
-    std::size_t length = std::strlen(lines[i]);
-    std::memcpy(line, lines[i], length);
-    std::memcpy(line + length, "\r\n", 2);
-    OutputBytes(line, length + 2);
+constexpr std::string_view kVersion[] = {"userlist " USERLIST_VERSION};
+
+// Lines with CR LF; returns the first failure of the output.
+template <std::size_t Count>
+std::uint16_t WriteLines(Output& output, const std::string_view (&lines)[Count]) {
+  for (std::string_view line : lines) {
+    std::uint16_t failed = OutputBytes(output, line.data(), line.size());
+    if (failed == kDosOk) failed = OutputBytes(output, "\r\n", 2);
+    if (failed != kDosOk) return failed;
   }
+  return kDosOk;
 }
 
-// The usage or the version, without opening any file.
-int WriteAbout(const ListOptions& options) {
-  if (options.help) {
-    WriteLines(kUsage, sizeof kUsage / sizeof kUsage[0]);
-  } else {
-    const char* version[] = {"userlist " USERLIST_VERSION};
-    WriteLines(version, 1);
+// The end of a run: what is listed goes out before any message, so that both
+// streams read in order where they meet; if it cannot, that failure is the
+// one to tell.
+int Finish(RunOutcome outcome, Output& output) {
+  std::uint16_t flushed = OutputFlush(output);
+  if (flushed != kDosOk && outcome.failure.fault != Fault::kOutput) {
+    outcome.failure = IoError{};
+    outcome.failure.fault = Fault::kOutput;
+    outcome.failure.file.dos = flushed;
   }
-  if (std::uint16_t written = OutputFlush()) {
-    RunOutcome outcome = OutputFailed(written, 0);
-    ReportOutcome(outcome, Configuration{}, UserFiles{}, kHostWaitClock);
-    return ExitCodeOf(outcome);
-  }
-  return 0;
+  ReportOutcome(outcome, kHostWaitClock);
+  return ExitCodeOf(outcome.failure);
 }
 
 }  // namespace
@@ -67,16 +70,11 @@ int main(int argc, char** argv) {
     return taken;
   }
   ListOptions options = ParseArguments(argc, argv);
-  if (options.help || options.version) return WriteAbout(options);
-  // The run's files, which its outcome points at until it has been told.
-  static Configuration config;
-  static UserFiles files;
-  RunOutcome outcome = RunListing(config, files, options, kHostWaitClock);
-  // What is listed goes out before any message, so that both streams read in
-  // order where they meet; if it cannot, that failure is the one to tell.
-  if (std::uint16_t flushed = OutputFlush(); flushed != kDosOk && outcome.stage != Stage::kOutput) {
-    outcome = OutputFailed(flushed, outcome.timerMethod);
+  Output output = StandardOutput();
+  // The usage or the version open no file.
+  if (options.help || options.version) {
+    static_cast<void>(options.help ? WriteLines(output, kUsage) : WriteLines(output, kVersion));
+    return Finish(RunOutcome{}, output);
   }
-  ReportOutcome(outcome, config, files, kHostWaitClock);
-  return ExitCodeOf(outcome);
+  return Finish(RunListing(options, kHostWaitClock, output), output);
 }

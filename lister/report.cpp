@@ -1,165 +1,119 @@
 // The exit codes of userlist and the text of every message it writes.
 #include "lister/report.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
-
+#include "config/config.h"
 #include "host/dospath.h"
 #include "host/environment.h"
 #include "host/stdstreams.h"
+#include "userfile/userrecord.h"
 
 namespace {
 
-// The exit code of each ending. A run-time error's code is its DOS number.
+// The exit code of each ending; a run-time error's code is its DOS number.
 struct EndCode {
-  RunEnd end;
+  Fault fault;
   int code;
 };
 constexpr EndCode kExitCodes[] = {
-    {RunEnd::kListed, 0},       {RunEnd::kVersionMismatch, 1}, {RunEnd::kFileError, 2},
-    {RunEnd::kCouldNotOpen, 3}, {RunEnd::kDamagedTree, 4},     {RunEnd::kNoFileGiven, 3},
+    {Fault::kNone, 0},          {Fault::kConfigSize, 1},     {Fault::kConfigVersion, 1},
+    {Fault::kFileError, 2},     {Fault::kRecordTooSmall, 2}, {Fault::kNotOpened, 3},
+    {Fault::kConfigMissing, 3}, {Fault::kNoFileGiven, 3},    {Fault::kTreeLoop, 4},
 };
 
 constexpr std::int16_t kExplanationWaitTicks = 4;
 
-void Append(MessageLine& line, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Append(MessageLine& line, const char* format, ...) {
-  if (line.length + 1 >= sizeof line.text) return;
-  va_list arguments;
-  va_start(arguments, format);
-  int added =
-      std::vsnprintf(line.text + line.length, sizeof line.text - line.length, format, arguments);
-  va_end(arguments);
-  if (added < 0) return;
-  line.length += static_cast<std::size_t>(added);
-  if (line.length >= sizeof line.text) line.length = sizeof line.text - 1;
-}
-
-void WriteLine(const MessageLine& line) {
-  ErrorLine(line.text);
-}
-
-void WriteText(const char* text) {
-  ErrorLine(text);
+std::string Number(std::uint64_t value) {
+  return std::to_string(value);
 }
 
 // The file's name without its folders: USER.QRD of DATA\USER.QRD.
-const char* NameOf(const HostFile& file) {
-  const char* name = file.path;
-  for (const char* at = file.path; *at != '\0'; ++at) {
-    if (*at == '\\' || *at == '/' || *at == ':') name = at + 1;
-  }
-  return name;
+std::string NameOf(const FileAttempt& file) {
+  std::size_t cut = file.path.find_last_of("\\/:");
+  return cut == std::string::npos ? file.path : file.path.substr(cut + 1);
 }
 
 // "DATA\USER.QRD (/srv/bbs/DATA/USER.QRD)", or the configured path alone when
 // it never reached the host.
-void AppendWhere(MessageLine& line, const HostFile& file) {
-  Append(line, "%s", file.path);
-  if (file.hostPath[0] == '\0') return;
-  char shown[kHostPathCapacity];
-  AbsoluteHostPath(file.hostPath, shown, sizeof shown);
-  Append(line, " (%s)", shown);
+std::string Where(const FileAttempt& file) {
+  if (file.hostPath.empty()) return file.path;
+  return file.path + " (" + AbsoluteHostPath(file.hostPath) + ")";
 }
 
-bool IsRelative(const char* dosPath) {
-  bool drive = ((dosPath[0] | 0x20) >= 'a' && (dosPath[0] | 0x20) <= 'z') && dosPath[1] == ':';
-  return !drive && dosPath[0] != '\\' && dosPath[0] != '/';
+bool IsRelative(const std::string& dosPath) {
+  return !HasDriveLetter(dosPath) && (dosPath.empty() || (dosPath[0] != '\\' && dosPath[0] != '/'));
 }
 
-void AppendDriveReason(MessageLine& line, const HostFile& file) {
-  char drive = static_cast<char>(file.path[0] & ~0x20);
-  Append(line, "drive %c: has no host folder (set %s%c to the folder that holds it", drive,
-         kDriveVariablePrefix, drive);
-  char lower[16];
-  std::snprintf(lower, sizeof lower, "%s%c", kDriveVariablePrefix, drive | 0x20);
-  if (EnvironmentValue(lower) != nullptr)
-    Append(line, "; %s is not read, the letter is a capital", lower);
-  Append(line, ")");
-}
-
-void AppendRange(MessageLine& line, const IoResult& io) {
-  Append(line, "bytes %lu-%lu", static_cast<unsigned long>(io.position),
-         static_cast<unsigned long>(io.position + io.count - 1u));
-}
-
-void AppendWaited(MessageLine& line, const IoResult& io) {
-  if (io.waitedMs >= 1000) {
-    Append(line, " for %lu s", static_cast<unsigned long>((io.waitedMs + 500) / 1000));
+std::string DriveReason(const FileAttempt& file) {
+  std::string drive(1, static_cast<char>(file.path[0] & ~0x20));
+  std::string variable = std::string(kDriveVariablePrefix) + drive;
+  std::string text =
+      "drive " + drive + ": has no host folder (set " + variable + " to the folder that holds it";
+  std::string lower = std::string(kDriveVariablePrefix) + static_cast<char>(drive[0] | 0x20);
+  if (EnvironmentValue(lower.c_str()) != nullptr) {
+    text += "; " + lower + " is not read, the letter is a capital";
   }
+  return text + ")";
 }
 
-// Why the operation failed, in plain words, with the remedy where there is one.
-void AppendReason(MessageLine& line, const IoResult& io) {
-  const HostFile& file = *io.file;
+std::string Range(std::uint32_t position, std::uint32_t count) {
+  return "bytes " + Number(position) + "-" +
+         Number(static_cast<std::uint32_t>(position + count - 1u));
+}
+
+std::string Waited(std::uint32_t waitedMs) {
+  return waitedMs >= 1000 ? " for " + Number((waitedMs + 500) / 1000) + " s" : "";
+}
+
+// Why a call on a file failed, in plain words, with the remedy where there
+// is one.
+std::string Reason(const IoError& io, const FileAttempt& file) {
   switch (file.reason) {
     case HostReason::kDriveNotSet:
-      AppendDriveReason(line, file);
-      return;
+      return DriveReason(file);
     case HostReason::kFolderMissing:
-      Append(line, "no such folder");
-      if (IsRelative(file.path)) {
-        Append(line,
-               " (a relative path is taken from the current folder: run userlist in the folder "
-               "it is relative to, or configure a full path)");
-      }
-      return;
+      if (!IsRelative(file.path)) return "no such folder";
+      return "no such folder (a relative path is taken from the current folder: run userlist in "
+             "the folder it is relative to, or configure a full path)";
     case HostReason::kNotAFolder:
-      Append(line, "a name on the way is a file, not a folder");
-      return;
+      return "a name on the way is a file, not a folder";
     case HostReason::kFileMissing:
-      Append(line, "no such file");
-      return;
+      return "no such file";
     case HostReason::kPathTooLong:
-      Append(line, "the path is too long");
-      return;
+      return "the path is too long";
     case HostReason::kNotOrdinaryFile:
-      Append(line, "not an ordinary file (a folder, a device or a pipe)");
-      return;
+      return "not an ordinary file (a folder, a device or a pipe)";
     case HostReason::kHeldExclusively:
-      Append(line, "another program holds it open for itself; try again once it has let go");
-      return;
+      return "another program holds it open for itself; try again once it has let go";
     case HostReason::kNoPermission:
-      Append(line, "permission denied to this user");
-      return;
+      return "permission denied to this user";
     case HostReason::kReadOnly:
-      Append(line, "the file or its file system is read-only");
-      return;
+      return "the file or its file system is read-only";
     case HostReason::kNoHandles:
-      Append(line, "too many open files (raise the limit, for example with ulimit -n)");
-      return;
+      return "too many open files (raise the limit, for example with ulimit -n)";
     case HostReason::kLocked:
-      AppendRange(line, io);
-      Append(line, " locked by another program");
-      AppendWaited(line, io);
-      return;
+      return Range(io.position, io.count) + " locked by another program" + Waited(io.waitedMs);
     case HostReason::kEndOfFile:
-      Append(line, "the file ends before ");
-      AppendRange(line, io);
-      Append(line, "; it is shorter than its header or a link says, and may be damaged");
-      return;
+      return "the file ends before " + Range(io.position, io.count) +
+             "; it is shorter than its header or a link says, and may be damaged";
     case HostReason::kDiskFull:
-      Append(line, "the disk is full");
-      return;
+      return "the disk is full";
     case HostReason::kNotOpen:
-      Append(line, "the file is not open");
-      return;
+      return "the file is not open";
     case HostReason::kDevice:
-      Append(line, "the device reported an error");
-      return;
+      return "the device reported an error";
     case HostReason::kInjected:
-      Append(line, "%s (a fault injected by a test)", DosResultText(io.dos));
-      return;
+      return std::string(DosResultText(file.dos)) + " (a fault injected by a test)";
     case HostReason::kNone:
+    case HostReason::kInterrupted:
     case HostReason::kOther:
       break;
   }
-  Append(line, "%s (DOS error %u)", DosResultText(io.dos), static_cast<unsigned>(io.dos));
+  return std::string(DosResultText(file.dos)) + " (DOS error " + Number(file.dos) + ")";
 }
 
 const char* VerbOf(FileOperation operation) {
   switch (operation) {
+    case FileOperation::kFind:
     case FileOperation::kOpen:
       return "open";
     case FileOperation::kRead:
@@ -172,234 +126,172 @@ const char* VerbOf(FileOperation operation) {
   return "use";
 }
 
-// "userlist: cannot read USER.QRD: DATA\USER.QRD (/srv/...): reason"
-void AppendFileFailure(MessageLine& line, const IoResult& io) {
-  Append(line, "userlist: cannot %s %s: ", VerbOf(io.operation), NameOf(*io.file));
-  AppendWhere(line, *io.file);
-  Append(line, ": ");
-  AppendReason(line, io);
-}
-
-void AppendConfigNotFound(MessageLine& line, const Configuration& config) {
-  char here[kHostPathCapacity] = "";
-  if (!CurrentFolder(here, sizeof here)) std::snprintf(here, sizeof here, ".");
-  Append(line, "userlist: cannot open CONFIG.QRD: it is not in the current folder (%s)", here);
-  if (!config.korvaSet) {
-    Append(line, ", and KORVA is not set (set KORVA to the BBS's home folder)");
-    return;
+// "userlist: cannot read USER.QRD: DATA\USER.QRD (/srv/...): reason", and
+// for a size query inside a read, the read that led to it.
+std::string FileFailure(const IoError& io) {
+  std::string line = std::string("userlist: cannot ") + VerbOf(io.operation) + " " +
+                     NameOf(io.file) + ": " + Where(io.file) + ": " + Reason(io, io.file);
+  if (io.shortCount > 0) {
+    line += ", after the file ended before " + Range(io.shortPosition, io.shortCount);
   }
-  IoResult io;
-  io.file = &config.configFile;
-  io.dos = kDosFileNotFound;
-  Append(line, ", nor where KORVA points: ");
-  AppendWhere(line, config.configFile);
-  Append(line, ": ");
-  AppendReason(line, io);
+  return line;
 }
 
-void AppendVersionMismatch(MessageLine& line, const Configuration& config) {
-  Append(line, "userlist: CONFIG.QRD: ");
-  AppendWhere(line, config.configFile);
-  if (config.foundSize != kConfigRecordSize) {
-    Append(line, " is %lu bytes; a configuration is %d bytes",
-           static_cast<unsigned long>(config.foundSize), kConfigRecordSize);
+std::string ConfigNotFound(const IoError& io) {
+  std::string here = CurrentFolder();
+  std::string line = "userlist: cannot open CONFIG.QRD: it is not in the current folder (" +
+                     (here.empty() ? std::string(".") : here) + ")";
+  if (!io.korvaSet) return line + ", and KORVA is not set (set KORVA to the BBS's home folder)";
+  return line + ", nor where KORVA points: " + Where(io.file) + ": " + Reason(io, io.file);
+}
+
+std::string VersionMismatch(const IoError& io) {
+  std::string line = "userlist: CONFIG.QRD: " + Where(io.file);
+  if (io.fault == Fault::kConfigSize) {
+    line += " is " + std::to_string(io.value) + " bytes; a configuration is " +
+            Number(kConfigRecordSize) + " bytes";
   } else {
-    Append(line, " is of version %d; this lister needs version %d or later", ConfigVersion(config),
-           kMinConfigVersion);
+    line += " is of version " + std::to_string(io.value) + "; this lister needs version " +
+            std::to_string(kMinConfigVersion) + " or later";
   }
-  Append(line, " (run the BBS's CONFIG program)");
+  return line + " (run the BBS's CONFIG program)";
 }
 
-void AppendNodeFileMissing(MessageLine& line, const Configuration& config, const IoResult& io) {
-  Append(line, "userlist: cannot open NODES.QRD: ");
-  if (config.dataNodeFile.path[0] != '\0') {
-    IoResult first = io;
-    first.file = &config.dataNodeFile;
-    AppendWhere(line, config.dataNodeFile);
-    Append(line, ": ");
-    AppendReason(line, first);
-    Append(line, "; nor ");
+std::string NodeFileMissing(const IoError& io) {
+  std::string line = "userlist: cannot open NODES.QRD: ";
+  if (!io.firstTry.path.empty()) {
+    line += Where(io.firstTry) + ": " + Reason(io, io.firstTry) + "; nor ";
   }
-  AppendWhere(line, *io.file);
-  Append(line, ": ");
-  AppendReason(line, io);
+  return line + Where(io.file) + ": " + Reason(io, io.file);
 }
 
-void AppendDamagedTree(MessageLine& line, const RunOutcome& outcome, const UserFiles& files) {
-  Append(line, "userlist: USER.QRD: ");
-  AppendWhere(line, files.user.file);
-  Append(line,
-         ": record %ld links to record %ld at byte %lu, which the walk has listed or is "
-         "listing already; the tree is damaged (the BBS's User/Balance rebuilds it)",
-         static_cast<long>(outcome.from), static_cast<long>(outcome.to),
-         static_cast<unsigned long>(RecordPosition(files.user, outcome.to)));
+std::string DamagedTree(const IoError& io) {
+  return "userlist: USER.QRD: " + Where(io.file) + ": record " + std::to_string(io.from) +
+         " links to record " + std::to_string(io.to) + " at byte " + Number(io.position) +
+         ", which the walk has listed or is listing already; the tree is damaged (the BBS's "
+         "User/Balance rebuilds it)";
 }
 
-void AppendOutputFailure(MessageLine& line, std::uint16_t result) {
-  Append(line, "userlist: cannot write standard output: ");
-  switch (result) {
-    case kDosShortWrite:
-      Append(line, "the disk is full");
-      break;
-    case kDosInvalidHandle:
-      Append(line, "it is closed (start userlist with its output going somewhere)");
-      break;
-    default:
-      Append(line, "%s (DOS error %u)", DosResultText(result), static_cast<unsigned>(result));
-      break;
+std::string OutputFailure(std::uint16_t result) {
+  std::string line = "userlist: cannot write standard output: ";
+  if (result == kDosShortWrite) return line + "the disk is full";
+  if (result == kDosInvalidHandle) {
+    return line + "it is closed (start userlist with its output going somewhere)";
   }
+  return line + DosResultText(result) + " (DOS error " + Number(result) + ")";
 }
 
 // "I/O Error Code = n" and the explanation for 4 and 100, as the record
 // files' report ends.
 void WriteIoErrorLines(std::uint16_t code) {
   if (code == kDosOk) return;
-  char line[64];
-  std::snprintf(line, sizeof line, "I/O Error Code = %u", static_cast<unsigned>(code));
-  WriteText(line);
+  ErrorLine("I/O Error Code = " + Number(code));
   if (code == kDosNoHandleLeft) {
-    WriteText("This error may be due to lack of file handles. Increase the FILES= statement");
-    WriteText("in your CONFIG.SYS file, reboot your system and try again.");
-    WriteText("");
+    ErrorLine("This error may be due to lack of file handles. Increase the FILES= statement");
+    ErrorLine("in your CONFIG.SYS file, reboot your system and try again.");
+    ErrorLine("");
   }
   if (code == kDosShortRead) {
-    WriteText("This error usually indicates that a data file is corrupt. If the error occured");
-    WriteText("on a message subboard or file area, use the CONFIG program to repair the area.");
-    WriteText("If it occured on the User or Alias file, run User/Balance. If you cannot");
-    WriteText("resolve the problem, try restoring the affected files from your last backup.");
-    WriteText("");
+    ErrorLine("This error usually indicates that a data file is corrupt. If the error occured");
+    ErrorLine("on a message subboard or file area, use the CONFIG program to repair the area.");
+    ErrorLine("If it occured on the User or Alias file, run User/Balance. If you cannot");
+    ErrorLine("resolve the problem, try restoring the affected files from your last backup.");
+    ErrorLine("");
   }
 }
 
-void WriteFileErrorLine(const IoResult& io) {
-  MessageLine line;
-  Append(line, "%s Error %u on file %s", io.operation == FileOperation::kWrite ? "WRITE" : "READ",
-         static_cast<unsigned>(io.dos), io.file->path);
-  WriteLine(line);
+void WriteRunTimeErrorLine(std::uint16_t number, const std::string& what) {
+  ErrorLine("Runtime error " + Number(number) + " (" + DosResultText(number) + ") on " + what);
 }
 
-void WriteRunTimeErrorLine(std::uint16_t number, const char* what) {
-  MessageLine line;
-  Append(line, "Runtime error %u (%s) on %s", static_cast<unsigned>(number), DosResultText(number),
-         what);
-  WriteLine(line);
-}
-
-// The failure lines of the outcome in their fixed wording;
-// returns the I/O error code they ended with, 0 for none.
-std::uint16_t WriteToolLines(const RunOutcome& outcome, const UserFiles& files) {
-  const IoResult& io = outcome.io;
-  switch (outcome.end) {
-    case RunEnd::kListed:
+// The failure lines of the ending in their fixed wording; returns the I/O
+// error code they ended with, 0 for none.
+std::uint16_t WriteToolLines(const IoError& io) {
+  switch (io.fault) {
+    case Fault::kNone:
+    case Fault::kNoFileGiven:
       return kDosOk;
-    case RunEnd::kCouldNotOpen:
-      WriteText("Could not open CONFIG File.");
+    case Fault::kNotOpened:
+    case Fault::kConfigMissing:
+      ErrorLine("Could not open CONFIG File.");
+      break;
+    case Fault::kConfigSize:
+    case Fault::kConfigVersion:
+      ErrorLine("Version mismatch -- Please run CONFIG program");
+      break;
+    case Fault::kFileError:
+    case Fault::kRecordTooSmall:
+      ErrorLine(std::string(io.operation == FileOperation::kWrite ? "WRITE" : "READ") + " Error " +
+                Number(io.dos()) + " on file " + io.file.path);
+      break;
+    case Fault::kTreeLoop:
+      ErrorLine("TREE Error: record " + std::to_string(io.from) + " links to record " +
+                std::to_string(io.to) + ", which the walk has reached before, on file " +
+                io.file.path);
+      break;
+    case Fault::kRunTime:
       WriteIoErrorLines(io.reportedCode);
+      WriteRunTimeErrorLine(io.dos(), io.file.path);
       return io.reportedCode;
-    case RunEnd::kVersionMismatch:
-      WriteText("Version mismatch -- Please run CONFIG program");
+    case Fault::kOutput:
+      WriteRunTimeErrorLine(io.dos(), "standard output");
       return kDosOk;
-    case RunEnd::kFileError:
-      WriteFileErrorLine(io);
-      WriteIoErrorLines(io.reportedCode);
-      return io.reportedCode;
-    case RunEnd::kDamagedTree: {
-      MessageLine line;
-      Append(line,
-             "TREE Error: record %ld links to record %ld, which the walk has reached before, on "
-             "file %s",
-             static_cast<long>(outcome.from), static_cast<long>(outcome.to), files.user.file.path);
-      WriteLine(line);
-      return kDosOk;
-    }
-    case RunEnd::kNoFileGiven:
-      return kDosOk;
-    case RunEnd::kRunTimeError:
-      WriteIoErrorLines(io.reportedCode);
-      if (outcome.stage == Stage::kOutput) {
-        WriteRunTimeErrorLine(outcome.output, "standard output");
-      } else {
-        WriteRunTimeErrorLine(io.dos, io.file->path);
-      }
-      return io.reportedCode;
   }
-  return kDosOk;
+  WriteIoErrorLines(io.reportedCode);
+  return io.reportedCode;
 }
 
 }  // namespace
 
-int ExitCodeOf(const RunOutcome& outcome) {
-  if (outcome.end == RunEnd::kRunTimeError) {
-    std::uint16_t number = outcome.stage == Stage::kOutput ? outcome.output : outcome.io.dos;
-    return number & 0xFF;
+int ExitCodeOf(const IoError& failure) {
+  if (failure.fault == Fault::kRunTime || failure.fault == Fault::kOutput) {
+    return failure.dos() & 0xFF;
   }
   for (const EndCode& entry : kExitCodes) {
-    if (entry.end == outcome.end) return entry.code;
+    if (entry.fault == failure.fault) return entry.code;
   }
   return 0;
 }
 
-MessageLine LongWaitNotice(const IoResult& holdUp) {
-  MessageLine line;
-  if (holdUp.dos == kDosLockViolation) {
-    Append(line, "userlist: waiting for another node to release ");
-    AppendRange(line, holdUp);
-    Append(line, " of %s", holdUp.file->path);
-  } else {
-    Append(line, "userlist: waiting for another node to release %s", holdUp.file->path);
+std::string LongWaitNotice(const IoError& holdUp) {
+  std::string line = "userlist: waiting for another node to release ";
+  if (holdUp.dos() == kDosLockViolation) {
+    return line + Range(holdUp.position, holdUp.count) + " of " + holdUp.file.path;
   }
-  return line;
+  return line + holdUp.file.path;
 }
 
-MessageLine ExplanationOf(const RunOutcome& outcome, const Configuration& config,
-                          const UserFiles& files) {
-  MessageLine line;
-  switch (outcome.end) {
-    case RunEnd::kListed:
-      break;
-    case RunEnd::kCouldNotOpen:
-      if (outcome.config == ConfigProblem::kNotFound) {
-        AppendConfigNotFound(line, config);
-      } else if (outcome.config == ConfigProblem::kNoNodeFile) {
-        AppendNodeFileMissing(line, config, outcome.io);
-      } else {
-        AppendFileFailure(line, outcome.io);
-      }
-      break;
-    case RunEnd::kVersionMismatch:
-      AppendVersionMismatch(line, config);
-      break;
-    case RunEnd::kFileError:
-      if (outcome.userFiles == UserFilesProblem::kRecordTooSmall) {
-        Append(line, "userlist: cannot read USER.QRD: ");
-        AppendWhere(line, files.user.file);
-        Append(line, ": its records are %u bytes, smaller than a user record (%d)",
-               static_cast<unsigned>(files.user.recsize), kUserRecordSize);
-      } else {
-        AppendFileFailure(line, outcome.io);
-      }
-      break;
-    case RunEnd::kDamagedTree:
-      AppendDamagedTree(line, outcome, files);
-      break;
-    case RunEnd::kNoFileGiven:
-      Append(line, "userlist: --file needs the path of a user file (see userlist --help)");
-      break;
-    case RunEnd::kRunTimeError:
-      if (outcome.stage == Stage::kOutput) {
-        AppendOutputFailure(line, outcome.output);
-      } else {
-        AppendFileFailure(line, outcome.io);
-      }
-      break;
+std::string ExplanationOf(const IoError& failure) {
+  switch (failure.fault) {
+    case Fault::kNone:
+      return "";
+    case Fault::kNotOpened:
+      return failure.role == FileRole::kNodeFile ? NodeFileMissing(failure) : FileFailure(failure);
+    case Fault::kConfigMissing:
+      return ConfigNotFound(failure);
+    case Fault::kConfigSize:
+    case Fault::kConfigVersion:
+      return VersionMismatch(failure);
+    case Fault::kFileError:
+    case Fault::kRunTime:
+      return FileFailure(failure);
+    case Fault::kRecordTooSmall:
+      return "userlist: cannot read USER.QRD: " + Where(failure.file) + ": its records are " +
+             Number(static_cast<std::uint64_t>(failure.value)) +
+             " bytes, smaller than a user record (" + Number(kUserRecordSize) + ")";
+    case Fault::kTreeLoop:
+      return DamagedTree(failure);
+    case Fault::kNoFileGiven:
+      return "userlist: --file needs the path of a user file (see userlist --help)";
+    case Fault::kOutput:
+      return OutputFailure(failure.dos());
   }
-  return line;
+  return "";
 }
 
-void ReportOutcome(const RunOutcome& outcome, const Configuration& config, const UserFiles& files,
-                   const WaitClock& clock) {
-  if (outcome.end == RunEnd::kListed) return;
-  std::uint16_t code = WriteToolLines(outcome, files);
-  WriteLine(ExplanationOf(outcome, config, files));
+void ReportOutcome(const RunOutcome& outcome, const WaitClock& clock) {
+  if (outcome.failure.ok()) return;
+  std::uint16_t code = WriteToolLines(outcome.failure);
+  ErrorLine(ExplanationOf(outcome.failure));
   if (code != kDosOk) WaitTicks(outcome.timerMethod, kExplanationWaitTicks, clock);
 }

@@ -1,34 +1,26 @@
 // How a run of userlist ends: its exit code from one table, and its messages
 // on standard error: the failure lines in their fixed wording, which scripts
 // may match, followed by one line that names the file, where it was looked
-// for, why it failed, and what to do.
+// for, why it failed, and what to do. Everything comes from the error value
+// alone.
 #pragma once
 
-#include <cstddef>
+#include <string>
 
-#include "config/config.h"
-#include "host/dospath.h"
 #include "lister/run.h"
-#include "userfile/userfiles.h"
+#include "recfile/ioerror.h"
+#include "recfile/tickwait.h"
 
-// Room for a message naming two paths of the host's longest.
-struct MessageLine {
-  char text[3 * kHostPathCapacity] = "";
-  std::size_t length = 0;
-};
-
-// The exit code of an outcome.
-[[nodiscard]] int ExitCodeOf(const RunOutcome& outcome);
+// The exit code of a run that ended so (no fault: 0).
+[[nodiscard]] int ExitCodeOf(const IoError& failure);
 
 // The notice of a read or write that has waited a while for another node.
-[[nodiscard]] MessageLine LongWaitNotice(const IoResult& holdUp);
+[[nodiscard]] std::string LongWaitNotice(const IoError& holdUp);
 
 // The line after the failure lines, which says what failed and why.
-[[nodiscard]] MessageLine ExplanationOf(const RunOutcome& outcome, const Configuration& config,
-                                        const UserFiles& files);
+[[nodiscard]] std::string ExplanationOf(const IoError& failure);
 
 // Writes the outcome's lines to standard error; after an I/O error code it
 // waits 4 ticks on the configured clock, as every program of the BBS does.
 // A complete listing writes nothing.
-void ReportOutcome(const RunOutcome& outcome, const Configuration& config, const UserFiles& files,
-                   const WaitClock& clock);
+void ReportOutcome(const RunOutcome& outcome, const WaitClock& clock);

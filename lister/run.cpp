@@ -2,171 +2,138 @@
 #include "lister/run.h"
 
 #include <cstring>
+#include <memory>
 
+#include "config/config.h"
 #include "host/stdstreams.h"
 #include "lister/report.h"
 #include "lister/walk.h"
+#include "render/delimitedline.h"
+#include "render/fixedline.h"
+#include "render/jsonline.h"
 #include "render/legend.h"
+#include "userfile/userfiles.h"
 
 namespace {
 
 // Before every wait for another node, what has been listed goes out, so that a
 // reader of the pipe has it; a long wait is told on standard error.
-void WriteOutBeforeWait(void*) {
-  if (OutputFlush() != kDosOk) {
-    // The failure stays with standard output; the walk ends at its next line.
+void WriteOutBeforeWait(void* output) {
+  // A failure stays with the output; the walk ends at its next line.
+  static_cast<void>(OutputFlush(*static_cast<Output*>(output)));
+}
+
+void TellOfLongWait(void*, const IoError& holdUp) {
+  ErrorLine(LongWaitNotice(holdUp));
+}
+
+// The records' lines in the chosen format, into the output.
+struct LineWriter {
+  Output& output;
+  const ListOptions& options;
+  TextLine line;
+};
+
+std::uint16_t PutLine(void* context, std::int32_t, const UserRecord& record) {
+  LineWriter& writer = *static_cast<LineWriter*>(context);
+  if (writer.options.json) {
+    FormatJsonLine(record, writer.line);
+  } else if (writer.options.delimited) {
+    FormatDelimitedLine(record, writer.options.dateSeparator, writer.line);
+  } else {
+    FormatFixedLine(record, writer.options.dateSeparator, writer.line);
   }
+  return OutputBytes(writer.output, writer.line.bytes, writer.line.length);
 }
 
-void TellOfLongWait(void*, const IoResult& holdUp) {
-  ErrorLine(LongWaitNotice(holdUp).text);
-}
-
-const WaitHooks kListingHooks = {WriteOutBeforeWait, TellOfLongWait, nullptr};
-
-RunOutcome Outcome(RunEnd end, Stage stage, const IoResult& io = IoResult{}) {
-  RunOutcome outcome;
-  outcome.end = end;
-  outcome.stage = stage;
-  outcome.io = io;
-  return outcome;
-}
-
-// A failed read or write is the file error report; a failed size query, which
-// must not fail, a run-time error.
-RunEnd EndOf(const IoResult& io) {
-  return io.operation == FileOperation::kSize ? RunEnd::kRunTimeError : RunEnd::kFileError;
-}
-
-RunOutcome FromConfiguration(const ConfigResult& result) {
-  switch (result.problem) {
-    case ConfigProblem::kNone:
-      break;
-    case ConfigProblem::kNotFound:
-    case ConfigProblem::kNotOpened:
-      return Outcome(RunEnd::kCouldNotOpen, Stage::kConfig, result.io);
-    case ConfigProblem::kNoNodeFile:
-      return Outcome(RunEnd::kCouldNotOpen, Stage::kNodeFile, result.io);
-    case ConfigProblem::kWrongSize:
-    case ConfigProblem::kOldVersion:
-      return Outcome(RunEnd::kVersionMismatch, Stage::kConfig);
-    case ConfigProblem::kNotRead:
-      return Outcome(RunEnd::kRunTimeError, Stage::kConfig, result.io);
-    case ConfigProblem::kNodeFileIo:
-    case ConfigProblem::kNodeFileSize:
-      return Outcome(EndOf(result.io), Stage::kNodeFile, result.io);
-  }
-  return RunOutcome{};
-}
-
-RunOutcome FromUserFiles(const UserFilesResult& result) {
-  if (result.problem == UserFilesProblem::kNotOpened) {
-    return Outcome(RunEnd::kCouldNotOpen, Stage::kUserFiles, result.io);
-  }
-  return Outcome(EndOf(result.io), Stage::kUserFiles, result.io);
-}
-
-RunOutcome FromWalk(const WalkResult& result) {
-  switch (result.end) {
-    case WalkEnd::kListed:
-      break;
-    case WalkEnd::kIo:
-      return Outcome(EndOf(result.io), Stage::kWalk, result.io);
-    case WalkEnd::kLinkReached: {
-      RunOutcome outcome = Outcome(RunEnd::kDamagedTree, Stage::kWalk);
-      outcome.from = result.from;
-      outcome.to = result.to;
-      return outcome;
-    }
-    case WalkEnd::kOutput:
-      return OutputFailed(result.output, kTimerDosClock);
-  }
-  return RunOutcome{};
+IoError OutputFailure(std::uint16_t dos) {
+  IoError failed;
+  failed.fault = Fault::kOutput;
+  failed.file.dos = dos;
+  return failed;
 }
 
 // The legend, once for each "/l", before the first record line.
-std::uint16_t WriteLegends(int count) {
+IoError WriteLegends(Output& output, int count) {
   char lines[kLegendLines][kLegendWidth];
   BuildLegend(lines);
   char line[kLegendWidth + 2];
-  for (int i = 0; i < count; ++i) {
+  std::uint16_t failed = kDosOk;
+  for (int i = 0; i < count && failed == kDosOk; ++i) {
     for (const char* text : lines) {
       std::memcpy(line, text, kLegendWidth);
       std::memcpy(line + kLegendWidth, "\r\n", 2);
-      OutputBytes(line, sizeof line);
+      failed = OutputBytes(output, line, sizeof line);
     }
   }
-  return OutputResult();
+  return failed == kDosOk ? IoError{} : OutputFailure(failed);
 }
 
 // The legend, the tree root and the walk of user files that are open.
-RunOutcome ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& waiting) {
+IoError ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& waiting,
+                      Output& output) {
   // JSON Lines are objects and nothing else: no legend above them.
-  if (std::uint16_t written = WriteLegends(options.json ? 0 : options.legends)) {
-    return OutputFailed(written, waiting.timerMethod);
+  if (IoError written = WriteLegends(output, options.json ? 0 : options.legends); !written.ok()) {
+    return written;
   }
   std::int32_t root = 0;
-  if (IoResult read = ReadTreeRoot(files, &root, waiting); !read.ok()) {
-    return Outcome(EndOf(read), Stage::kUserFiles, read);
-  }
-  if (root == 0) return RunOutcome{};
-  return FromWalk(WalkUserTree(files, root, options, waiting));
+  if (IoError read = ReadTreeRoot(files, &root, waiting); !read.ok()) return read;
+  if (root == 0) return IoError{};
+  LineWriter writer{output, options, {}};
+  return WalkUserTree(files, root, waiting, RecordSink{PutLine, &writer});
 }
 
-RunOutcome OpenedOrNot(const UserFilesResult& opened) {
-  RunOutcome outcome = FromUserFiles(opened);
-  outcome.userFiles = opened.problem;
-  return outcome;
-}
-
-RunOutcome ListUserFiles(Configuration& config, UserFiles& files, const ListOptions& options,
-                         const Waiting& waiting) {
-  char directory[configfield::datadir.max + 1];
-  DataDirectory(config, directory, sizeof directory);
-  if (UserFilesResult opened = OpenUserFiles(files, directory, waiting); !opened.ok()) {
-    return OpenedOrNot(opened);
-  }
-  return ListOpenFiles(files, options, waiting);
+Waiting ListingWaiting(std::uint8_t timerMethod, const WaitClock& clock, const WaitHooks& hooks) {
+  Waiting waiting;
+  waiting.timerMethod = timerMethod;
+  waiting.clock = &clock;
+  waiting.hooks = &hooks;
+  return waiting;
 }
 
 // "--file PATH": the user file alone, read-only, its waits on the DOS clock
 // as a configuration would have them by default.
-RunOutcome ListUserFileAlone(UserFiles& files, const ListOptions& options, const WaitClock& clock) {
-  Waiting waiting;
-  waiting.timerMethod = kTimerDosClock;
-  waiting.clock = &clock;
-  waiting.hooks = &kListingHooks;
-  if (UserFilesResult opened = OpenUserFileAlone(files, options.file, waiting); !opened.ok()) {
-    return OpenedOrNot(opened);
+IoError ListUserFileAlone(const ListOptions& options, const Waiting& waiting, Output& output) {
+  UserFiles files;
+  IoError failure = OpenUserFileAlone(files, options.file, waiting);
+  if (failure.ok()) failure = ListOpenFiles(files, options, waiting, output);
+  CloseUserFiles(files);
+  return failure;
+}
+
+// The BBS found through its configuration.
+RunOutcome ListConfiguredBbs(const ListOptions& options, const WaitClock& clock,
+                             const WaitHooks& hooks, Output& output) {
+  // The configuration holds the 6,858-byte record; it lives on the heap.
+  auto config = std::make_unique<Configuration>();
+  RunOutcome outcome;
+  outcome.failure = OpenConfiguration(*config, clock, &hooks);
+  outcome.timerMethod = ConfigTimerMethod(*config);
+  if (outcome.failure.ok()) {
+    Waiting waiting = ListingWaiting(outcome.timerMethod, clock, hooks);
+    UserFiles files;
+    outcome.failure = OpenUserFiles(files, DataDirectory(*config), waiting);
+    if (outcome.failure.ok()) outcome.failure = ListOpenFiles(files, options, waiting, output);
+    CloseUserFiles(files);
   }
-  return ListOpenFiles(files, options, waiting);
+  CloseConfiguration(*config);
+  return outcome;
 }
 
 }  // namespace
 
-RunOutcome RunListing(Configuration& config, UserFiles& files, const ListOptions& options,
-                      const WaitClock& clock) {
-  RunOutcome outcome;
+RunOutcome RunListing(const ListOptions& options, const WaitClock& clock, Output& output) {
+  const WaitHooks hooks = {WriteOutBeforeWait, TellOfLongWait, &output};
   if (options.fileMissing) {
-    outcome = Outcome(RunEnd::kNoFileGiven, Stage::kUserFiles);
-  } else if (options.file != nullptr) {
-    outcome = ListUserFileAlone(files, options, clock);
-  } else if (ConfigResult opened = OpenConfiguration(config, clock, &kListingHooks); !opened.ok()) {
-    outcome = FromConfiguration(opened);
-    outcome.config = opened.problem;
-  } else {
-    outcome =
-        ListUserFiles(config, files, options, ConfiguredWaiting(config, clock, &kListingHooks));
+    RunOutcome outcome;
+    outcome.failure.fault = Fault::kNoFileGiven;
+    return outcome;
   }
-  outcome.timerMethod = ConfigTimerMethod(config);
-  CloseUserFiles(files);
-  CloseConfiguration(config);
-  return outcome;
-}
-
-RunOutcome OutputFailed(std::uint16_t result, std::uint8_t timerMethod) {
-  RunOutcome outcome = Outcome(RunEnd::kRunTimeError, Stage::kOutput);
-  outcome.output = result;
-  outcome.timerMethod = timerMethod;
-  return outcome;
+  if (options.file != nullptr) {
+    RunOutcome outcome;
+    outcome.failure =
+        ListUserFileAlone(options, ListingWaiting(kTimerDosClock, clock, hooks), output);
+    return outcome;
+  }
+  return ListConfiguredBbs(options, clock, hooks, output);
 }

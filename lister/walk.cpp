@@ -4,12 +4,6 @@
 #include <set>
 #include <vector>
 
-#include "host/stdstreams.h"
-#include "render/delimitedline.h"
-#include "render/fixedline.h"
-#include "render/jsonline.h"
-#include "render/textline.h"
-
 namespace {
 
 // The records the walk has reached, by their byte position in the file: two
@@ -65,20 +59,12 @@ bool ReachAgain(ReachedSet& reached, std::uint32_t position) {
 
 struct Walk {
   UserFiles& files;
-  const ListOptions& options;
   const Waiting& waiting;
+  const RecordSink& sink;
   UserRecord record;                  // the one record buffer: every read overwrites it
-  TextLine line;                      // the line being written
   std::vector<std::int32_t> pending;  // records whose left subtree is being listed
   ReachedSet reached;
 };
-
-WalkResult IoFailure(IoResult io) {
-  WalkResult result;
-  result.end = WalkEnd::kIo;
-  result.io = io;
-  return result;
-}
 
 // In a sound tree every record is reached by one link only. A link to a
 // record the walk has reached already (a loop, or two links to one subtree)
@@ -86,36 +72,27 @@ WalkResult IoFailure(IoResult io) {
 // record is listed again; the verdict depends on the links alone, not on
 // what else the file holds. Each record is marked when it is first read, one
 // look at the set per record.
-WalkResult Visit(Walk& walk, std::int32_t n, std::int32_t from) {
-  IoResult read = ReadUserRecord(walk.files, n, walk.record, walk.waiting);
-  if (!read.ok()) return IoFailure(read);
-  if (!ReachAgain(walk.reached, RecordPosition(walk.files.user, n))) return WalkResult{};
-  WalkResult result;
-  result.end = WalkEnd::kLinkReached;
-  result.from = from;
-  result.to = n;
-  return result;
+IoError Visit(Walk& walk, std::int32_t n, std::int32_t from) {
+  if (IoError read = ReadUserRecord(walk.files, n, walk.record, walk.waiting); !read.ok()) {
+    return read;
+  }
+  std::uint32_t position = RecordPosition(walk.files.user, n);
+  if (!ReachAgain(walk.reached, position)) return IoError{};
+  IoError loop = FailedOn(walk.files.user.file, Fault::kTreeLoop, FileOperation::kRead, HostError{},
+                          position, kUserRecordSize);
+  loop.role = FileRole::kUserFile;
+  loop.from = from;
+  loop.to = n;
+  return loop;
 }
 
-WalkResult WriteRecordLine(Walk& walk) {
-  if (walk.options.json) {
-    FormatJsonLine(walk.record, walk.line);
-    OutputBytes(walk.line.bytes, walk.line.length);
-  } else {
-    if (walk.options.delimited) {
-      FormatDelimitedLine(walk.record, walk.options.dateSeparator, walk.line);
-    } else {
-      FormatFixedLine(walk.record, walk.options.dateSeparator, walk.line);
-    }
-    OutputBytes(walk.line.bytes, walk.line.length);
-  }
-  if (std::uint16_t failed = OutputResult()) {
-    WalkResult result;
-    result.end = WalkEnd::kOutput;
-    result.output = failed;
-    return result;
-  }
-  return WalkResult{};
+IoError Put(Walk& walk, std::int32_t n) {
+  std::uint16_t failed = walk.sink.put(walk.sink.context, n, walk.record);
+  if (failed == kDosOk) return IoError{};
+  IoError output;
+  output.fault = Fault::kOutput;
+  output.file.dos = failed;
+  return output;
 }
 
 }  // namespace
@@ -124,14 +101,14 @@ WalkResult WriteRecordLine(Walk& walk) {
 // a level. A record with a left subtree is read again after it, since that
 // walk has overwritten the one buffer; its right link is taken from that
 // second read.
-WalkResult WalkUserTree(UserFiles& files, std::int32_t root, const ListOptions& options,
-                        const Waiting& waiting) {
-  Walk walk{files, options, waiting, {}, {}, {}, {}};
+IoError WalkUserTree(UserFiles& files, std::int32_t root, const Waiting& waiting,
+                     const RecordSink& sink) {
+  Walk walk{files, waiting, sink, {}, {}, {}};
   SetGrid(walk.reached, files.user.recsize, files.user.base);
   std::int32_t n = root;
   std::int32_t from = 0;  // the record whose link led to n
   for (;;) {
-    if (WalkResult visited = Visit(walk, n, from); !visited.ok()) return visited;
+    if (IoError visited = Visit(walk, n, from); !visited.ok()) return visited;
     std::int32_t left = ReadInt32(walk.record, user::left);
     if (left != 0) {
       walk.pending.push_back(n);
@@ -140,18 +117,19 @@ WalkResult WalkUserTree(UserFiles& files, std::int32_t root, const ListOptions& 
       continue;
     }
     for (;;) {
-      if (WalkResult written = WriteRecordLine(walk); !written.ok()) return written;
+      if (IoError put = Put(walk, n); !put.ok()) return put;
       std::int32_t right = ReadInt32(walk.record, user::right);
       if (right != 0) {
         from = n;
         n = right;
         break;
       }
-      if (walk.pending.empty()) return WalkResult{};
+      if (walk.pending.empty()) return IoError{};
       n = walk.pending.back();
       walk.pending.pop_back();
-      IoResult again = ReadUserRecord(walk.files, n, walk.record, walk.waiting);
-      if (!again.ok()) return IoFailure(again);
+      if (IoError again = ReadUserRecord(walk.files, n, walk.record, walk.waiting); !again.ok()) {
+        return again;
+      }
     }
   }
 }

@@ -1,10 +1,13 @@
 // pickcol: reads fixed-column report lines from standard input and writes the
 // columns named on its command line, in the order named.
-#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "host/doserror.h"
+#include "host/output.h"
 #include "host/stdstreams.h"
 #include "picker/columnnames.h"
 #include "picker/cut.h"
@@ -20,36 +23,39 @@ constexpr int kExitBadArgument = 1;
 constexpr int kExitWriteFailed = 2;
 constexpr int kExitReadFailed = 3;
 
-void OutputText(const char* text) {
-  char line[128];
-  std::size_t length = std::strlen(text);
-  std::memcpy(line, text, length);
-  std::memcpy(line + length, "\r\n", 2);
-  OutputBytes(line, length + 2);
+// Text lines, each with CR LF, as one piece of output; a failure is kept by
+// the output and told when it is written out.
+void WriteText(Output& output, std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (std::string_view line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  static_cast<void>(OutputBytes(output, text.data(), text.size()));
 }
 
-void WriteUsage() {
-  OutputText("Syntax:");
-  OutputText("");
-  OutputText("  type filename.ext | pickcol name alias phoneno");
-  OutputText("");
-  OutputText("Use `pickcol /list' for a list of possible arguments.");
+void WriteUsage(Output& output) {
+  WriteText(output, {"Syntax:", "", "  type filename.ext | pickcol name alias phoneno", "",
+                     "Use `pickcol /list' for a list of possible arguments."});
 }
 
-constexpr const char* kHelp[] = {
-    "Usage: pickcol COLUMN...",
-    "       pickcol /list",
-    "Cuts the named columns out of userlist's fixed-column lines on standard input,",
-    "in the order named, each followed by one space.",
-    "",
-    "  COLUMN         a column name, in any case (pickcol /list names them all)",
-    "  /list          the column names",
-    "  --help, -h, /? this text",
-    "  --version      the name and version",
-    "",
-    "Example:  userlist | pickcol name alias phoneno",
-    "The manual: man pickcol",
-};
+void WriteHelp(Output& output) {
+  WriteText(output,
+            {
+                "Usage: pickcol COLUMN...",
+                "       pickcol /list",
+                "Cuts the named columns out of userlist's fixed-column lines on standard input,",
+                "in the order named, each followed by one space.",
+                "",
+                "  COLUMN         a column name, in any case (pickcol /list names them all)",
+                "  /list          the column names",
+                "  --help, -h, /? this text",
+                "  --version      the name and version",
+                "",
+                "Example:  userlist | pickcol name alias phoneno",
+                "The manual: man pickcol",
+            });
+}
 
 bool IsHelp(const char* argument) {
   return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0 ||
@@ -57,68 +63,63 @@ bool IsHelp(const char* argument) {
 }
 
 // Ten lines of 71 characters: four names a line at positions 1, 21, 41, 61.
-void WriteColumnList() {
+void WriteColumnList(Output& output) {
   constexpr int kPerLine = 4;
   constexpr int kSlot = 20;
   constexpr int kListWidth = 71;
   for (int first = 0; first < kColumnCount; first += kPerLine) {
-    char text[kListWidth + 1];
-    std::memset(text, ' ', kListWidth);
-    text[kListWidth] = '\0';
+    std::string text(kListWidth, ' ');
     for (int i = first; i < first + kPerLine && i < kColumnCount; ++i) {
-      std::string_view name = kColumns[i].name;
-      std::memcpy(text + (i - first) * kSlot, name.data(), name.size());
+      text.replace(static_cast<std::size_t>((i - first) * kSlot), kColumns[i].name.size(),
+                   kColumns[i].name);
     }
-    OutputText(text);
+    WriteText(output, {text});
   }
 }
 
 int ReportIoFailure(const char* what, std::uint16_t result, int exitCode) {
-  char message[128];
-  std::snprintf(message, sizeof message, "PICKCOL Error - Cannot %s: %s (I/O error %u)", what,
-                DosResultText(result), static_cast<unsigned>(result));
-  ErrorLine(message);
+  ErrorLine(std::string("PICKCOL Error - Cannot ") + what + ": " + DosResultText(result) +
+            " (I/O error " + std::to_string(result) + ")");
   return exitCode;
 }
 
 // The end of a run that wrote output: what is buffered goes out, and a
 // failure of standard output is told.
-int Finish(int exitCode) {
-  if (std::uint16_t written = OutputFlush()) {
+int Finish(Output& output, int exitCode) {
+  if (std::uint16_t written = OutputFlush(output)) {
     return ReportIoFailure("write standard output", written, kExitWriteFailed);
   }
   return exitCode;
 }
 
-// The argument as typed, however long.
+// The argument as typed, however long. A standard error that cannot be
+// written leaves the exit code to tell.
 int ReportBadArgument(const char* argument) {
-  static const char kPrefix[] = "PICKCOL Error - Bad Argument: `";
-  bool told = ErrorBytes(kPrefix, sizeof kPrefix - 1) == kDosOk &&
-              ErrorBytes(argument, std::strlen(argument)) == kDosOk &&
-              ErrorBytes("'\r\n", 3) == kDosOk;
-  if (!told) {
-    // A standard error that cannot be written leaves the exit code to tell.
-  }
+  ErrorLine(std::string("PICKCOL Error - Bad Argument: `") + argument + "'");
   return kExitBadArgument;
 }
 
-void WriteCut(LineView line, const ColumnSpan* spans, std::size_t count, std::size_t maxLength) {
+// One cut line; returns the output's failure so far.
+std::uint16_t WriteCut(Output& output, LineView line, const ColumnSpan* spans, std::size_t count,
+                       std::size_t maxLength) {
   if (maxLength + 2 + kCutSlack <= kOutputBlock) {
-    char* out = OutputReserve(maxLength + 2 + kCutSlack);
+    char* out = OutputReserve(output, maxLength + 2 + kCutSlack);
     std::size_t length = CutLine(line, spans, count, out);
     std::memcpy(out + length, "\r\n", 2);
-    OutputCommit(length + 2);
-    return;
+    return OutputCommit(output, length + 2);
   }
   // So many columns that one output line outgrows the output buffer: cut
   // column by column.
   char piece[64 + kCutSlack];
-  for (std::size_t i = 0; i < count; ++i) OutputBytes(piece, CutLine(line, spans + i, 1, piece));
-  OutputBytes("\r\n", 2);
+  std::uint16_t failed = kDosOk;
+  for (std::size_t i = 0; i < count && failed == kDosOk; ++i) {
+    failed = OutputBytes(output, piece, CutLine(line, spans + i, 1, piece));
+  }
+  return failed == kDosOk ? OutputBytes(output, "\r\n", 2) : failed;
 }
 
 // Cuts every line of standard input; returns the exit code.
-int CutInput(LineReader& reader, const ColumnSpan* spans, std::size_t count) {
+int CutInput(Output& output, LineReader& reader, const ColumnSpan* spans, std::size_t count) {
   std::size_t maxLength = MaxCutLength(spans, count);
   LineView line;
   LineEnd end;
@@ -127,24 +128,21 @@ int CutInput(LineReader& reader, const ColumnSpan* spans, std::size_t count) {
     // A last line without a line feed is still a line; only an empty last
     // piece is nothing.
     if (end == LineEnd::kEndOfInput && line.length == 0) break;
-    WriteCut(line, spans, count, maxLength);
-    if (OutputResult() != kDosOk) return Finish(kExitDone);
+    if (WriteCut(output, line, spans, count, maxLength) != kDosOk) break;
   }
-  if (error != kDosOk) {
-    int written = Finish(kExitDone);
-    if (written != kExitDone) return written;
-    return ReportIoFailure("read standard input", error, kExitReadFailed);
-  }
-  return Finish(kExitDone);
+  int written = Finish(output, kExitDone);
+  if (written != kExitDone || error == kDosOk) return written;
+  return ReportIoFailure("read standard input", error, kExitReadFailed);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (TakeStandardStreams() != kDosOk) return kExitWriteFailed;
+  Output output = StandardOutput();
   if (argc == 1) {
-    WriteUsage();
-    return Finish(kExitDone);
+    WriteUsage(output);
+    return Finish(output, kExitDone);
   }
   bool help = false, version = false;
   for (int i = 1; i < argc; ++i) {
@@ -152,16 +150,16 @@ int main(int argc, char** argv) {
     version |= std::strcmp(argv[i], "--version") == 0;
   }
   if (help) {
-    for (const char* line : kHelp) OutputText(line);
-    return Finish(kExitDone);
+    WriteHelp(output);
+    return Finish(output, kExitDone);
   }
   if (version) {
-    OutputText("pickcol " PICKCOL_VERSION);
-    return Finish(kExitDone);
+    WriteText(output, {"pickcol " PICKCOL_VERSION});
+    return Finish(output, kExitDone);
   }
   if (argc == 2 && IsListArgument(argv[1])) {
-    WriteColumnList();
-    return Finish(kExitDone);
+    WriteColumnList(output);
+    return Finish(output, kExitDone);
   }
   std::size_t count = static_cast<std::size_t>(argc - 1);
   std::unique_ptr<ColumnSpan[]> spans(new ColumnSpan[count]);
@@ -171,5 +169,5 @@ int main(int argc, char** argv) {
   // The reader's buffers are large; the program keeps one for its whole run.
   static LineReader reader;
   StartLineReader(reader, nullptr);
-  return CutInput(reader, spans.get(), count);
+  return CutInput(output, reader, spans.get(), count);
 }

@@ -11,19 +11,6 @@ bool HeldByAnotherProgram(std::uint16_t result) {
   return result == kDosAccessDenied || result == kDosLockViolation;
 }
 
-IoResult Failed(std::uint16_t dos, FileOperation operation, const HostFile& file,
-                std::uint32_t position, std::uint32_t count, std::uint32_t waitedMs = 0) {
-  IoResult result;
-  result.dos = dos;
-  result.operation = operation;
-  result.file = &file;
-  result.position = position;
-  result.count = count;
-  result.waitedMs = waitedMs;
-  result.reportedCode = dos;
-  return result;
-}
-
 // One stretch of waits of one read or write.
 struct WaitEpisode {
   std::uint64_t startNs = 0;
@@ -37,7 +24,7 @@ struct WaitEpisode {
 };
 
 // The wait between two attempts, with the hooks around it.
-void WaitForAnotherNode(const Waiting& waiting, WaitEpisode& episode, const IoResult& holdUp) {
+void WaitForAnotherNode(const Waiting& waiting, WaitEpisode& episode, const IoError& holdUp) {
   const WaitHooks* hooks = waiting.hooks;
   if (hooks != nullptr && hooks->beforeWait != nullptr) hooks->beforeWait(hooks->context);
   if (!episode.started) {
@@ -49,9 +36,44 @@ void WaitForAnotherNode(const Waiting& waiting, WaitEpisode& episode, const IoRe
   if (episode.told || waited <= kLongWaitMs) return;
   episode.told = true;
   if (hooks != nullptr && hooks->longWait != nullptr) {
-    IoResult told = holdUp;
+    IoError told = holdUp;
     told.waitedMs = waited;
     hooks->longWait(hooks->context, told);
+  }
+}
+
+// What an attempt of a read or write came to: done, a failure for good, or
+// one to try again at once (after a size refresh).
+struct Attempt {
+  HostError result;
+  IoError failedForGood;  // a failure that ends the call as it stands
+  bool again = false;
+};
+
+// Tries attempt(n), for n = 0, 1, ..., until it succeeds or fails for good.
+// While another program holds the region or the file, each try is followed
+// by a wait, up to 120 of them; a file opened for reading only will not
+// become writable by waiting.
+template <typename Try>
+IoError WithRetries(HostFile& file, FileOperation operation, std::uint32_t position,
+                    std::uint16_t count, const Waiting& waiting, Try attempt) {
+  int retries = 0;
+  WaitEpisode episode;
+  for (int n = 0;; ++n) {
+    Attempt tried = attempt(n);
+    if (!tried.failedForGood.ok()) return tried.failedForGood;
+    if (tried.again) continue;
+    HostError result = tried.result;
+    if (result.ok()) return IoError{};
+    bool writingReadOnly = operation == FileOperation::kWrite && file.readOnly;
+    if (HeldByAnotherProgram(result.dos) && !writingReadOnly) {
+      WaitForAnotherNode(waiting, episode,
+                         FailedOn(file, Fault::kFileError, operation, result, position, count));
+      if (++retries <= kMaxRetries) continue;
+    }
+    IoError failed = FailedOn(file, Fault::kFileError, operation, result, position, count);
+    failed.waitedMs = episode.ElapsedMs(waiting);
+    return failed;
   }
 }
 
@@ -61,30 +83,31 @@ void WaitForAnotherNode(const Waiting& waiting, WaitEpisode& episode, const IoRe
 // No bytes are copied from the second handle to the first: every handle here
 // shares one view of the file, and a copy of the grown tail back over itself
 // could put back bytes that another node changed between its read and its
-// write. A second handle that cannot be opened changes nothing.
-IoResult RefreshFileSize(HostFile& file) {
+// write. A second handle that cannot be opened changes nothing. A size query
+// that fails is told with the bytes of the short read that led to it.
+IoError RefreshFileSize(HostFile& file, std::uint32_t position, std::uint16_t count) {
   std::uint32_t size = 0;
-  IoResult result = SizeOf(file, &size);
-  if (result.ok()) {
+  IoError sized = SizeOf(file, &size);
+  if (sized.ok()) {
     HostFile second;
-    if (SetFilePath(second, file.path) == kDosOk && OpenExistingFile(second) == kDosOk) {
-      result = SizeOf(second, &size);
-      result.file = &file;  // the same path; the second handle is gone when this is told
+    if (SetFilePath(second, file.path).ok() && OpenExistingFile(second).ok()) {
+      sized = SizeOf(second, &size);
       CloseFile(second);
     }
   }
-  if (!result.ok()) result.reportedCode = kDosShortRead;
-  return result;
+  if (sized.ok()) return sized;
+  sized.file.path = file.path;
+  sized.file.hostPath = file.hostPath;
+  sized.reportedCode = kDosShortRead;
+  sized.shortPosition = position;
+  sized.shortCount = count;
+  return sized;
 }
 
-}  // namespace
-
-namespace {
-
 // The header of a file whose open has just worked.
-IoResult ReadHeader(RecordFile& file, const Waiting& waiting) {
+IoError ReadHeader(RecordFile& file, const Waiting& waiting) {
   file.opened = true;
-  IoResult header = ReadAt(file.file, file.header.bytes, 0, kRecordFileHeaderSize, waiting);
+  IoError header = ReadAt(file.file, file.header.bytes, 0, kRecordFileHeaderSize, waiting);
   if (!header.ok()) return header;
   file.recsize = ReadUint16(file.header, recordheader::recsize);
   file.base = ReadInt32(file.header, recordheader::base);
@@ -93,17 +116,30 @@ IoResult ReadHeader(RecordFile& file, const Waiting& waiting) {
 
 }  // namespace
 
-IoResult OpenRecordFile(RecordFile& file, const Waiting& waiting) {
+IoError FailedOn(const HostFile& file, Fault fault, FileOperation operation, HostError error,
+                 std::uint32_t position, std::uint32_t count) {
+  IoError failed;
+  failed.fault = fault;
+  failed.operation = operation;
+  failed.file = AttemptOn(file, error);
+  failed.position = position;
+  failed.count = count;
+  failed.reportedCode = error.dos;
+  return failed;
+}
+
+IoError OpenRecordFile(RecordFile& file, const Waiting& waiting) {
   file.opened = false;
-  std::uint16_t opened = OpenExistingFile(file.file);
-  if (opened != kDosOk) return Failed(opened, FileOperation::kOpen, file.file, 0, 0);
+  HostError opened = OpenExistingFile(file.file);
+  if (!opened.ok()) return FailedOn(file.file, Fault::kNotOpened, FileOperation::kOpen, opened);
   return ReadHeader(file, waiting);
 }
 
-IoResult OpenRecordFileForReading(RecordFile& file, const char* hostPath, const Waiting& waiting) {
+IoError OpenRecordFileForReading(RecordFile& file, std::string_view hostPath,
+                                 const Waiting& waiting) {
   file.opened = false;
-  std::uint16_t opened = OpenHostFileForReading(file.file, hostPath);
-  if (opened != kDosOk) return Failed(opened, FileOperation::kOpen, file.file, 0, 0);
+  HostError opened = OpenHostFileForReading(file.file, hostPath);
+  if (!opened.ok()) return FailedOn(file.file, Fault::kNotOpened, FileOperation::kOpen, opened);
   return ReadHeader(file, waiting);
 }
 
@@ -113,55 +149,32 @@ void CloseRecordFile(RecordFile& file) {
   file.opened = false;
 }
 
-IoResult ReadAt(HostFile& file, void* buffer, std::uint32_t position, std::uint16_t count,
+// Only the first attempt, when it comes back short, gets a size refresh.
+IoError ReadAt(HostFile& file, void* buffer, std::uint32_t position, std::uint16_t count,
+               const Waiting& waiting) {
+  return WithRetries(file, FileOperation::kRead, position, count, waiting, [&](int n) {
+    Attempt tried{ReadFileAt(file, position, buffer, count), IoError{}};
+    if (n == 0 && tried.result.dos == kDosShortRead) {
+      tried.failedForGood = RefreshFileSize(file, position, count);
+      tried.again = true;
+    }
+    return tried;
+  });
+}
+
+IoError WriteAt(HostFile& file, const void* buffer, std::uint32_t position, std::uint16_t count,
                 const Waiting& waiting) {
-  int retries = 0;
-  bool first = true;
-  WaitEpisode episode;
-  for (;;) {
-    std::uint16_t result = ReadFileAt(file, position, buffer, count);
-    bool refreshed = false;
-    if (result == kDosShortRead && first) {
-      IoResult refresh = RefreshFileSize(file);
-      if (!refresh.ok()) return refresh;
-      refreshed = true;
-    }
-    bool held = HeldByAnotherProgram(result);
-    if (held) {
-      WaitForAnotherNode(waiting, episode,
-                         Failed(result, FileOperation::kRead, file, position, count));
-      ++retries;
-    }
-    first = false;
-    if (refreshed || (held && retries <= kMaxRetries)) continue;
-    if (result == kDosOk) return IoResult{};
-    return Failed(result, FileOperation::kRead, file, position, count, episode.ElapsedMs(waiting));
-  }
+  return WithRetries(file, FileOperation::kWrite, position, count, waiting, [&](int) {
+    return Attempt{WriteFileAt(file, position, buffer, count), IoError{}};
+  });
 }
 
-IoResult WriteAt(HostFile& file, const void* buffer, std::uint32_t position, std::uint16_t count,
-                 const Waiting& waiting) {
-  int retries = 0;
-  WaitEpisode episode;
-  for (;;) {
-    std::uint16_t result = WriteFileAt(file, position, buffer, count);
-    if (result == kDosOk) return IoResult{};
-    // A file opened for reading only will not become writable by waiting.
-    if (HeldByAnotherProgram(result) && !file.readOnly) {
-      WaitForAnotherNode(waiting, episode,
-                         Failed(result, FileOperation::kWrite, file, position, count));
-      if (++retries <= kMaxRetries) continue;
-    }
-    return Failed(result, FileOperation::kWrite, file, position, count, episode.ElapsedMs(waiting));
-  }
-}
-
-IoResult SizeOf(HostFile& file, std::uint32_t* size) {
-  std::uint16_t result = FileSizeOf(file, size);
-  if (result == kDosOk) return IoResult{};
+IoError SizeOf(HostFile& file, std::uint32_t* size) {
+  HostError result = FileSizeOf(file, size);
+  if (result.ok()) return IoError{};
   // A size query is not one of the operations the report's I/O Error Code
   // tells of.
-  IoResult failed = Failed(result, FileOperation::kSize, file, 0, 0);
+  IoError failed = FailedOn(file, Fault::kRunTime, FileOperation::kSize, result);
   failed.reportedCode = kDosOk;
   return failed;
 }

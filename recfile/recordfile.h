@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "host/doserror.h"
 #include "host/files.h"
 #include "recfile/fields.h"
+#include "recfile/ioerror.h"
 #include "recfile/tickwait.h"
 
 // The first 12 bytes of every record file.
@@ -33,33 +33,12 @@ struct RecordFile {
   RecordFileHeader header = {};
 };
 
-enum class FileOperation : std::uint8_t { kOpen, kRead, kWrite, kSize };
-
-// The result of an operation on a shared file: success, or which operation
-// failed on which file, at which bytes, with which DOS number, after how long
-// a wait for another node. The file's paths and host reason say where and
-// why; the file outlives the result.
-struct [[nodiscard]] IoResult {
-  std::uint16_t dos = kDosOk;
-  FileOperation operation = FileOperation::kRead;
-  const HostFile* file = nullptr;
-  std::uint32_t position = 0;
-  std::uint32_t count = 0;
-  std::uint32_t waitedMs = 0;
-  // The number that the failure report's "I/O Error Code" line gives: the
-  // record files' last failed operation, which for a failed size query inside
-  // a read is the short read that led to it. 0 when there is none to give.
-  std::uint16_t reportedCode = kDosOk;
-
-  bool ok() const { return dos == kDosOk; }
-};
-
 // What a reader does around its waits for another node: before each wait
 // (write out what has been listed), and once when a wait has gone on for a
 // while (tell the user why nothing moves). Either may be empty.
 struct WaitHooks {
   void (*beforeWait)(void* context) = nullptr;
-  void (*longWait)(void* context, const IoResult& holdUp) = nullptr;
+  void (*longWait)(void* context, const IoError& holdUp) = nullptr;
   void* context = nullptr;
 };
 
@@ -74,11 +53,11 @@ struct Waiting {
 inline constexpr std::uint32_t kLongWaitMs = 2000;
 
 // Opens the existing file at the path set in file.file and reads its header.
-[[nodiscard]] IoResult OpenRecordFile(RecordFile& file, const Waiting& waiting);
+[[nodiscard]] IoError OpenRecordFile(RecordFile& file, const Waiting& waiting);
 
 // Opens the existing file at a host path for reading only and reads its header.
-[[nodiscard]] IoResult OpenRecordFileForReading(RecordFile& file, const char* hostPath,
-                                                const Waiting& waiting);
+[[nodiscard]] IoError OpenRecordFileForReading(RecordFile& file, std::string_view hostPath,
+                                               const Waiting& waiting);
 
 // Closes the file if it is open; errors are ignored.
 void CloseRecordFile(RecordFile& file);
@@ -86,14 +65,21 @@ void CloseRecordFile(RecordFile& file);
 // Reads (writes) exactly count bytes at a byte position, waiting 9 ticks and
 // trying again while another program holds the region (33) or the file (5),
 // up to 120 times; a first short read gets one size refresh and another try.
-[[nodiscard]] IoResult ReadAt(HostFile& file, void* buffer, std::uint32_t position,
+// A read or write that still fails is a file error; a size query that fails
+// inside a read is a run-time error.
+[[nodiscard]] IoError ReadAt(HostFile& file, void* buffer, std::uint32_t position,
+                             std::uint16_t count, const Waiting& waiting);
+[[nodiscard]] IoError WriteAt(HostFile& file, const void* buffer, std::uint32_t position,
                               std::uint16_t count, const Waiting& waiting);
-[[nodiscard]] IoResult WriteAt(HostFile& file, const void* buffer, std::uint32_t position,
-                               std::uint16_t count, const Waiting& waiting);
 
-// The size of an open file.
-[[nodiscard]] IoResult SizeOf(HostFile& file, std::uint32_t* size);
+// The size of an open file, which must not fail: a failure is a run-time
+// error.
+[[nodiscard]] IoError SizeOf(HostFile& file, std::uint32_t* size);
 
 // The byte position of record n: base + (n - 1) * recsize, in wrapping 32-bit
 // arithmetic. No number is refused.
 std::uint32_t RecordPosition(const RecordFile& file, std::int32_t n);
+
+// The error of a failed operation on a file, with the file's paths.
+IoError FailedOn(const HostFile& file, Fault fault, FileOperation operation, HostError error,
+                 std::uint32_t position = 0, std::uint32_t count = 0);

@@ -33,7 +33,7 @@ class ConfigStep : public ::testing::Test {
     WriteFileBytes(home + "/CONFIG.QRD", ConfigBytes(values));
     WriteFileBytes(home + "/DATA/NODES.QRD", {});
   }
-  ConfigResult Open() { return OpenConfiguration(*config, kHostWaitClock, nullptr); }
+  IoError Open() { return OpenConfiguration(*config, kHostWaitClock, nullptr); }
 
   TempDir dir;
   std::string home;
@@ -51,18 +51,16 @@ TEST_F(ConfigStep, NodeRecordsLieAtTheirNumberTimes128) {
   // Record 300 of the node file lies at 38,400; all records up to it exist.
   EXPECT_EQ(ReadFileBytes(home + "/DATA/NODES.QRD").size(), 38400u + 128u);
   EXPECT_EQ(ConfiguredWaiting(*config, kHostWaitClock, nullptr).timerMethod, 2);
-  char directory[64];
-  EXPECT_EQ(DataDirectory(*config, directory, sizeof directory), 5u);
-  EXPECT_STREQ(directory, "DATA\\");
+  EXPECT_EQ(DataDirectory(*config), "DATA\\");
 }
 
 TEST_F(ConfigStep, BeforeAConfigurationIsReadWaitsUseTheDosClock) {
   values.timermethod = 3;
   values.size = 6857;
   WriteBbs();
-  ConfigResult result = Open();
-  EXPECT_EQ(result.problem, ConfigProblem::kWrongSize);
-  EXPECT_EQ(config->foundSize, 6857u);
+  IoError result = Open();
+  EXPECT_EQ(result.fault, Fault::kConfigSize);
+  EXPECT_EQ(result.value, 6857);
   EXPECT_EQ(ConfigTimerMethod(*config), kTimerDosClock);
 }
 
@@ -77,7 +75,6 @@ TEST_F(ConfigStep, HomeFolderFromKorvaWhenNoneIsHere) {
   // of the node file: it is found in the home folder.
   ASSERT_TRUE(Open().ok());
   EXPECT_EQ(std::string(config->homeDir), elsewhere.path + "\\");
-  EXPECT_TRUE(config->homeFromKorva);
   EXPECT_EQ(std::string(config->nodeFile.path), elsewhere.path + "\\NODES.QRD");
   unsetenv("KORVA");
 }

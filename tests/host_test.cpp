@@ -20,10 +20,9 @@ struct Resolved {
 };
 
 Resolved Resolve(const std::string& dos) {
-  char out[kHostPathCapacity];
-  HostReason reason = HostReason::kOther;
-  std::uint16_t result = ResolveDosPath(dos.c_str(), out, sizeof out, &reason);
-  return Resolved{result, std::string(out), reason};
+  std::string out;
+  HostError result = ResolveDosPath(dos, &out);
+  return Resolved{result.dos, out, result.reason};
 }
 
 TEST(DosPaths, BackslashesDrivesAndCase) {

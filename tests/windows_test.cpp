@@ -306,8 +306,11 @@ TEST(WindowsPrograms, AReadThatMeetsALockWaitsAndTriesAgain) {
   ASSERT_GT(retried.size(), k);
   std::size_t next = k;
   while (next < retried.size() && retried[next].first == "output") ++next;
-  ASSERT_LT(next, retried.size());
-  EXPECT_EQ(retried[next], normal[k - 1]) << "the same read again";
+  // The retry makes the calls of a read in the order of every host: the
+  // probe of the range, then the same read again.
+  ASSERT_LT(next + 1, retried.size());
+  EXPECT_EQ(retried[next], std::make_pair(std::string("lockprobe"), normal[k - 1].second));
+  EXPECT_EQ(retried[next + 1], normal[k - 1]) << "the same read again";
 }
 
 // A Windows node under wine: locknode.exe locks a range with LockFileEx,

@@ -1,86 +1,72 @@
 // The user and alias files, their opening, the tree root and record reads.
 #include "userfile/userfiles.h"
 
-#include <cstdio>
+#include <string>
 
 namespace {
 
-// The data directory followed directly by the file name, as the BBS joins them.
-[[nodiscard]] std::uint16_t SetDataPath(RecordFile& file, const char* directory, const char* name) {
-  char path[kMaxDosPath + 16];
-  std::snprintf(path, sizeof path, "%s%s", directory, name);
-  return SetFilePath(file.file, path);
-}
-
-UserFilesResult Problem(UserFilesProblem problem, IoResult io) {
-  UserFilesResult result;
-  result.problem = problem;
-  result.io = io;
-  return result;
+IoError InRole(IoError error, FileRole role) {
+  error.role = role;
+  return error;
 }
 
 // A user file whose records are smaller than a user record is refused, since
 // reading one would take in part of the next.
-UserFilesResult CheckRecordSize(UserFiles& files) {
-  if (files.user.recsize >= kUserRecordSize) return UserFilesResult{};
-  IoResult small;
-  small.dos = small.reportedCode = kDosInvalidData;
-  small.operation = FileOperation::kRead;
-  small.file = &files.user.file;
-  return Problem(UserFilesProblem::kRecordTooSmall, small);
+IoError CheckRecordSize(const UserFiles& files) {
+  if (files.user.recsize >= kUserRecordSize) return IoError{};
+  IoError small = FailedOn(files.user.file, Fault::kRecordTooSmall, FileOperation::kRead,
+                           HostError{kDosInvalidData, HostReason::kOther});
+  small.role = FileRole::kUserFile;
+  small.value = files.user.recsize;
+  return small;
 }
 
-UserFilesResult FromOpen(const IoResult& opened) {
-  bool refused = opened.operation == FileOperation::kOpen;
-  return Problem(refused ? UserFilesProblem::kNotOpened : UserFilesProblem::kIo, opened);
+// The alias file is optional: one that cannot be opened is left out, but
+// one that opens must hold its header and its block.
+IoError OpenAliasFile(UserFiles& files, std::string_view dataDirectory, const Waiting& waiting) {
+  if (!SetFilePath(files.alias.file, std::string(dataDirectory) + "ALIAS.QRD").ok()) {
+    return IoError{};
+  }
+  IoError alias = OpenRecordFile(files.alias, waiting);
+  if (alias.fault == Fault::kNotOpened) return IoError{};
+  if (!alias.ok()) return InRole(alias, FileRole::kAliasFile);
+  std::uint8_t block[kAliasBlockSize];
+  IoError read = ReadAt(files.alias.file, block, kRecordFileHeaderSize, kAliasBlockSize, waiting);
+  return InRole(read, FileRole::kAliasFile);
 }
 
 }  // namespace
 
-UserFilesResult OpenUserFileAlone(UserFiles& files, const char* hostPath, const Waiting& waiting) {
-  IoResult opened = OpenRecordFileForReading(files.user, hostPath, waiting);
-  if (!opened.ok()) return FromOpen(opened);
+IoError OpenUserFileAlone(UserFiles& files, std::string_view hostPath, const Waiting& waiting) {
+  IoError opened = OpenRecordFileForReading(files.user, hostPath, waiting);
+  if (!opened.ok()) return InRole(opened, FileRole::kUserFile);
   return CheckRecordSize(files);
 }
 
-UserFilesResult OpenUserFiles(UserFiles& files, const char* dataDirectory, const Waiting& waiting) {
-  IoResult opened;
-  std::uint16_t set = SetDataPath(files.user, dataDirectory, "USER.QRD");
-  if (set != kDosOk) {
-    opened.dos = opened.reportedCode = set;
-    opened.operation = FileOperation::kOpen;
-    opened.file = &files.user.file;
-  } else {
-    opened = OpenRecordFile(files.user, waiting);
-  }
-  if (!opened.ok()) return FromOpen(opened);
-  if (UserFilesResult checked = CheckRecordSize(files); !checked.ok()) return checked;
-  // The alias file is optional: one that cannot be opened is left out, but
-  // one that opens must hold its header and its block.
-  if (SetDataPath(files.alias, dataDirectory, "ALIAS.QRD") != kDosOk) return UserFilesResult{};
-  IoResult alias = OpenRecordFile(files.alias, waiting);
-  if (!alias.ok()) {
-    if (alias.operation == FileOperation::kOpen) return UserFilesResult{};
-    return Problem(UserFilesProblem::kIo, alias);
-  }
-  std::uint8_t block[kAliasBlockSize];
-  IoResult read = ReadAt(files.alias.file, block, kRecordFileHeaderSize, kAliasBlockSize, waiting);
-  if (!read.ok()) return Problem(UserFilesProblem::kIo, read);
-  return UserFilesResult{};
+IoError OpenUserFiles(UserFiles& files, std::string_view dataDirectory, const Waiting& waiting) {
+  HostError set = SetFilePath(files.user.file, std::string(dataDirectory) + "USER.QRD");
+  IoError opened = set.ok()
+                       ? OpenRecordFile(files.user, waiting)
+                       : FailedOn(files.user.file, Fault::kNotOpened, FileOperation::kOpen, set);
+  if (!opened.ok()) return InRole(opened, FileRole::kUserFile);
+  if (IoError checked = CheckRecordSize(files); !checked.ok()) return checked;
+  return OpenAliasFile(files, dataDirectory, waiting);
 }
 
-IoResult ReadTreeRoot(UserFiles& files, std::int32_t* root, const Waiting& waiting) {
+IoError ReadTreeRoot(UserFiles& files, std::int32_t* root, const Waiting& waiting) {
   TreeHeader header;
-  IoResult read =
+  IoError read =
       ReadAt(files.user.file, header.bytes, kTreeHeaderPosition, kTreeHeaderSize, waiting);
   if (read.ok()) *root = ReadInt32(header, treeheader::root);
-  return read;
+  return InRole(read, FileRole::kUserFile);
 }
 
-IoResult ReadUserRecord(UserFiles& files, std::int32_t n, UserRecord& record,
-                        const Waiting& waiting) {
-  return ReadAt(files.user.file, record.bytes, RecordPosition(files.user, n), kUserRecordSize,
-                waiting);
+IoError ReadUserRecord(UserFiles& files, std::int32_t n, UserRecord& record,
+                       const Waiting& waiting) {
+  IoError read = ReadAt(files.user.file, record.bytes, RecordPosition(files.user, n),
+                        kUserRecordSize, waiting);
+  if (!read.ok()) read.role = FileRole::kUserFile;
+  return read;
 }
 
 void CloseUserFiles(UserFiles& files) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "recfile/recordfile.h"
 #include "userfile/userrecord.h"
@@ -29,38 +30,25 @@ struct UserFiles {
   RecordFile alias;
 };
 
-enum class UserFilesProblem : std::uint8_t {
-  kNone,
-  kNotOpened,       // the user file could not be opened (io)
-  kRecordTooSmall,  // its records are smaller than a user record (io: READ 13)
-  kIo,              // a header or the alias block could not be read (io)
-};
-
-struct [[nodiscard]] UserFilesResult {
-  UserFilesProblem problem = UserFilesProblem::kNone;
-  IoResult io;
-  bool ok() const { return problem == UserFilesProblem::kNone; }
-};
-
 // Opens the user file and, if that worked, the alias file, under the data
 // directory (which is joined to the names as it stands). A missing or
 // unopenable alias file is no failure. A user file whose records are smaller
 // than a user record is refused, since reading one would take in part of the
 // next.
-[[nodiscard]] UserFilesResult OpenUserFiles(UserFiles& files, const char* dataDirectory,
-                                            const Waiting& waiting);
+[[nodiscard]] IoError OpenUserFiles(UserFiles& files, std::string_view dataDirectory,
+                                    const Waiting& waiting);
 
 // Opens a user file at a host path, for reading only, and no alias file.
-[[nodiscard]] UserFilesResult OpenUserFileAlone(UserFiles& files, const char* hostPath,
-                                                const Waiting& waiting);
+[[nodiscard]] IoError OpenUserFileAlone(UserFiles& files, std::string_view hostPath,
+                                        const Waiting& waiting);
 
 // The root of the user tree, read from the file now.
-[[nodiscard]] IoResult ReadTreeRoot(UserFiles& files, std::int32_t* root, const Waiting& waiting);
+[[nodiscard]] IoError ReadTreeRoot(UserFiles& files, std::int32_t* root, const Waiting& waiting);
 
 // Reads record n of the user file: the first 256 bytes of the record, all of
 // it when records are 256 bytes as they should be.
-[[nodiscard]] IoResult ReadUserRecord(UserFiles& files, std::int32_t n, UserRecord& record,
-                                      const Waiting& waiting);
+[[nodiscard]] IoError ReadUserRecord(UserFiles& files, std::int32_t n, UserRecord& record,
+                                     const Waiting& waiting);
 
 // Closes both files.
 void CloseUserFiles(UserFiles& files);

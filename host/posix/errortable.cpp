@@ -5,19 +5,14 @@
 
 namespace {
 
-struct ErrnoMapping {
-  int error;
-  std::uint16_t dos;
-  HostReason reason;
-};
-
 // Host errors and the DOS numbers they stand for. A full disk is a short write
 // because that is what DOS reports when a write runs out of space. A read-only
 // file system refuses a read/write open the way a DOS sharing conflict does
 // (access denied), not as a write-protected diskette: the caller's remedy is the
 // same as for a file it may not change. Device faults land in the critical-error
 // range, as DOS reports them when no critical-error prompt is wanted.
-constexpr ErrnoMapping kErrnoTable[] = {
+constexpr SystemErrorMapping kTable[] = {
+    {EINTR, kDosGeneralFailure, HostReason::kInterrupted},
     {ENOENT, kDosFileNotFound, HostReason::kFileMissing},
     {ENOTDIR, kDosPathNotFound, HostReason::kNotAFolder},
     {ENAMETOOLONG, kDosPathNotFound, HostReason::kPathTooLong},
@@ -45,9 +40,6 @@ constexpr ErrnoMapping kErrnoTable[] = {
 
 }  // namespace
 
-HostError HostErrorFromSystemError(long code) {
-  for (const ErrnoMapping& mapping : kErrnoTable) {
-    if (mapping.error == code) return HostError{mapping.dos, mapping.reason};
-  }
-  return HostError{kDosGeneralFailure, HostReason::kOther};
+std::span<const SystemErrorMapping> SystemErrorTable() {
+  return kTable;
 }

@@ -1,22 +1,12 @@
-// The standard streams over the POSIX descriptors 0, 1 and 2.
-#include "host/stdstreams.h"
-
+// The standard stream primitives over the POSIX descriptors 0, 1 and 2.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
-#include "host/doserror.h"
-#include "host/fault.h"
-#include "host/streamwrites.h"
+#include "host/primitives.h"
 
 namespace {
-
-// The host layer's own state: what it knows of the three descriptors.
-// Which standard descriptors the program was started without; they hold
-// placeholders and answer every read and write as closed.
-bool StreamMissing[3] = {false, false, false};
 
 bool DescriptorIsOpen(int fd) {
   return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
@@ -40,47 +30,31 @@ bool TakePlaceholder(int fd) {
 
 }  // namespace
 
-std::uint16_t TakeHostStreams(bool* outputIsTerminal) {
+namespace primitive {
+
+HostError TakeStreams(bool (&missing)[3], bool* outputIsTerminal) {
   for (int fd = 0; fd < 3; ++fd) {
-    StreamMissing[fd] = false;
+    missing[fd] = false;
     if (DescriptorIsOpen(fd)) continue;
-    if (!TakePlaceholder(fd)) return kDosNoHandleLeft;
-    StreamMissing[fd] = true;
+    if (!TakePlaceholder(fd)) return HostError{kDosNoHandleLeft, HostReason::kNoHandles};
+    missing[fd] = true;
   }
-  *outputIsTerminal = !StreamMissing[STDOUT_FILENO] && isatty(STDOUT_FILENO) == 1;
-  return kDosOk;
+  *outputIsTerminal = !missing[STDOUT_FILENO] && isatty(STDOUT_FILENO) == 1;
+  return HostError{};
 }
 
-std::uint16_t WriteHostStream(StandardStream stream, const char* bytes, std::size_t count) {
-  int fd = static_cast<int>(stream);
-  if (count > 0 && StreamMissing[fd]) return kDosInvalidHandle;
-  HostCall call = stream == StandardStream::kOutput ? HostCall::kOutput : HostCall::kErrorOutput;
-  while (count > 0) {
-    std::uint16_t injected = InjectedFault(call, fd == STDOUT_FILENO ? "stdout" : "stderr");
-    if (injected != kDosOk) return injected;
-    ssize_t written = write(fd, bytes, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return HostErrorFromSystemError(errno).dos;
-    }
-    if (written == 0) return kDosShortWrite;
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
-  return kDosOk;
+HostError WriteStream(int stream, const char* bytes, std::size_t count, std::size_t* done) {
+  ssize_t written = write(stream, bytes, count);
+  if (written < 0) return HostErrorFromSystemError(errno);
+  *done = static_cast<std::size_t>(written);
+  return HostError{};
 }
 
-std::uint16_t InputBytes(char* buffer, std::size_t capacity, std::size_t* got) {
-  *got = 0;
-  for (;;) {
-    std::uint16_t injected = InjectedFault(HostCall::kInput, "stdin");
-    if (injected != kDosOk) return injected;
-    if (StreamMissing[STDIN_FILENO]) return kDosInvalidHandle;
-    ssize_t count = read(STDIN_FILENO, buffer, capacity);
-    if (count >= 0) {
-      *got = static_cast<std::size_t>(count);
-      return kDosOk;
-    }
-    if (errno != EINTR) return HostErrorFromSystemError(errno).dos;
-  }
+HostError ReadStream(char* buffer, std::size_t capacity, std::size_t* done) {
+  ssize_t count = read(STDIN_FILENO, buffer, capacity);
+  if (count < 0) return HostErrorFromSystemError(errno);
+  *done = static_cast<std::size_t>(count);
+  return HostError{};
 }
+
+}  // namespace primitive

@@ -5,18 +5,12 @@
 
 namespace {
 
-struct Win32Mapping {
-  DWORD error;
-  std::uint16_t dos;
-  HostReason reason;
-};
-
 // Every Win32 error the file and stream services can meet. Another program's
 // open without write sharing is the case of another node's exclusive open
 // (access denied); a region another program has locked is a lock violation,
 // as DOS has it; a full disk is a short write; a pipe whose reader has gone
 // is a write fault.
-constexpr Win32Mapping kWin32Table[] = {
+constexpr SystemErrorMapping kTable[] = {
     {ERROR_FILE_NOT_FOUND, kDosFileNotFound, HostReason::kFileMissing},
     {ERROR_PATH_NOT_FOUND, kDosPathNotFound, HostReason::kFolderMissing},
     {ERROR_BAD_NETPATH, kDosPathNotFound, HostReason::kFolderMissing},
@@ -45,9 +39,6 @@ constexpr Win32Mapping kWin32Table[] = {
 
 }  // namespace
 
-HostError HostErrorFromSystemError(long code) {
-  for (const Win32Mapping& mapping : kWin32Table) {
-    if (mapping.error == static_cast<DWORD>(code)) return HostError{mapping.dos, mapping.reason};
-  }
-  return HostError{kDosGeneralFailure, HostReason::kOther};
+std::span<const SystemErrorMapping> SystemErrorTable() {
+  return kTable;
 }

@@ -1,30 +1,21 @@
-// File services over Win32 handles. Windows enforces other programs'
+// The file primitives over Win32 handles. Windows enforces other programs'
 // byte-range locks on every read and write itself (ERROR_LOCK_VIOLATION) and
-// their sharing modes on every open (ERROR_SHARING_VIOLATION), so no lock
-// query is needed here.
-#include "host/files.h"
-
+// their sharing modes on every open (ERROR_SHARING_VIOLATION), so the lock
+// probe has nothing to ask.
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 
-#include "host/fault.h"
-#include "host/filecalls.h"
+#include "host/primitives.h"
 
 namespace {
 
-HANDLE Handle(const HostFile& file) {
-  return reinterpret_cast<HANDLE>(file.handle);
+HANDLE Handle(std::intptr_t handle) {
+  return reinterpret_cast<HANDLE>(handle);
 }
 
-std::uint16_t FailWithLastError(HostFile& file) {
-  return Refused(file, HostErrorFromSystemError(static_cast<long>(GetLastError())));
-}
-
-HANDLE OpenShared(const char* path, DWORD access) {
-  return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+HostError FromLastError() {
+  return HostErrorFromSystemError(static_cast<long>(GetLastError()));
 }
 
 OVERLAPPED At(std::uint64_t position) {
@@ -35,105 +26,80 @@ OVERLAPPED At(std::uint64_t position) {
   return at;
 }
 
+DWORD Piece(std::size_t count) {
+  return count > 0x10000000 ? 0x10000000 : static_cast<DWORD>(count);
+}
+
 }  // namespace
 
-// Opens the resolved path deny-none: for reading and writing, or for reading
-// only where writing is refused (a read-only file or medium). Another
-// program's open without write sharing is its exclusive open and is not
-// worked round. Folders and devices are no record files.
-std::uint16_t OpenResolved(HostFile& file, bool readOnlyOnly) {
-  DWORD attributes = GetFileAttributesA(file.hostPath);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return FailWithLastError(file);
+namespace primitive {
+
+// Another program's open without write sharing is its exclusive open and is
+// not worked round. Folders and devices are no record files.
+HostError Open(const std::string& hostPath, bool forWriting, std::intptr_t* handle) {
+  DWORD attributes = GetFileAttributesA(hostPath.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FromLastError();
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    return Refused(file, HostError{kDosAccessDenied, HostReason::kNotOrdinaryFile});
+    return HostError{kDosAccessDenied, HostReason::kNotOrdinaryFile};
   }
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  file.readOnly = readOnlyOnly;
-  if (!readOnlyOnly) {
-    handle = OpenShared(file.hostPath, GENERIC_READ | GENERIC_WRITE);
-    DWORD error = handle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-    if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) file.readOnly = true;
-    if (handle == INVALID_HANDLE_VALUE && !file.readOnly) SetLastError(error);
+  DWORD access = forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+  HANDLE file = CreateFileA(hostPath.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return FromLastError();
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return HostError{kDosAccessDenied, HostReason::kNotOrdinaryFile};
   }
-  if (file.readOnly) handle = OpenShared(file.hostPath, GENERIC_READ);
-  if (handle == INVALID_HANDLE_VALUE) return FailWithLastError(file);
-  if (GetFileType(handle) != FILE_TYPE_DISK) {
-    CloseHandle(handle);
-    return Refused(file, HostError{kDosAccessDenied, HostReason::kNotOrdinaryFile});
-  }
-  file.handle = reinterpret_cast<std::intptr_t>(handle);
-  file.open = true;
-  return kDosOk;
+  *handle = reinterpret_cast<std::intptr_t>(file);
+  return HostError{};
 }
 
-std::uint16_t ReadFileAt(HostFile& file, std::uint32_t position, void* buffer,
-                         std::uint16_t count) {
-  if (!file.open) return Refused(file, HostError{kDosInvalidHandle, HostReason::kNotOpen});
-  if (std::uint16_t injected = Injected(file, HostCall::kRead)) return injected;
-  char* into = static_cast<char*>(buffer);
-  DWORD done = 0;
-  while (done < count) {
-    OVERLAPPED at = At(static_cast<std::uint64_t>(position) + done);
-    DWORD got = 0;
-    if (!ReadFile(Handle(file), into + done, count - done, &got, &at)) {
-      return FailWithLastError(file);
-    }
-    if (got == 0) return Refused(file, HostError{kDosShortRead, HostReason::kEndOfFile});
-    done += got;
-  }
-  return kDosOk;
+HostError ProbeLock(std::intptr_t, std::uint64_t, std::uint64_t) {
+  return HostError{};
 }
 
-std::uint16_t WriteFileAt(HostFile& file, std::uint32_t position, const void* buffer,
-                          std::uint16_t count) {
-  if (!file.open) return Refused(file, HostError{kDosInvalidHandle, HostReason::kNotOpen});
-  if (file.readOnly) return Refused(file, HostError{kDosAccessDenied, HostReason::kReadOnly});
-  if (std::uint16_t injected = Injected(file, HostCall::kWrite)) return injected;
-  const char* from = static_cast<const char*>(buffer);
-  DWORD done = 0;
-  while (done < count) {
-    OVERLAPPED at = At(static_cast<std::uint64_t>(position) + done);
-    DWORD put = 0;
-    if (!WriteFile(Handle(file), from + done, count - done, &put, &at)) {
-      return FailWithLastError(file);
-    }
-    if (put == 0) return Refused(file, HostError{kDosShortWrite, HostReason::kDiskFull});
-    done += put;
+HostError ReadAt(std::intptr_t handle, std::uint64_t position, void* buffer, std::size_t count,
+                 std::size_t* done) {
+  OVERLAPPED at = At(position);
+  DWORD got = 0;
+  if (!ReadFile(Handle(handle), buffer, Piece(count), &got, &at)) {
+    if (GetLastError() == ERROR_HANDLE_EOF)
+      got = 0;
+    else
+      return FromLastError();
   }
-  return kDosOk;
+  *done = got;
+  return HostError{};
 }
 
-std::uint16_t FileSizeOf(HostFile& file, std::uint32_t* size) {
-  if (std::uint16_t injected = Injected(file, HostCall::kSize)) return injected;
-  if (!file.open) return Refused(file, HostError{kDosInvalidHandle, HostReason::kNotOpen});
+HostError WriteAt(std::intptr_t handle, std::uint64_t position, const void* buffer,
+                  std::size_t count, std::size_t* done) {
+  OVERLAPPED at = At(position);
+  DWORD put = 0;
+  if (!WriteFile(Handle(handle), buffer, Piece(count), &put, &at)) return FromLastError();
+  *done = put;
+  return HostError{};
+}
+
+HostError SizeOf(std::intptr_t handle, std::uint64_t* size) {
   LARGE_INTEGER bytes;
-  if (!GetFileSizeEx(Handle(file), &bytes)) return FailWithLastError(file);
-  // A size as DOS gives it: 32 bits, a larger file seen as 4 GiB - 1.
-  *size =
-      bytes.QuadPart >= 0x100000000LL ? 0xFFFFFFFFu : static_cast<std::uint32_t>(bytes.QuadPart);
-  return kDosOk;
+  if (!GetFileSizeEx(Handle(handle), &bytes)) return FromLastError();
+  *size = static_cast<std::uint64_t>(bytes.QuadPart);
+  return HostError{};
 }
 
-void CloseFile(HostFile& file) {
-  if (!file.open) return;
-  if (InjectedFault(HostCall::kClose, file.path) != kDosOk) {
-    // A failed close changes nothing for a reader; the handle goes all the same.
-  }
-  CloseHandle(Handle(file));
-  file.handle = -1;
-  file.open = false;
+void Close(std::intptr_t handle) {
+  CloseHandle(Handle(handle));
 }
 
-std::uint16_t FindOrdinaryFile(HostFile& file, std::uint32_t* size) {
-  if (std::uint16_t injected = Injected(file, HostCall::kFind)) return injected;
-  if (std::uint16_t result = Resolve(file)) return result;
+HostError Look(const std::string& hostPath, bool* ordinary, std::uint64_t* size) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(file.hostPath, GetFileExInfoStandard, &data)) {
-    return FailWithLastError(file);
+  if (!GetFileAttributesExA(hostPath.c_str(), GetFileExInfoStandard, &data)) {
+    return FromLastError();
   }
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-    return Refused(file, HostError{kDosFileNotFound, HostReason::kNotOrdinaryFile});
-  }
-  *size = data.nFileSizeHigh != 0 ? 0xFFFFFFFFu : data.nFileSizeLow;
-  return kDosOk;
+  *ordinary = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  *size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return HostError{};
 }
+
+}  // namespace primitive

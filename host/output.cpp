@@ -1,0 +1,75 @@
+// Buffered outputs, the same on every host.
+#include "host/output.h"
+
+#include <cstring>
+
+#include "host/doserror.h"
+#include "host/stdstreams.h"
+
+namespace {
+
+// Writes the buffer out; a failure stays in the output, and the buffer is
+// emptied either way, so that it stays usable as scratch space.
+void WriteOut(Output& output) {
+  if (output.failure == kDosOk && output.length > 0) {
+    output.failure = output.write(output.context, output.buffer.get(), output.length);
+  }
+  output.length = 0;
+}
+
+std::uint16_t ToStandardOutput(void*, const char* bytes, std::size_t count) {
+  return WriteStandardOutput(bytes, count);
+}
+
+std::uint16_t ToMemory(void* context, const char* bytes, std::size_t count) {
+  static_cast<std::string*>(context)->append(bytes, count);
+  return kDosOk;
+}
+
+}  // namespace
+
+Output StandardOutput() {
+  Output output;
+  output.write = ToStandardOutput;
+  output.lineByLine = StandardOutputIsTerminal();
+  return output;
+}
+
+Output MemoryOutput(std::string* into) {
+  Output output;
+  output.write = ToMemory;
+  output.context = into;
+  return output;
+}
+
+std::uint16_t OutputBytes(Output& output, const char* bytes, std::size_t count) {
+  while (count > 0 && output.failure == kDosOk) {
+    if (output.length == kOutputBlock) WriteOut(output);
+    std::size_t room = kOutputBlock - output.length;
+    std::size_t piece = count < room ? count : room;
+    std::memcpy(output.buffer.get() + output.length, bytes, piece);
+    output.length += piece;
+    bytes += piece;
+    count -= piece;
+  }
+  if (output.lineByLine) WriteOut(output);
+  return output.failure;
+}
+
+char* OutputReserve(Output& output, std::size_t count) {
+  if (kOutputBlock - output.length < count) WriteOut(output);
+  return output.buffer.get() + output.length;
+}
+
+std::uint16_t OutputCommit(Output& output, std::size_t used) {
+  // After a failure the buffer is still valid scratch space; commits are dropped.
+  if (output.failure != kDosOk) return output.failure;
+  output.length += used;
+  if (output.lineByLine) WriteOut(output);
+  return output.failure;
+}
+
+std::uint16_t OutputFlush(Output& output) {
+  WriteOut(output);
+  return output.failure;
+}

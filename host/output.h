@@ -1,0 +1,45 @@
+// A buffered output: bytes gathered into large blocks (or line by line at a
+// terminal) and written by its target, the first failure kept and returned
+// by every call after it, so that a writer learns of it from what it calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Size of an output's buffer. Large enough that a listing costs one write
+// call per couple of hundred lines, and that a pipe is filled in one go.
+inline constexpr std::size_t kOutputBlock = 64 * 1024;
+
+struct Output {
+  // Writes all of count bytes where the output goes; returns the DOS result.
+  std::uint16_t (*write)(void* context, const char* bytes, std::size_t count) = nullptr;
+  void* context = nullptr;
+  // Each piece is written out at once: a person at a terminal sees each line
+  // when it is complete.
+  bool lineByLine = false;
+  std::uint16_t failure = 0;  // the DOS number of the first failed write
+  std::size_t length = 0;
+  std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kOutputBlock);
+};
+
+// The program's standard output, line by line when it is a terminal.
+[[nodiscard]] Output StandardOutput();
+
+// An output into memory, for tests and the fuzz targets.
+[[nodiscard]] Output MemoryOutput(std::string* into);
+
+// Appends bytes; each call is taken as the end of a line. After the first
+// failed write, output is dropped. Returns the failure so far, 0 while every
+// write has worked.
+[[nodiscard]] std::uint16_t OutputBytes(Output& output, const char* bytes, std::size_t count);
+
+// Room for count bytes (count <= kOutputBlock) straight in the buffer,
+// writing out first if needed; OutputCommit then makes `used` of them
+// output, and returns as OutputBytes does.
+[[nodiscard]] char* OutputReserve(Output& output, std::size_t count);
+[[nodiscard]] std::uint16_t OutputCommit(Output& output, std::size_t used);
+
+// Writes out what is buffered; returns the failure so far.
+[[nodiscard]] std::uint16_t OutputFlush(Output& output);
