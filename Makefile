@@ -79,7 +79,12 @@ windows-test: windows
 	@# The prefix is made once, without the prompts for its optional parts.
 	@WINEPREFIX=$(WINEPREFIX) WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all \
 	  wineboot -i >/dev/null 2>&1 || true
-	@WINEPREFIX=$(WINEPREFIX) sh tools/runtests $(BUILD) -j $(JOBS) -R '^Windows(Programs|Nodes)'
+	@# One wine server for all the tests' programs, kept until they are done:
+	@# started anew for each program, it would hold the program's output pipes
+	@# for seconds after it ended.
+	@WINEPREFIX=$(WINEPREFIX) wineserver -p
+	@WINEPREFIX=$(WINEPREFIX) sh tools/runtests $(BUILD) -j $(JOBS) -R '^Windows(Programs|Nodes)'; \
+	  status=$$?; WINEPREFIX=$(WINEPREFIX) wineserver -k; exit $$status
 
 # Benchmarks against the floor of the work and against cut and mawk; figures
 # in the README. Not part of the tests. RECORDS=100000 for a quicker run.

@@ -1,51 +1,20 @@
-// Every host call of a normal run, failed in turn with every kind of DOS
-// failure: the program ends with the message and exit code its failure rules
-// give, retries what another node can be holding, and leaves the user and
+// Every host call of a run, failed in turn with every kind of DOS failure:
+// the program ends with exactly the standard-error lines and exit code that
+// the fault table (tests/support/faultwalk.cpp) gives for that call and
+// number, retries what another node can be holding, and leaves the user and
 // alias files as they were.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "host/doserror.h"
+#include "fixture/userfields.h"
+#include "tests/support/faultwalk.h"
 #include "tests/support/userlist_run.h"
 
 namespace {
 
 const std::string kFaultyUserlist = USERLIST_FAULTS_PATH;
-
-struct Call {
-  std::string kind;
-  std::string what;
-};
-
-std::vector<Call> ReadLog(const std::string& path) {
-  std::vector<Call> calls;
-  std::ifstream log(path);
-  std::string line;
-  while (std::getline(log, line)) {
-    std::istringstream fields(line);
-    std::size_t number = 0;
-    Call call;
-    fields >> number >> call.kind >> call.what;
-    calls.push_back(call);
-  }
-  return calls;
-}
-
-std::string Explanation(std::uint16_t number) {
-  if (number == 4) {
-    return "This error may be due to lack of file handles. Increase the FILES= statement\r\n"
-           "in your CONFIG.SYS file, reboot your system and try again.\r\n\r\n";
-  }
-  return number == 100 ? kShortReadExplanation : "";
-}
-
-std::string IoErrorLines(std::uint16_t number) {
-  return "I/O Error Code = " + std::to_string(number) + "\r\n" + Explanation(number);
-}
 
 class FaultWalk : public ::testing::Test {
  protected:
@@ -56,10 +25,14 @@ class FaultWalk : public ::testing::Test {
     bbs.config.timermethod = 3;
     bbs.Write();
     WriteFileBytes(bbs.NodePath(), NodeFileBytes(2));
-    listing = FixedListing(InOrder(bbs.users));
+    walker.run = [this](std::size_t k, std::uint16_t n) { return RunWithFault(k, n); };
+    walker.log = log;
+    walker.paths = {bbs.home + "/CONFIG.QRD", bbs.home + "/NODES.QRD", bbs.data + "/NODES.QRD",
+                    bbs.data + "/USER.QRD", bbs.data + "/ALIAS.QRD"};
+    walker.listing = FixedListing(InOrder(bbs.users));
   }
 
-  RunResult RunWithFault(std::size_t k, std::uint16_t number, const std::string& log) {
+  RunResult RunWithFault(std::size_t k, std::uint16_t number) {
     WriteFileBytes(bbs.NodePath(), NodeFileBytes(2));
     RunOptions options;
     options.setEnv = {{"HOST_FAULT", std::to_string(k) + ":" + std::to_string(number)},
@@ -69,89 +42,92 @@ class FaultWalk : public ::testing::Test {
   }
 
   TestBbs bbs;
-  std::string listing;
+  std::string log = bbs.dir.path + "/calls.log";
+  FaultWalker walker;
 };
 
 TEST_F(FaultWalk, EveryCallFailsInOrder) {
-  const std::string log = bbs.dir.path + "/calls.log";
-  RunResult normal = RunWithFault(0, 0, log);
-  ASSERT_EQ(normal.exitCode, 0);
-  ASSERT_EQ(normal.out, listing);
-  const std::vector<Call> calls = ReadLog(log);
+  const std::vector<Call> calls = walker.NormalCalls();
   ASSERT_GT(calls.size(), 40u);
-
-  const std::uint16_t numbers[] = {2, 3, 4, 5, 6, 33, 100, 101, 162};
   int tried = 0;
   for (std::size_t k = 1; k <= calls.size(); ++k) {
-    const Call& call = calls[k - 1];
-    const std::string previous = k >= 2 ? calls[k - 2].kind : "";
-    const std::string next = k < calls.size() ? calls[k].kind : "";
-    bool shareProbe =
-        call.kind == "lockprobe" && previous == "open" && calls[k - 2].what == call.what;
-    for (std::uint16_t n : numbers) {
-      RunResult run = RunWithFault(k, n, log);
+    for (const auto& [n, text] : kDosTexts) {
+      walker.Check(calls, k, n);
       ++tried;
-      std::string where = "call " + std::to_string(k) + " " + call.kind + " " + call.what +
-                          " failing with " + std::to_string(n);
-      std::uint16_t openResult =
-          shareProbe && n == kDosLockViolation ? std::uint16_t{kDosAccessDenied} : n;
-      bool held = n == kDosAccessDenied || n == kDosLockViolation;
-      bool reading =
-          (call.kind == "read" || (call.kind == "lockprobe" && !shareProbe && next == "read"));
-      bool writing =
-          (call.kind == "write" || (call.kind == "lockprobe" && !shareProbe && next == "write"));
-      std::string runTime =
-          "Runtime error " + std::to_string(n) + " (" + DosResultText(n) + ") on ";
-
-      if (call.kind == "find" || call.kind == "close" ||
-          ((call.kind == "open" || shareProbe) && call.what == "DATA\\ALIAS.QRD")) {
-        // The search is made again through KORVA; close errors and a missing
-        // alias file change nothing.
-        EXPECT_EQ(run.exitCode, 0) << where;
-        EXPECT_EQ(run.out, listing) << where;
-      } else if (call.kind == "open" || shareProbe) {
-        EXPECT_EQ(run.exitCode, 3) << where;
-        std::string expected = "Could not open CONFIG File.\r\n";
-        if (call.what == "DATA\\USER.QRD") expected += IoErrorLines(openResult);
-        EXPECT_EQ(run.out, "") << where;
-        EXPECT_EQ(ToolLines(run.err), expected) << where;
-      } else if (call.what == "CONFIG.QRD" || call.kind == "size" || call.kind == "output") {
-        EXPECT_EQ(run.exitCode, n) << where;
-        EXPECT_EQ(run.out, "") << where;
-        EXPECT_EQ(ToolLines(run.err),
-                  runTime + (call.kind == "output" ? "standard output" : call.what) + "\r\n")
-            << where;
-      } else if (reading || writing) {
-        bool recovers = held || (reading && n == kDosShortRead);
-        if (recovers) {
-          EXPECT_EQ(run.exitCode, 0) << where;
-          EXPECT_EQ(run.out, listing) << where;
-          // The next call on a file is the retry's probe of the same file, or
-          // for a short read the size refresh; before a retry's wait what has
-          // been listed is written out.
-          std::vector<Call> faulted = ReadLog(log);
-          std::size_t after = k;
-          while (after < faulted.size() && faulted[after].kind == "output") ++after;
-          ASSERT_GT(faulted.size(), after) << where;
-          EXPECT_EQ(faulted[after].kind, held ? "lockprobe" : "size") << where;
-          EXPECT_EQ(faulted[after].what, call.what) << where;
-        } else {
-          EXPECT_EQ(run.exitCode, 2) << where;
-          std::string failure = std::string(reading ? "READ" : "WRITE") + " Error " +
-                                std::to_string(n) + " on file " + call.what + "\r\n" +
-                                IoErrorLines(n);
-          EXPECT_EQ(ToolLines(run.err), failure) << where;
-          const std::string& before = run.out;
-          EXPECT_EQ(before.size() % 344, 0u) << where;
-          EXPECT_EQ(listing.substr(0, before.size()), before) << where;
-        }
-      } else {
-        ADD_FAILURE() << "no rule for " << where;
-      }
     }
   }
-  RecordProperty("fault_points", tried);
   std::printf("%d fault points tried over %zu host calls\n", tried, calls.size());
+}
+
+// A retry after a wait, or after the size refresh of a short read, makes its
+// calls again on the same file: first the probe of the range (or the size
+// query), never a step further on.
+TEST_F(FaultWalk, RetriesStartAgainOnTheSameFile) {
+  const std::vector<Call> calls = walker.NormalCalls();
+  for (std::size_t k = 1; k <= calls.size(); ++k) {
+    if (calls[k - 1].kind != "read" || calls[k - 1].what != "DATA\\USER.QRD") continue;
+    for (std::uint16_t n : {33, 100}) {
+      RunWithFault(k, n);
+      std::vector<Call> faulted = ReadFaultLog(log);
+      std::size_t after = k;
+      while (after < faulted.size() && faulted[after].kind == "output") ++after;
+      ASSERT_GT(faulted.size(), after);
+      EXPECT_EQ(faulted[after].kind, n == 33 ? "lockprobe" : "size") << k;
+      EXPECT_EQ(faulted[after].what, "DATA\\USER.QRD") << k;
+    }
+  }
+}
+
+// The size refresh after a short read: a root past the end of the file is
+// read short, and the refresh's calls, failed in turn, end as the table
+// gives: a failed size query is a run-time error that names the bytes the
+// read wanted; a second handle that will not open changes nothing.
+TEST_F(FaultWalk, TheSizeRefreshOfAShortRead) {
+  bbs.users.root = 999;
+  bbs.Write();
+  walker.listing = "";
+  const std::uint32_t start = 256 + 998 * 256;
+  const std::string range = std::to_string(start) + "-" + std::to_string(start + 255);
+  const std::string shortRead = "READ Error 100 on file DATA\\USER.QRD\r\n" + IoErrorLines(100) +
+                                "userlist: cannot read USER.QRD: DATA\\USER.QRD (" + bbs.data +
+                                "/USER.QRD): the file ends before bytes " + range +
+                                "; it is shorter than its header or a link says, and may be "
+                                "damaged\r\n";
+  RunResult normal = RunWithFault(0, 0);
+  EXPECT_EQ(normal.err, shortRead);
+  std::vector<Call> calls = ReadFaultLog(log);
+  std::size_t first = 0;
+  for (std::size_t k = calls.size(); k > 0; --k) {
+    if (calls[k - 1].kind == "size" && calls[k - 1].what == "DATA\\USER.QRD") first = k;
+  }
+  ASSERT_GT(first, 0u) << "the short read makes a size refresh";
+  int sizes = 0;
+  // The refresh's calls: two size queries, the second handle's open, its
+  // share probe and its close; then the read is tried again.
+  for (std::size_t k = first; k <= calls.size() && calls[k - 1].kind != "lockprobe"; ++k) {
+    const Call& call = calls[k - 1];
+    for (std::uint16_t n : {5, 162}) {
+      std::string where =
+          "call " + std::to_string(k) + " " + call.kind + " failing with " + std::to_string(n);
+      RunResult run = RunWithFault(k, n);
+      EXPECT_EQ(run.out, "") << where;
+      if (call.kind != "size") {
+        EXPECT_EQ(run.exitCode, 2) << where;
+        EXPECT_EQ(run.err, shortRead) << where;
+        continue;
+      }
+      EXPECT_EQ(run.exitCode, n) << where;
+      EXPECT_EQ(run.err, IoErrorLines(100) + "Runtime error " + std::to_string(n) + " (" +
+                             kDosTexts.at(n) + ") on DATA\\USER.QRD\r\n" +
+                             "userlist: cannot take the size of USER.QRD: DATA\\USER.QRD (" +
+                             bbs.data + "/USER.QRD): " + kDosTexts.at(n) +
+                             " (a fault injected by a test), after the file ended before bytes " +
+                             range + "\r\n")
+          << where;
+    }
+    sizes += call.kind == "size";
+  }
+  EXPECT_EQ(sizes, 2) << "the first handle's size and the second's";
 }
 
 }  // namespace

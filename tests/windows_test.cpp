@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fixture/userfields.h"
+#include "tests/support/faultwalk.h"
 #include "tests/support/userlist_run.h"
 
 namespace {
@@ -311,6 +312,41 @@ TEST(WindowsPrograms, AReadThatMeetsALockWaitsAndTriesAgain) {
   ASSERT_LT(next + 1, retried.size());
   EXPECT_EQ(retried[next], std::make_pair(std::string("lockprobe"), normal[k - 1].second));
   EXPECT_EQ(retried[next + 1], normal[k - 1]) << "the same read again";
+}
+
+// The fault walk of the Linux build, with the same table, through the
+// fault-injecting userlist_faults.exe: the fault points stand in one order
+// on both hosts, so every call of a run fails in turn here too, and each
+// ends as the table says, with the Windows paths of the files.
+TEST(WindowsPrograms, TheFaultWalkOfEveryHost) {
+  REQUIRE_WINE();
+  TestBbs bbs;
+  bbs.users.records.resize(6);
+  bbs.users.root = LinkByName(bbs.users.records);
+  bbs.config.nodecount = 3;  // the node file grows by two records
+  bbs.config.timermethod = 3;
+  bbs.Write();
+  FaultWalker walker;
+  walker.log = bbs.dir.path + "/calls.log";
+  walker.run = [&](std::size_t k, std::uint16_t n) {
+    WriteFileBytes(bbs.NodePath(), NodeFileBytes(2));
+    std::remove(walker.log.c_str());
+    RunOptions options;
+    options.setEnv = {{"HOST_FAULT", std::to_string(k) + ":" + std::to_string(n)},
+                      {"HOST_FAULT_LOG", ZPath(walker.log)}};
+    options.cwd = bbs.home;
+    options.unsetEnv = {"KORVA"};
+    return RunExe(kFaultsExe, options);
+  };
+  walker.paths = {ZPath(bbs.home + "/CONFIG.QRD"), ZPath(bbs.home + "/NODES.QRD"),
+                  ZPath(bbs.data + "/NODES.QRD"), ZPath(bbs.data + "/USER.QRD"),
+                  ZPath(bbs.data + "/ALIAS.QRD")};
+  walker.listing = FixedListing(InOrder(bbs.users));
+  const std::vector<Call> calls = walker.NormalCalls();
+  ASSERT_GT(calls.size(), 40u);
+  for (std::size_t k = 1; k <= calls.size(); ++k) {
+    for (const auto& [n, text] : kDosTexts) walker.Check(calls, k, n);
+  }
 }
 
 // A Windows node under wine: locknode.exe locks a range with LockFileEx,
