@@ -1,18 +1,18 @@
 // Any USER.QRD, any node file size and any of the configuration's numbers
-// through the whole of a userlist run, in this process: every run ends with
-// a documented outcome, never hangs, and never changes the user or alias file.
+// through the whole of a userlist run, in this process, over the in-memory
+// host: every run ends with a documented outcome that can be told, never
+// hangs, leaves no file open, and never changes the user or alias file.
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "fixture/bbsfiles.h"
 #include "host/littleendian.h"
+#include "host/memory/memoryfiles.h"
 #include "host/output.h"
 #include "host/stdstreams.h"
 #include "lister/report.h"
@@ -27,10 +27,6 @@ void Check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char folder[] = "/tmp/userlist-fuzz-XXXXXX";
-  Check(mkdtemp(folder) != nullptr);
-  Check(chdir(folder) == 0);
-  mkdir("DATA", 0755);
   unsetenv("KORVA");
   return 0;
 }
@@ -50,32 +46,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t nodeBytes = ReadUint16LE(data + 10) % 2048;
   std::vector<std::uint8_t> user(data + 12, data + size);
 
-  WriteFileBytes("CONFIG.QRD", ConfigBytes(config));
-  WriteFileBytes("DATA/NODES.QRD", std::vector<std::uint8_t>(nodeBytes, 7));
-  WriteFileBytes("DATA/USER.QRD", user);
+  SetMemoryFile("CONFIG.QRD", ConfigBytes(config));
+  SetMemoryFile("DATA/NODES.QRD", std::vector<std::uint8_t>(nodeBytes, 7));
+  SetMemoryFile("DATA/USER.QRD", user);
   std::vector<std::uint8_t> aliasBytes = AliasFileBytes({});
   if (alias) {
-    WriteFileBytes("DATA/ALIAS.QRD", aliasBytes);
+    SetMemoryFile("DATA/ALIAS.QRD", aliasBytes);
   } else {
-    unlink("DATA/ALIAS.QRD");
+    RemoveMemoryFile("DATA/ALIAS.QRD");
   }
-  Check(TakeStandardStreams() == kDosOk);
+  Check(TakeStandardStreams() == 0);
 
-  const char* options[] = {"/l", "/d", "//", "/x"};
-  const char* argv[4] = {"userlist"};
+  const char* options[] = {"/l", "/d", "//", "/x", "/j"};
+  const char* argv[5] = {"userlist"};
   int argc = 1;
-  for (int i = 0; i < 3; ++i) {
-    if (data[0] & (1 << i)) argv[argc++] = options[(data[1] >> (2 * i)) & 3];
+  for (int i = 0; i < 4; ++i) {
+    if (data[0] & (1 << i)) argv[argc++] = options[(data[1] >> (2 * i)) % 5];
   }
   std::string listing;
   Output output = MemoryOutput(&listing);
   RunOutcome outcome = RunListing(ParseArguments(argc, argv), kHostWaitClock, output);
-  Check(OutputFlush(output) == kDosOk);
+  Check(OutputFlush(output) == 0);
   int code = ExitCodeOf(outcome.failure);
   Check(code >= 0 && code <= 4);
-  // Every ending can be told; the text is not needed here.
-  Check(!ExplanationOf(outcome.failure).empty() || outcome.failure.ok());
-  Check(ReadFileBytes("DATA/USER.QRD") == user);
-  if (alias) Check(ReadFileBytes("DATA/ALIAS.QRD") == aliasBytes);
+  // Every ending can be told.
+  MemoryStandardError().clear();
+  ReportOutcome(outcome, kHostWaitClock);
+  Check(outcome.failure.ok() == MemoryStandardError().empty());
+  Check(OpenMemoryHandles() == 0);
+  Check(*MemoryFile("DATA/USER.QRD") == user);
+  if (alias) Check(*MemoryFile("DATA/ALIAS.QRD") == aliasBytes);
   return 0;
 }

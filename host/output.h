@@ -21,7 +21,7 @@ struct Output {
   bool lineByLine = false;
   std::uint16_t failure = 0;  // the DOS number of the first failed write
   std::size_t length = 0;
-  std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kOutputBlock);
+  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kOutputBlock);
 };
 
 // The program's standard output, line by line when it is a terminal.

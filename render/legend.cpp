@@ -47,14 +47,14 @@ static_assert(kLabels.count == kLegendLines - 2,
 // pointer to the pointers of the columns it names besides its own.
 constexpr int kBranchLine = kLabels.count - 2;
 
-void Draw(char* line, int position, char c) {
+constexpr void Draw(char* line, int position, char c) {
   line[position - 1] = c;
 }
 
-void DrawLabelLine(char* line, int k) {
+constexpr void DrawLabelLine(char* line, int k) {
   const Label& label = kLabels.label[k];
   int length = static_cast<int>(label.text.size());
-  std::memcpy(line, label.text.data(), label.text.size());
+  for (int i = 0; i < length; ++i) line[i] = label.text[static_cast<std::size_t>(i)];
   for (int p = length + 2; p < label.pointer; ++p) Draw(line, p, kRuleHorizontal);
   Draw(line, label.pointer, kRuleCorner);
   for (int earlier = 0; earlier < k; ++earlier) {
@@ -73,7 +73,7 @@ void DrawLabelLine(char* line, int k) {
   }
 }
 
-bool InsideColumn(int position) {
+constexpr bool InsideColumn(int position) {
   for (int i = 0; i < kColumnCount; ++i) {
     int start = kColumnStarts.at[i];
     if (position >= start && position < start + kColumns[i].width) return true;
@@ -81,23 +81,33 @@ bool InsideColumn(int position) {
   return false;
 }
 
+// The legend is constant text: drawn once, when the program is compiled.
+struct Legend {
+  char lines[kLegendLines][kLegendWidth] = {};
+  constexpr Legend() {
+    for (auto& line : lines) {
+      for (char& c : line) c = ' ';
+    }
+    for (int k = 0; k < kLabels.count; ++k) DrawLabelLine(lines[k], k);
+    char* verticals = lines[kLegendLines - 2];
+    char* ruler = lines[kLegendLines - 1];
+    for (int p = 1; p <= kLegendWidth; ++p) {
+      if (InsideColumn(p)) Draw(ruler, p, kRulerColumn);
+    }
+    for (int k = 0; k < kLabels.count; ++k) {
+      Draw(verticals, kLabels.label[k].pointer, kRuleVertical);
+      Draw(ruler, kLabels.label[k].pointer, kRulerPointer);
+    }
+    for (int b = 0; b < kLabels.branches; ++b) {
+      Draw(verticals, kLabels.branch[b], kRuleVertical);
+      Draw(ruler, kLabels.branch[b], kRulerPointer);
+    }
+  }
+};
+constexpr Legend kLegend;
+
 }  // namespace
 
 void BuildLegend(char (&lines)[kLegendLines][kLegendWidth]) {
-  std::memset(lines, ' ', sizeof lines);
-  for (int k = 0; k < kLabels.count; ++k) DrawLabelLine(lines[k], k);
-
-  char* verticals = lines[kLegendLines - 2];
-  char* ruler = lines[kLegendLines - 1];
-  for (int p = 1; p <= kLegendWidth; ++p) {
-    if (InsideColumn(p)) Draw(ruler, p, kRulerColumn);
-  }
-  for (int k = 0; k < kLabels.count; ++k) {
-    Draw(verticals, kLabels.label[k].pointer, kRuleVertical);
-    Draw(ruler, kLabels.label[k].pointer, kRulerPointer);
-  }
-  for (int b = 0; b < kLabels.branches; ++b) {
-    Draw(verticals, kLabels.branch[b], kRuleVertical);
-    Draw(ruler, kLabels.branch[b], kRulerPointer);
-  }
+  std::memcpy(lines, kLegend.lines, sizeof lines);
 }

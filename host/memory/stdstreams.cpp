@@ -1,0 +1,36 @@
+// The standard streams of the in-memory host: standard error is kept in
+// memory, standard input is empty, and no stream is a terminal. Standard
+// output is the caller's own Output.
+#include "host/memory/memoryfiles.h"
+#include "host/primitives.h"
+
+namespace {
+
+std::string Error;  // the host's own state
+
+}  // namespace
+
+std::string& MemoryStandardError() {
+  return Error;
+}
+
+namespace primitive {
+
+HostError TakeStreams(bool (&missing)[3], bool* outputIsTerminal) {
+  for (bool& stream : missing) stream = false;
+  *outputIsTerminal = false;
+  return HostError{};
+}
+
+HostError WriteStream(int stream, const char* bytes, std::size_t count, std::size_t* done) {
+  if (stream == 2) Error.append(bytes, count);
+  *done = count;
+  return HostError{};
+}
+
+HostError ReadStream(char*, std::size_t, std::size_t* done) {
+  *done = 0;
+  return HostError{};
+}
+
+}  // namespace primitive
