@@ -40,10 +40,9 @@ void Configure() {
 std::uint16_t InjectedFault(HostCall call, const char* what) {
   if (!Configured) Configure();
   ++CallCount;
-  if (Log != nullptr &&
-      std::fprintf(Log, "%lu %s %s\n", CallCount, kCallNames[static_cast<int>(call)], what) < 0) {
-    // The log is a test aid; a failed write of it must not change the run.
-  }
+  // The log is a test aid; a failed write of it must not change the run.
+  if (Log != nullptr)
+    std::fprintf(Log, "%lu %s %s\n", CallCount, kCallNames[static_cast<int>(call)], what);
   return CallCount == FailAt ? FailWith : 0;
 }
 

@@ -56,6 +56,13 @@ std::uint16_t OutputBytes(Output& output, const char* bytes, std::size_t count) 
   return output.failure;
 }
 
+std::uint16_t OutputLine(Output& output, std::string_view line) {
+  // One piece, so that a terminal gets the line and its end in one write.
+  std::string text(line);
+  text += "\r\n";
+  return OutputBytes(output, text.data(), text.size());
+}
+
 char* OutputReserve(Output& output, std::size_t count) {
   if (kOutputBlock - output.length < count) WriteOut(output);
   return output.buffer.get() + output.length;

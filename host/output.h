@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // Size of an output's buffer. Large enough that a listing costs one write
 // call per couple of hundred lines, and that a pipe is filled in one go.
@@ -34,6 +35,10 @@ struct Output {
 // failed write, output is dropped. Returns the failure so far, 0 while every
 // write has worked.
 [[nodiscard]] std::uint16_t OutputBytes(Output& output, const char* bytes, std::size_t count);
+
+// A line of text and its CR LF, as every line of both programs ends;
+// returns as OutputBytes does.
+[[nodiscard]] std::uint16_t OutputLine(Output& output, std::string_view line);
 
 // Room for count bytes (count <= kOutputBlock) straight in the buffer,
 // writing out first if needed; OutputCommit then makes `used` of them

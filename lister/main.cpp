@@ -39,9 +39,7 @@ constexpr std::string_view kVersion[] = {"userlist " USERLIST_VERSION};
 template <std::size_t Count>
 std::uint16_t WriteLines(Output& output, const std::string_view (&lines)[Count]) {
   for (std::string_view line : lines) {
-    std::uint16_t failed = OutputBytes(output, line.data(), line.size());
-    if (failed == kDosOk) failed = OutputBytes(output, "\r\n", 2);
-    if (failed != kDosOk) return failed;
+    if (std::uint16_t failed = OutputLine(output, line)) return failed;
   }
   return kDosOk;
 }

@@ -57,14 +57,9 @@ IoError OutputFailure(std::uint16_t dos) {
 IoError WriteLegends(Output& output, int count) {
   char lines[kLegendLines][kLegendWidth];
   BuildLegend(lines);
-  char line[kLegendWidth + 2];
   std::uint16_t failed = kDosOk;
   for (int i = 0; i < count && failed == kDosOk; ++i) {
-    for (const char* text : lines) {
-      std::memcpy(line, text, kLegendWidth);
-      std::memcpy(line + kLegendWidth, "\r\n", 2);
-      failed = OutputBytes(output, line, sizeof line);
-    }
+    for (const char* text : lines) failed = OutputLine(output, std::string_view(text, kLegendWidth));
   }
   return failed == kDosOk ? IoError{} : OutputFailure(failed);
 }

@@ -23,15 +23,12 @@ constexpr int kExitBadArgument = 1;
 constexpr int kExitWriteFailed = 2;
 constexpr int kExitReadFailed = 3;
 
-// Text lines, each with CR LF, as one piece of output; a failure is kept by
-// the output and told when it is written out.
+// Text lines; a failure is kept by the output and told when it is written
+// out.
 void WriteText(Output& output, std::initializer_list<std::string_view> lines) {
-  std::string text;
   for (std::string_view line : lines) {
-    text += line;
-    text += "\r\n";
+    if (OutputLine(output, line) != kDosOk) return;
   }
-  static_cast<void>(OutputBytes(output, text.data(), text.size()));
 }
 
 void WriteUsage(Output& output) {
