@@ -22,30 +22,21 @@ bool Read(UserFiles& files, std::int32_t n, UserRecord& record, const Waiting& w
   return ReadUserRecord(files, n, record, waiting).ok();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  unsigned long long total = 0, records = 1;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--bytes") == 0) total = std::strtoull(argv[i + 1], nullptr, 10);
-    if (std::strcmp(argv[i], "--records") == 0) records = std::strtoull(argv[i + 1], nullptr, 10);
-  }
-  if (records == 0) records = 1;
-  static char blank[4096];
-  std::size_t perRecord = static_cast<std::size_t>(total / records);
-  if (perRecord > sizeof blank) perRecord = sizeof blank;
-  std::memset(blank, ' ', sizeof blank);
+// Blank bytes in place of the lines, perRecord for each record listed.
+struct Blanks {
+  Output& output;
+  std::size_t perRecord;
   unsigned long long written = 0;
+  char bytes[4096];
+};
 
-  if (TakeStandardStreams() != kDosOk) return 4;
-  Output output = StandardOutput();
-  auto configuration = std::make_unique<Configuration>();
-  Configuration& config = *configuration;
-  UserFiles files;
-  if (!OpenConfiguration(config, kHostWaitClock, nullptr).ok()) return 3;
-  Waiting waiting = ConfiguredWaiting(config, kHostWaitClock, nullptr);
-  if (!OpenUserFiles(files, DataDirectory(config), waiting).ok()) return 3;
+bool Put(Blanks& blanks, std::size_t count) {
+  blanks.written += count;
+  return OutputBytes(blanks.output, blanks.bytes, count) == kDosOk;
+}
 
+// The walk of the tree as userlist makes it; returns the exit code.
+int Walk(UserFiles& files, const Waiting& waiting, Blanks& blanks) {
   UserRecord record;
   std::vector<std::int32_t> pending;
   std::int32_t n = 0;
@@ -59,8 +50,7 @@ int main(int argc, char** argv) {
       continue;
     }
     for (;;) {
-      if (OutputBytes(output, blank, perRecord) != kDosOk) return 101;
-      written += perRecord;
+      if (!Put(blanks, blanks.perRecord)) return 101;
       n = ReadInt32(record, user::right);
       if (n != 0 || pending.empty()) break;
       n = pending.back();
@@ -68,13 +58,38 @@ int main(int argc, char** argv) {
       if (!Read(files, n, record, waiting)) return 2;
     }
   }
-  while (written < total) {
-    std::size_t piece =
-        total - written < sizeof blank ? static_cast<std::size_t>(total - written) : sizeof blank;
-    if (OutputBytes(output, blank, piece) != kDosOk) return 101;
-    written += piece;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  unsigned long long total = 0, records = 1;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--bytes") == 0) total = std::strtoull(argv[i + 1], nullptr, 10);
+    if (std::strcmp(argv[i], "--records") == 0) records = std::strtoull(argv[i + 1], nullptr, 10);
+  }
+  if (records == 0) records = 1;
+  if (TakeStandardStreams() != kDosOk) return 4;
+  Output output = StandardOutput();
+  Blanks blanks{output, static_cast<std::size_t>(total / records)};
+  if (blanks.perRecord > sizeof blanks.bytes) blanks.perRecord = sizeof blanks.bytes;
+  std::memset(blanks.bytes, ' ', sizeof blanks.bytes);
+
+  auto config = std::make_unique<Configuration>();
+  if (!OpenConfiguration(*config, kHostWaitClock, nullptr).ok()) return 3;
+  Waiting waiting = ConfiguredWaiting(*config, kHostWaitClock, nullptr);
+  UserFiles files;
+  if (!OpenUserFiles(files, DataDirectory(*config), waiting).ok()) return 3;
+  if (int code = Walk(files, waiting, blanks)) return code;
+  while (blanks.written < total) {
+    unsigned long long left = total - blanks.written;
+    if (!Put(blanks,
+             left < sizeof blanks.bytes ? static_cast<std::size_t>(left) : sizeof blanks.bytes)) {
+      return 101;
+    }
   }
   CloseUserFiles(files);
-  CloseConfiguration(config);
+  CloseConfiguration(*config);
   return OutputFlush(output) == kDosOk ? 0 : 101;
 }

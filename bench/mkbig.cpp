@@ -117,54 +117,47 @@ std::int32_t LinkRandom(std::vector<UserRecord>& records,
   return records.empty() ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Request request;
-  if (int code = ReadArguments(argc, argv, request); code >= 0) return code;
-  const std::string& home = request.home;
-  const std::size_t count = request.count;
-  const std::string& shape = request.shape;
-
-  std::mt19937_64 random(20261222);
-  // The users, and each one's rank in name order.
+// The generated users, sorted by name: byName[i] is the user of rank i.
+std::vector<UserRecord> UsersByName(std::size_t count) {
   std::vector<UserRecord> users(count);
-  for (std::size_t i = 0; i < count; ++i)
+  for (std::size_t i = 0; i < count; ++i) {
     users[i] = GeneratedUser(static_cast<std::uint32_t>(i + 1));
-  std::vector<std::uint32_t> byName(count);
-  std::iota(byName.begin(), byName.end(), 0u);
-  std::sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return std::memcmp(users[a].bytes + user::name.offset, users[b].bytes + user::name.offset,
+  }
+  std::sort(users.begin(), users.end(), [](const UserRecord& a, const UserRecord& b) {
+    return std::memcmp(a.bytes + user::name.offset, b.bytes + user::name.offset,
                        user::name.max + 1) < 0;
   });
+  return users;
+}
 
-  UserFileImage image;
-  image.records.resize(count);
+// The users in the file order and tree of the shape; returns the root.
+std::int32_t Arrange(const std::vector<UserRecord>& byName, const std::string& shape,
+                     std::vector<UserRecord>& records) {
+  const std::size_t count = byName.size();
+  std::mt19937_64 random(20261222);
   if (shape == "balanced") {
     std::vector<std::int32_t> slot(count);
     std::iota(slot.begin(), slot.end(), 1);
     std::shuffle(slot.begin(), slot.end(), random);
     for (std::size_t i = 0; i < count; ++i)
-      image.records[static_cast<std::size_t>(slot[i] - 1)] = users[byName[i]];
-    image.root = LinkBalanced(image.records, slot, 0, count);
-  } else if (shape == "random") {
+      records[static_cast<std::size_t>(slot[i] - 1)] = byName[i];
+    return LinkBalanced(records, slot, 0, count);
+  }
+  if (shape == "random") {
     std::vector<std::uint32_t> order(count);
     std::iota(order.begin(), order.end(), 0u);
     std::shuffle(order.begin(), order.end(), random);
-    std::vector<std::uint32_t> rankOfRecord(count);
-    for (std::size_t k = 0; k < count; ++k) {
-      image.records[k] = users[byName[order[k]]];
-      rankOfRecord[k] = order[k];
-    }
-    image.root = LinkRandom(image.records, rankOfRecord);
-  } else {
-    // Record k + 1 holds the name of rank count - 1 - k: the chain lists in
-    // name order from its deepest record up.
-    for (std::size_t k = 0; k < count; ++k) image.records[k] = users[byName[count - 1 - k]];
-    LinkChain(image.records, true);
-    image.root = count > 0 ? 1 : 0;
+    for (std::size_t k = 0; k < count; ++k) records[k] = byName[order[k]];
+    return LinkRandom(records, order);
   }
+  // Record k + 1 holds the name of rank count - 1 - k: the chain lists in
+  // name order from its deepest record up.
+  for (std::size_t k = 0; k < count; ++k) records[k] = byName[count - 1 - k];
+  LinkChain(records, true);
+  return count > 0 ? 1 : 0;
+}
 
+void WriteBbs(const std::string& home, const UserFileImage& image) {
   mkdir(home.c_str(), 0755);
   mkdir((home + "/DATA").c_str(), 0755);
   ConfigValues config;
@@ -173,6 +166,18 @@ int main(int argc, char** argv) {
   WriteFileBytes(home + "/DATA/USER.QRD", UserFileBytes(image));
   WriteFileBytes(home + "/DATA/ALIAS.QRD", AliasFileBytes({}));
   WriteFileBytes(home + "/DATA/NODES.QRD", NodeFileBytes(config.nodecount + 1));
-  std::printf("%zu records, shape %s, in %s\n", count, shape.c_str(), home.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Request request;
+  if (int code = ReadArguments(argc, argv, request); code >= 0) return code;
+  UserFileImage image;
+  image.records.resize(request.count);
+  image.root = Arrange(UsersByName(request.count), request.shape, image.records);
+  WriteBbs(request.home, image);
+  std::printf("%zu records, shape %s, in %s\n", request.count, request.shape.c_str(),
+              request.home.c_str());
   return 0;
 }

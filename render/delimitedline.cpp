@@ -37,28 +37,15 @@ constexpr std::uint64_t QuoteLanes(std::uint64_t lanes) {
 
 // A stored text between quotes. A quote inside it is doubled: written as
 // stored, a name chosen with '"' and ',' in it would shift every later field
-// of the export for whoever reads it. Eight characters at a time while none
-// is a quote; the reads of eight stay inside the text's field (the JSON line
-// proves it of every field), and what is put past the text is put over by
-// what follows.
+// of the export for whoever reads it. The reads of eight stay inside the
+// text's field (the JSON line proves it of every field).
 char* PutQuotedText(char* at, TextView text) {
   *at++ = '"';
-  std::size_t i = 0;
-  while (i < text.length) {
-    std::size_t left = text.length - i;
-    std::size_t chunk = left < 8 ? left : 8;
-    if (PlainBytes<QuoteLanes>(text.chars + i, left) == chunk) {
-      std::memcpy(at, text.chars + i, 8);
-      at += chunk;
-      i += chunk;
-      continue;
-    }
-    for (std::size_t end = i + chunk; i < end; ++i) {
-      char c = static_cast<char>(text.chars[i]);
-      *at++ = c;
-      if (c == '"') *at++ = '"';
-    }
-  }
+  at = PutScanned<QuoteLanes>(at, text.chars, text.length, [](char* to, std::uint8_t c) {
+    *to++ = static_cast<char>(c);
+    if (c == '"') *to++ = '"';
+    return to;
+  });
   *at++ = '"';
   return at;
 }

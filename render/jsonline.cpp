@@ -124,18 +124,7 @@ char* PutEncoded(char* at, std::uint8_t c) {
 // none needs more, put as they are.
 char* PutString(char* at, TextView text) {
   *at++ = '"';
-  std::size_t i = 0;
-  while (i < text.length) {
-    std::size_t left = text.length - i;
-    std::size_t chunk = left < 8 ? left : 8;
-    if (PlainBytes<SpecialLanes>(text.chars + i, left) == chunk) {
-      std::memcpy(at, text.chars + i, 8);
-      at += chunk;
-      i += chunk;
-      continue;
-    }
-    for (std::size_t end = i + chunk; i < end; ++i) at = PutEncoded(at, text.chars[i]);
-  }
+  at = PutScanned<SpecialLanes>(at, text.chars, text.length, PutEncoded);
   *at++ = '"';
   return at;
 }

@@ -48,3 +48,26 @@ inline std::size_t PlainBytes(const std::uint8_t* p, std::size_t count) {
   if (marks == 0) return count < 8 ? count : 8;
   return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
 }
+
+// Puts a stored text at `at`: eight bytes at a time while none of them is
+// special, copied whole, and a run of eight that holds a special byte byte
+// by byte through put(at, byte), which returns where it stopped. Reads and
+// writes eight bytes at a time: the text's field must hold the reads (a
+// whole number of eights from its start), and what is put past the text is
+// put over by what follows.
+template <std::uint64_t (*Special)(std::uint64_t), typename PutByte>
+inline char* PutScanned(char* at, const std::uint8_t* chars, std::size_t length, PutByte put) {
+  std::size_t i = 0;
+  while (i < length) {
+    std::size_t left = length - i;
+    std::size_t chunk = left < 8 ? left : 8;
+    if (PlainBytes<Special>(chars + i, left) == chunk) {
+      std::memcpy(at, chars + i, 8);
+      at += chunk;
+      i += chunk;
+      continue;
+    }
+    for (std::size_t end = i + chunk; i < end; ++i) at = put(at, chars[i]);
+  }
+  return at;
+}
