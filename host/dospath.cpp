@@ -23,7 +23,3 @@ HostError ResolveDosPath(std::string_view dosPath, std::string* out) {
   if (!primitive::kDrivesAreNative) return HostError{kDosPathNotFound, HostReason::kDriveNotSet};
   return primitive::ResolveNames("", dosPath, out);
 }
-
-std::string AbsoluteHostPath(const std::string& hostPath) {
-  return primitive::AbsolutePath(hostPath);
-}

@@ -1,14 +1,9 @@
-// Environment variables and the current folder, the same on every host.
+// Environment variables, the same on every host. The current folder is each
+// host's own (posix/dospath.cpp, windows/dospath.cpp).
 #include "host/environment.h"
 
 #include <cstdlib>
 
-#include "host/primitives.h"
-
 const char* EnvironmentValue(const char* name) {
   return std::getenv(name);
-}
-
-std::string CurrentFolder() {
-  return primitive::CurrentFolder();
 }

@@ -47,12 +47,6 @@ extern const bool kDrivesAreNative;
 // matched as the host matches names; into out as far as they resolve.
 HostError ResolveNames(std::string_view root, std::string_view names, std::string* out);
 
-// The host path as a user finds it: a relative one after the current folder.
-std::string AbsolutePath(const std::string& hostPath);
-
-// The current folder, or an empty text when it cannot be told.
-std::string CurrentFolder();
-
 // The standard streams: 0, 1 and 2.
 // Takes each descriptor the program was started without (as TakeStandardStreams
 // says); *missing[i] tells which; *outputIsTerminal whether standard output is

@@ -1,5 +1,8 @@
 // Paths of the in-memory host: the names joined by "/" as they stand; the
 // path names a file when one is kept under it.
+#include "host/dospath.h"
+
+#include "host/environment.h"
 #include "host/memory/memoryfiles.h"
 #include "host/primitives.h"
 
@@ -23,12 +26,12 @@ HostError ResolveNames(std::string_view root, std::string_view names, std::strin
   return HostError{kDosPathNotFound, HostReason::kFolderMissing};
 }
 
-std::string AbsolutePath(const std::string& hostPath) {
+}  // namespace primitive
+
+std::string AbsoluteHostPath(const std::string& hostPath) {
   return "/memory/" + hostPath;
 }
 
 std::string CurrentFolder() {
   return "/memory";
 }
-
-}  // namespace primitive

@@ -1,5 +1,7 @@
 // The names of DOS paths in POSIX folders, matched without regard to case
 // where the exact case is not there.
+#include "host/dospath.h"
+
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -9,6 +11,7 @@
 #include <climits>
 #include <cstring>
 
+#include "host/environment.h"
 #include "host/primitives.h"
 
 namespace {
@@ -77,7 +80,9 @@ HostError ResolveNames(std::string_view root, std::string_view names, std::strin
   return HostError{};
 }
 
-std::string AbsolutePath(const std::string& hostPath) {
+}  // namespace primitive
+
+std::string AbsoluteHostPath(const std::string& hostPath) {
   std::string here = CurrentFolder();
   if (hostPath.empty() || hostPath[0] == '/' || here.empty()) return hostPath;
   if (hostPath == ".") return here;
@@ -88,5 +93,3 @@ std::string CurrentFolder() {
   char here[PATH_MAX];
   return getcwd(here, sizeof here) != nullptr ? std::string(here) : std::string();
 }
-
-}  // namespace primitive

@@ -1,8 +1,11 @@
 // DOS paths on Windows are native: drive letters, "\" and names without
 // regard to case are the system's own. Only a drive that a DOSDRIVE_ setting
 // names is put elsewhere.
+#include "host/dospath.h"
+
 #include <windows.h>
 
+#include "host/environment.h"
 #include "host/primitives.h"
 
 namespace primitive {
@@ -23,7 +26,9 @@ HostError ResolveNames(std::string_view root, std::string_view names, std::strin
   return HostErrorFromSystemError(static_cast<long>(GetLastError()));
 }
 
-std::string AbsolutePath(const std::string& hostPath) {
+}  // namespace primitive
+
+std::string AbsoluteHostPath(const std::string& hostPath) {
   char full[MAX_PATH];
   DWORD length = GetFullPathNameA(hostPath.c_str(), sizeof full, full, nullptr);
   if (length == 0 || length >= sizeof full) return hostPath;
@@ -35,5 +40,3 @@ std::string CurrentFolder() {
   DWORD length = GetCurrentDirectoryA(sizeof here, here);
   return length > 0 && length < sizeof here ? std::string(here, length) : std::string();
 }
-
-}  // namespace primitive
