@@ -18,6 +18,8 @@ define quiet_build
 	@{ cmake -S . -B $(BUILD) $(CMAKE_FLAGS) && \
 	   cmake --build $(BUILD) -j $(JOBS) $(if $(1),--target $(1)); } > $(BUILD)/build.log 2>&1 || \
 	  { cat $(BUILD)/build.log; echo "the build failed; its log is $(BUILD)/build.log"; exit 1; }
+	@# A build that worked still shows its warnings.
+	@grep -A4 -E "warning:" $(BUILD)/build.log || true
 endef
 
 build:

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   if (records == 0) records = 1;
   if (TakeStandardStreams() != kDosOk) return 4;
   Output output = StandardOutput();
-  Blanks blanks{output, static_cast<std::size_t>(total / records)};
+  Blanks blanks{output, static_cast<std::size_t>(total / records), 0, {}};
   if (blanks.perRecord > sizeof blanks.bytes) blanks.perRecord = sizeof blanks.bytes;
   std::memset(blanks.bytes, ' ', sizeof blanks.bytes);
 
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   if (!OpenConfiguration(*config, kHostWaitClock, nullptr).ok()) return 3;
   Waiting waiting = ConfiguredWaiting(*config, kHostWaitClock, nullptr);
   UserFiles files;
-  if (!OpenUserFiles(files, DataDirectory(*config), waiting).ok()) return 3;
+  if (!OpenUserFiles(files, DataFolder(*config), waiting).ok()) return 3;
   if (int code = Walk(files, waiting, blanks)) return code;
   while (blanks.written < total) {
     unsigned long long left = total - blanks.written;

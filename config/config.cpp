@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/dospath.h"
 #include "host/environment.h"
 
 namespace {
@@ -13,16 +14,10 @@ constexpr const char* kHomeVariable = "KORVA";
 // The error of a step of the configuration, on the file it concerns.
 IoError Failed(Fault fault, FileRole role, const HostFile& file, HostError error = HostError{},
                FileOperation operation = FileOperation::kOpen) {
-  IoError failed = FailedOn(file, fault, operation, error);
-  failed.role = role;
+  IoError failed = FailedOn(file, role, fault, operation, error);
   // Only the record files' operations are told with an I/O Error Code.
   failed.reportedCode = kDosOk;
   return failed;
-}
-
-IoError InRole(IoError error, FileRole role) {
-  error.role = role;
-  return error;
 }
 
 // A file of the configuration: a directory followed directly by a file
@@ -38,27 +33,42 @@ HostError FindConfigFile(Configuration& config, std::uint32_t* size) {
 }
 
 // The current folder first; only when it holds no configuration and no home
-// folder is known yet, the one KORVA names (cut to 60 characters).
+// folder is known yet, the one KORVA names (cut to 60 characters). What was
+// found in the current folder (a folder of that name, say) is kept for the
+// message.
 IoError LocateConfigFile(Configuration& config, std::uint32_t* size) {
   AddBackslash(config.homeDir, sizeof config.homeDir);
   HostError found = FindConfigFile(config, size);
   if (found.ok()) return IoError{};
-  IoError missing = Failed(Fault::kConfigMissing, FileRole::kConfiguration, config.configFile,
-                           found, FileOperation::kFind);
+  const FileRole role = FileRole::kConfiguration;
+  IoError missing =
+      Failed(Fault::kConfigMissing, role, config.configFile, found, FileOperation::kFind);
   if (config.homeDir[0] != '\0') return missing;
+  FileAttempt here = missing.file;
   const char* value = EnvironmentValue(kHomeVariable);
   std::snprintf(config.homeDir, kHomeDirMax + 1, "%s", value != nullptr ? value : "");
   AddBackslash(config.homeDir, sizeof config.homeDir);
   found = FindConfigFile(config, size);
   if (found.ok()) return IoError{};
-  missing = Failed(Fault::kConfigMissing, FileRole::kConfiguration, config.configFile, found,
-                   FileOperation::kFind);
+  missing = Failed(Fault::kConfigMissing, role, config.configFile, found, FileOperation::kFind);
   missing.korvaSet = value != nullptr && value[0] != '\0';
+  missing.firstTry = here;
   return missing;
 }
 
 std::uint32_t NodePosition(std::int32_t n) {
   return static_cast<std::uint32_t>(n * kNodeRecordSize);
+}
+
+// A node file that may not be written keeps a read-only BBS from being
+// listed; the user file alone can be, and the message says how.
+IoError ReadOnlyHint(IoError written, const Configuration& config) {
+  if (written.file.reason != HostReason::kReadOnly) return written;
+  std::string userFile;
+  if (ResolveDosPath(DataFolder(config) + "USER.QRD", &userFile).ok()) {
+    written.listAlone = AbsoluteHostPath(userFile);
+  }
+  return written;
 }
 
 // Every record from the first incomplete one up to nodecount is written as
@@ -67,24 +77,24 @@ std::uint32_t NodePosition(std::int32_t n) {
 // then write zeros over records that exist.
 IoError GrowAndLoadNodeFile(Configuration& config, const Waiting& waiting) {
   std::uint32_t size = 0;
-  if (IoError sized = SizeOf(config.nodeFile, &size); !sized.ok()) {
-    return InRole(sized, FileRole::kNodeFile);
+  if (IoError sized = SizeOf(config.nodeFile, FileRole::kNodeFile, &size); !sized.ok()) {
+    return sized;
   }
   std::int16_t nodeCount = ReadInt16(config.record, configfield::nodecount);
   static const std::uint8_t kZeros[kNodeRecordSize] = {};
   for (auto n = static_cast<std::int32_t>(size / kNodeRecordSize); n <= nodeCount; ++n) {
-    IoError written = WriteAt(config.nodeFile, kZeros, NodePosition(n), kNodeRecordSize, waiting);
-    if (!written.ok()) return InRole(written, FileRole::kNodeFile);
+    IoError written = WriteAt(config.nodeFile, FileRole::kNodeFile, kZeros, NodePosition(n),
+                              kNodeRecordSize, waiting);
+    if (!written.ok()) return ReadOnlyHint(written, config);
   }
   std::int16_t thisNode = ReadInt16(config.record, configfield::nodenum);
-  IoError read =
-      ReadAt(config.nodeFile, config.node.bytes, NodePosition(thisNode), kNodeRecordSize, waiting);
-  return InRole(read, FileRole::kNodeFile);
+  return ReadAt(config.nodeFile, FileRole::kNodeFile, config.node.bytes, NodePosition(thisNode),
+                kNodeRecordSize, waiting);
 }
 
 // NODES.QRD in the data directory, else in the home directory.
 IoError OpenNodeFile(Configuration& config, const Waiting& waiting) {
-  HostError opened = OpenJoined(config.nodeFile, DataDirectory(config), "NODES.QRD");
+  HostError opened = OpenJoined(config.nodeFile, DataFolder(config), "NODES.QRD");
   if (!opened.ok()) {
     FileAttempt first = AttemptOn(config.nodeFile, opened);
     opened = OpenJoined(config.nodeFile, config.homeDir, "NODES.QRD");
@@ -153,6 +163,13 @@ std::uint8_t ConfigTimerMethod(const Configuration& config) {
 std::string DataDirectory(const Configuration& config) {
   TextView text = ReadText(config.record, configfield::datadir);
   return std::string(reinterpret_cast<const char*>(text.chars), text.length);
+}
+
+std::string DataFolder(const Configuration& config) {
+  std::string directory = DataDirectory(config);
+  bool relative = !HasDriveLetter(directory) &&
+                  (directory.empty() || (directory[0] != '\\' && directory[0] != '/'));
+  return relative ? config.homeDir + directory : directory;
 }
 
 void AddBackslash(char* text, std::size_t capacity) {

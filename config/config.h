@@ -67,6 +67,13 @@ std::uint8_t ConfigTimerMethod(const Configuration& config);
 // The configured data directory, as stored; empty means the current directory.
 std::string DataDirectory(const Configuration& config);
 
+// The folder the data files are opened in: the data directory, and a
+// relative one taken from the folder the configuration was found in (the
+// home folder), so that a BBS found through KORVA has its own data folder
+// wherever userlist runs. When the configuration is in the current folder
+// the two are the same.
+std::string DataFolder(const Configuration& config);
+
 // Appends a backslash unless the text is empty or already ends in a colon or
 // a backslash. capacity counts the terminating NUL.
 void AddBackslash(char* text, std::size_t capacity);

@@ -46,6 +46,7 @@ enum class HostReason : std::uint8_t {
   kEndOfFile,        // the file ends before the range does
   kDiskFull,
   kNotOpen,      // a stream or file that is not there
+  kReaderGone,   // the reader of a pipe has closed it
   kDevice,       // the device failed
   kInjected,     // a fault injected by a test build
   kInterrupted,  // a signal cut the call short: the host layer makes it again
@@ -56,6 +57,9 @@ enum class HostReason : std::uint8_t {
 struct [[nodiscard]] HostError {
   std::uint16_t dos = kDosOk;
   HostReason reason = HostReason::kNone;
+  // The process that holds a lock in the way, where the host tells it (0:
+  // not told, as for open-file-description locks).
+  std::int32_t holder = 0;
   bool ok() const { return dos == kDosOk; }
 };
 

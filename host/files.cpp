@@ -63,8 +63,9 @@ HostError OpenResolved(HostFile& file, bool readOnlyOnly) {
   if (shared.ok()) shared = primitive::ProbeLock(handle, kShareModeByte, 1);
   if (!shared.ok()) {
     primitive::Close(handle);
-    if (shared.dos == kDosLockViolation)
-      return Refused(kDosAccessDenied, HostReason::kHeldExclusively);
+    if (shared.dos == kDosLockViolation) {
+      return HostError{kDosAccessDenied, HostReason::kHeldExclusively, shared.holder};
+    }
     return shared;
   }
   file.handle = handle;
@@ -174,14 +175,21 @@ void CloseFile(HostFile& file) {
 HostError FindOrdinaryFile(HostFile& file, std::uint32_t* size) {
   if (HostError injected = Injected(file, HostCall::kFind); !injected.ok()) return injected;
   if (HostError resolved = Resolve(file); !resolved.ok()) return resolved;
-  bool ordinary = false;
+  PathKind kind = PathKind::kNothing;
   std::uint64_t bytes = 0;
-  if (HostError looked = primitive::Look(file.hostPath, &ordinary, &bytes); !looked.ok()) {
+  if (HostError looked = primitive::Look(file.hostPath, &kind, &bytes); !looked.ok()) {
     return looked;
   }
   // A directory search with the read-only and archive attributes finds no
   // folders, and here also no devices or pipes.
-  if (!ordinary) return Refused(kDosFileNotFound, HostReason::kNotOrdinaryFile);
+  if (kind != PathKind::kFile) return Refused(kDosFileNotFound, HostReason::kNotOrdinaryFile);
   *size = DosSize(bytes);
   return HostError{};
+}
+
+PathKind KindOfHostPath(const std::string& hostPath) {
+  PathKind kind = PathKind::kNothing;
+  std::uint64_t size = 0;
+  if (!primitive::Look(hostPath, &kind, &size).ok()) return PathKind::kNothing;
+  return kind;
 }

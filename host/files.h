@@ -11,8 +11,10 @@
 
 #include "host/doserror.h"
 
-// A DOS path holds at most 79 characters.
-inline constexpr std::size_t kMaxDosPath = 79;
+// A DOS path holds at most 79 characters. A data file's path is longer when
+// the configuration's relative data folder is taken from its home folder:
+// up to 61 characters of the home, 45 of the data folder and a file name.
+inline constexpr std::size_t kMaxDosPath = 61 + 45 + 12;
 
 struct HostFile {
   std::intptr_t handle = -1;
@@ -58,3 +60,14 @@ void CloseFile(HostFile& file);
 // Looks for an ordinary file (not a folder) at the file's path and gives its
 // size; the file is not opened.
 [[nodiscard]] HostError FindOrdinaryFile(HostFile& file, std::uint32_t* size);
+
+enum class PathKind : std::uint8_t { kNothing, kFile, kFolder, kOther };
+
+// What a host path given as it stands names: for telling a user what an
+// argument is. Nothing is opened.
+[[nodiscard]] PathKind KindOfHostPath(const std::string& hostPath);
+
+// Who may read the file and who owns it, in a user's words ("owned by
+// alice, readable by its owner and group bbs"); empty where the host does
+// not tell.
+[[nodiscard]] std::string AccessOfHostPath(const std::string& hostPath);

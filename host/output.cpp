@@ -12,18 +12,20 @@ namespace {
 // emptied either way, so that it stays usable as scratch space.
 void WriteOut(Output& output) {
   if (output.failure == kDosOk && output.length > 0) {
-    output.failure = output.write(output.context, output.buffer.get(), output.length);
+    HostError written = output.write(output.context, output.buffer.get(), output.length);
+    output.failure = written.dos;
+    output.readerGone = written.reason == HostReason::kReaderGone;
   }
   output.length = 0;
 }
 
-std::uint16_t ToStandardOutput(void*, const char* bytes, std::size_t count) {
+HostError ToStandardOutput(void*, const char* bytes, std::size_t count) {
   return WriteStandardOutput(bytes, count);
 }
 
-std::uint16_t ToMemory(void* context, const char* bytes, std::size_t count) {
+HostError ToMemory(void* context, const char* bytes, std::size_t count) {
   static_cast<std::string*>(context)->append(bytes, count);
-  return kDosOk;
+  return HostError{};
 }
 
 }  // namespace

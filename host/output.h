@@ -9,18 +9,23 @@
 #include <string>
 #include <string_view>
 
+#include "host/doserror.h"
+
 // Size of an output's buffer. Large enough that a listing costs one write
 // call per couple of hundred lines, and that a pipe is filled in one go.
 inline constexpr std::size_t kOutputBlock = 64 * 1024;
 
 struct Output {
-  // Writes all of count bytes where the output goes; returns the DOS result.
-  std::uint16_t (*write)(void* context, const char* bytes, std::size_t count) = nullptr;
+  // Writes all of count bytes where the output goes; returns the result.
+  HostError (*write)(void* context, const char* bytes, std::size_t count) = nullptr;
   void* context = nullptr;
   // Each piece is written out at once: a person at a terminal sees each line
   // when it is complete.
   bool lineByLine = false;
   std::uint16_t failure = 0;  // the DOS number of the first failed write
+  // That write failed because the reader of the pipe went away: a normal end
+  // for a filter, not a failure to tell of.
+  bool readerGone = false;
   std::size_t length = 0;
   std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kOutputBlock);
 };

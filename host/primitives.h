@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "host/doserror.h"
+#include "host/files.h"
 
 namespace primitive {
 
@@ -35,8 +36,8 @@ HostError WriteAt(std::intptr_t handle, std::uint64_t position, const void* buff
 HostError SizeOf(std::intptr_t handle, std::uint64_t* size);
 void Close(std::intptr_t handle);
 
-// Whether the path names an ordinary file, and its size.
-HostError Look(const std::string& hostPath, bool* ordinary, std::uint64_t* size);
+// What the path names, and its size.
+HostError Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size);
 
 // Whether a drive letter of a DOS path is this host's own (Windows) or must
 // be put on a folder through its DOSDRIVE_ setting (POSIX).

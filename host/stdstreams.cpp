@@ -17,22 +17,22 @@ namespace {
 bool StreamMissing[3] = {false, false, false};
 bool OutputIsTerminal = false;
 
-std::uint16_t WriteStream(int stream, const char* bytes, std::size_t count) {
-  if (count > 0 && StreamMissing[stream]) return kDosInvalidHandle;
+HostError WriteStream(int stream, const char* bytes, std::size_t count) {
+  if (count > 0 && StreamMissing[stream]) return HostError{kDosInvalidHandle, HostReason::kNotOpen};
   HostCall call = stream == 1 ? HostCall::kOutput : HostCall::kErrorOutput;
   while (count > 0) {
     if (std::uint16_t injected = InjectedFault(call, stream == 1 ? "stdout" : "stderr")) {
-      return injected;
+      return HostError{injected, HostReason::kInjected};
     }
     std::size_t done = 0;
     HostError written = primitive::WriteStream(stream, bytes, count, &done);
     if (written.reason == HostReason::kInterrupted) continue;
-    if (!written.ok()) return written.dos;
-    if (done == 0) return kDosShortWrite;
+    if (!written.ok()) return written;
+    if (done == 0) return HostError{kDosShortWrite, HostReason::kDiskFull};
     bytes += done;
     count -= done;
   }
-  return kDosOk;
+  return HostError{};
 }
 
 }  // namespace
@@ -45,11 +45,11 @@ bool StandardOutputIsTerminal() {
   return OutputIsTerminal;
 }
 
-std::uint16_t WriteStandardOutput(const char* bytes, std::size_t count) {
+HostError WriteStandardOutput(const char* bytes, std::size_t count) {
   return WriteStream(1, bytes, count);
 }
 
-std::uint16_t WriteStandardError(const char* bytes, std::size_t count) {
+HostError WriteStandardError(const char* bytes, std::size_t count) {
   return WriteStream(2, bytes, count);
 }
 
@@ -57,7 +57,7 @@ void ErrorLine(std::string_view text) {
   std::string line(text);
   line += "\r\n";
   // Nothing is left to tell of a failed standard error.
-  WriteStream(2, line.data(), line.size());
+  static_cast<void>(WriteStream(2, line.data(), line.size()));
 }
 
 std::uint16_t InputBytes(char* buffer, std::size_t capacity, std::size_t* got) {

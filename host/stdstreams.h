@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/doserror.h"
+
 // Makes sure descriptors 0, 1 and 2 are taken before the program opens any
 // file: a descriptor the program was started without gets a placeholder, so
 // that no data file opened later can become a standard stream and take the
@@ -20,8 +22,8 @@
 // Writes all of count bytes to standard output or error; a write that makes
 // no progress is a short write, as DOS reports a full disk. Returns the DOS
 // result.
-[[nodiscard]] std::uint16_t WriteStandardOutput(const char* bytes, std::size_t count);
-[[nodiscard]] std::uint16_t WriteStandardError(const char* bytes, std::size_t count);
+[[nodiscard]] HostError WriteStandardOutput(const char* bytes, std::size_t count);
+[[nodiscard]] HostError WriteStandardError(const char* bytes, std::size_t count);
 
 // A line of a message on standard error, with CR LF as every line of both
 // programs ends. A standard error that cannot be written has nowhere to

@@ -1,6 +1,7 @@
 // userlist: lists the BBS user file, one line per user in the order of the
 // user tree, as fixed-column report lines, delimited export lines or JSON
 // Lines. Here results become messages and the exit code.
+#include <string>
 #include <string_view>
 
 #include "host/doserror.h"
@@ -17,17 +18,18 @@ constexpr std::string_view kUsage[] = {
     "       userlist --file PATH [/l] [/d] [//] [/j]",
     "Lists the user file of a multi-node BBS, one line per user in the order of its tree.",
     "",
-    "  /l, /L         the column legend first, once for each /l",
-    "  /d, /D         comma-separated lines instead of fixed columns",
-    "  //             dates as 07/04/95 instead of 07-04-95",
-    "  /j, /J         JSON Lines in UTF-8, one object per user, instead (no legend)",
-    "  --file PATH    list the user file PATH alone, read-only, without CONFIG.QRD",
-    "  --help, -h, /? this text",
-    "  --version      the name and version",
+    "  /l, /L, --legend      the column legend first, once for each /l",
+    "  /d, /D, --delimited   comma-separated lines instead of fixed columns",
+    "  //, --slash-dates     dates as 07/04/95 instead of 07-04-95",
+    "  /j, /J, --json        JSON Lines in UTF-8, one object per user, instead (no legend)",
+    "  --file PATH           list the user file PATH alone, read-only, without CONFIG.QRD",
+    "  --help, -h, /?        this text",
+    "  --version             the name and version",
+    "Any other argument is ignored, with a warning on standard error.",
     "",
     "CONFIG.QRD is looked for in the current folder, then in the folder KORVA names.",
-    "  KORVA          the BBS's home folder",
-    "  DOSDRIVE_C     the host folder of DOS drive C: (any letter, as a capital)",
+    "  KORVA                 the BBS's home folder",
+    "  DOSDRIVE_C            the host folder of DOS drive C: (any letter, as a capital)",
     "",
     "Output is code page 437 with CR LF:  userlist /l | iconv -f CP437 -t UTF-8 | less -S",
     "Messages go to standard error. The manual: man userlist",
@@ -46,13 +48,19 @@ std::uint16_t WriteLines(Output& output, const std::string_view (&lines)[Count])
 
 // The end of a run: what is listed goes out before any message, so that both
 // streams read in order where they meet; if it cannot, that failure is the
-// one to tell.
+// one to tell. A reader that went away (with SIGPIPE ignored, or on Windows)
+// ends a filter normally: quietly, with exit code 0.
 int Finish(RunOutcome outcome, Output& output) {
   std::uint16_t flushed = OutputFlush(output);
+  if (output.readerGone) return 0;
   if (flushed != kDosOk && outcome.failure.fault != Fault::kOutput) {
     outcome.failure = IoError{};
     outcome.failure.fault = Fault::kOutput;
     outcome.failure.file.dos = flushed;
+  }
+  // Of lines that reached their reader.
+  if (flushed == kDosOk) {
+    if (std::string notice = WidthNoticeText(outcome.widths); !notice.empty()) ErrorLine(notice);
   }
   ReportOutcome(outcome, kHostWaitClock);
   return ExitCodeOf(outcome.failure);
@@ -68,6 +76,7 @@ int main(int argc, char** argv) {
     return taken;
   }
   ListOptions options = ParseArguments(argc, argv);
+  for (const std::string& argument : options.ignored) ErrorLine(IgnoredArgumentWarning(argument));
   Output output = StandardOutput();
   // The usage or the version open no file.
   if (options.help || options.version) {

@@ -1,17 +1,25 @@
 // The lister's options, from its command line. Every argument is compared
 // whole; anything that is not an option is ignored, so that scripts that pass
-// more arguments still run.
+// more arguments still run, and named in a warning with its nearest meaning.
 #pragma once
 
+#include <string>
+#include <vector>
+
 struct ListOptions {
-  int legends = 0;             // "/l" or "/L", once for each: the legend before the lines
-  bool delimited = false;      // "/d" or "/D": delimited lines instead of fixed ones
-  bool json = false;           // "/j" or "/J": JSON Lines; /l, /d and // then do nothing
-  char dateSeparator = '-';    // '/' after "//"
-  const char* file = nullptr;  // "--file PATH": this user file alone, read-only
-  bool fileMissing = false;    // "--file" as the last argument, with no path
-  bool help = false;           // "--help", "-h" or "/?"
-  bool version = false;        // "--version"
+  int legends = 0;                   // "/l", "/L" or "--legend", once for each: the legend first
+  bool delimited = false;            // "/d", "/D" or "--delimited": delimited lines, not fixed ones
+  bool json = false;                 // "/j", "/J" or "--json": JSON Lines; /l, /d and // do nothing
+  char dateSeparator = '-';          // '/' after "//" or "--slash-dates"
+  const char* file = nullptr;        // "--file PATH": this user file alone, read-only
+  bool fileMissing = false;          // "--file" or "--file=" with no path
+  bool help = false;                 // "--help", "-h" or "/?"
+  bool version = false;              // "--version"
+  std::vector<std::string> ignored;  // the arguments that are no option, in order
 };
 
 [[nodiscard]] ListOptions ParseArguments(int argc, const char* const* argv);
+
+// The options' own spellings, for the nearest one to an argument that is
+// none of them.
+[[nodiscard]] const std::vector<std::string>& OptionSpellings();

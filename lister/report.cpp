@@ -4,7 +4,12 @@
 #include "config/config.h"
 #include "host/dospath.h"
 #include "host/environment.h"
+#include "host/files.h"
 #include "host/stdstreams.h"
+#include "lister/options.h"
+#include "userfile/nearest.h"
+#include "userfile/schema.h"
+#include "userfile/userfiles.h"
 #include "userfile/userrecord.h"
 
 namespace {
@@ -26,10 +31,21 @@ std::string Number(std::uint64_t value) {
   return std::to_string(value);
 }
 
-// The file's name without its folders: USER.QRD of DATA\USER.QRD.
-std::string NameOf(const FileAttempt& file) {
-  std::size_t cut = file.path.find_last_of("\\/:");
-  return cut == std::string::npos ? file.path : file.path.substr(cut + 1);
+// What the file is to the program, as every message names it.
+const char* RoleOf(FileRole role) {
+  switch (role) {
+    case FileRole::kConfiguration:
+      return "the configuration";
+    case FileRole::kNodeFile:
+      return "the node file";
+    case FileRole::kUserFile:
+      return "the user file";
+    case FileRole::kAliasFile:
+      return "the alias file";
+    case FileRole::kNone:
+      break;
+  }
+  return "the file";
 }
 
 // "DATA\USER.QRD (/srv/bbs/DATA/USER.QRD)", or the configured path alone when
@@ -37,6 +53,12 @@ std::string NameOf(const FileAttempt& file) {
 std::string Where(const FileAttempt& file) {
   if (file.hostPath.empty()) return file.path;
   return file.path + " (" + AbsoluteHostPath(file.hostPath) + ")";
+}
+
+// "the user file DATA\USER.QRD (/srv/bbs/DATA/USER.QRD)": one form for every
+// file of every message.
+std::string Named(const IoError& io, const FileAttempt& file) {
+  return std::string(RoleOf(io.role)) + " " + Where(file);
 }
 
 bool IsRelative(const std::string& dosPath) {
@@ -64,6 +86,16 @@ std::string Waited(std::uint32_t waitedMs) {
   return waitedMs >= 1000 ? " for " + Number((waitedMs + 500) / 1000) + " s" : "";
 }
 
+std::string Holder(const FileAttempt& file) {
+  return file.holder > 0 ? " (process " + std::to_string(file.holder) + ")" : "";
+}
+
+std::string NoPermission(const FileAttempt& file) {
+  std::string text = "permission denied to this user";
+  if (!file.access.empty()) text += " (the file is " + file.access + ")";
+  return text + "; run userlist as a user who may read it, or ask the file's owner";
+}
+
 // Why a call on a file failed, in plain words, with the remedy where there
 // is one.
 std::string Reason(const IoError& io, const FileAttempt& file) {
@@ -72,8 +104,8 @@ std::string Reason(const IoError& io, const FileAttempt& file) {
       return DriveReason(file);
     case HostReason::kFolderMissing:
       if (!IsRelative(file.path)) return "no such folder";
-      return "no such folder (a relative path is taken from the current folder: run userlist in "
-             "the folder it is relative to, or configure a full path)";
+      return "no such folder (a relative data folder is taken from the folder of CONFIG.QRD; "
+             "configure the one that holds the data files)";
     case HostReason::kNotAFolder:
       return "a name on the way is a file, not a folder";
     case HostReason::kFileMissing:
@@ -83,21 +115,24 @@ std::string Reason(const IoError& io, const FileAttempt& file) {
     case HostReason::kNotOrdinaryFile:
       return "not an ordinary file (a folder, a device or a pipe)";
     case HostReason::kHeldExclusively:
-      return "another program holds it open for itself; try again once it has let go";
+      return "another program" + Holder(file) +
+             " holds it open for itself; try again once it has let go";
     case HostReason::kNoPermission:
-      return "permission denied to this user";
+      return NoPermission(file);
     case HostReason::kReadOnly:
       return "the file or its file system is read-only";
     case HostReason::kNoHandles:
       return "too many open files (raise the limit, for example with ulimit -n)";
     case HostReason::kLocked:
-      return Range(io.position, io.count) + " locked by another program" + Waited(io.waitedMs);
+      return Range(io.position, io.count) + " locked by another program" + Holder(file) +
+             Waited(io.waitedMs);
     case HostReason::kEndOfFile:
       return "the file ends before " + Range(io.position, io.count) +
              "; it is shorter than its header or a link says, and may be damaged";
     case HostReason::kDiskFull:
       return "the disk is full";
     case HostReason::kNotOpen:
+    case HostReason::kReaderGone:
       return "the file is not open";
     case HostReason::kDevice:
       return "the device reported an error";
@@ -126,27 +161,83 @@ const char* VerbOf(FileOperation operation) {
   return "use";
 }
 
-// "userlist: cannot read USER.QRD: DATA\USER.QRD (/srv/...): reason", and
-// for a size query inside a read, the read that led to it.
+const char* SideOf(LinkSide side) {
+  return side == LinkSide::kLeft ? "left" : "right";
+}
+
+// "record 7 (JOHN SMITH) links right to record 9999", or the tree header's
+// root.
+std::string Link(const LinkFacts& link) {
+  if (link.from == 0) return "the tree's root is record " + std::to_string(link.to);
+  return "record " + std::to_string(link.from) + " (" + link.fromName + ") links " +
+         SideOf(link.side) + " to record " + std::to_string(link.to);
+}
+
+// Why a read of the user file came back short, from what the file says of
+// itself: too short for its headers, a header no user file has, or a link
+// past its end.
+std::string ShortUserFile(const IoError& io) {
+  const UserFileFacts& facts = io.userFile;
+  if (facts.known && facts.size < kUserHeadersSize) {
+    return "the file is " + Number(facts.size) + " bytes, shorter than the " +
+           Number(kUserHeadersSize) +
+           " bytes of a user file's two headers; it may not be a user "
+           "file, or be damaged";
+  }
+  bool strangeHeader = facts.recsize != kUserRecordSize ||
+                       facts.base < static_cast<std::int32_t>(kUserHeadersSize) ||
+                       static_cast<std::uint32_t>(facts.base) > facts.size;
+  if (facts.known && facts.headerRead && strangeHeader) {
+    return "its header gives records of " + Number(facts.recsize) + " bytes from byte " +
+           std::to_string(facts.base) + ", but a user file's records are " +
+           Number(kUserRecordSize) + " bytes from byte " + Number(kUserHeadersSize) +
+           " or later, and this file is " + Number(facts.size) +
+           " bytes; it may not be a user file";
+  }
+  if (io.link.known && io.link.to <= 0) return Link(io.link) + ", but record numbers start at 1";
+  if (io.link.known && facts.known) {
+    std::uint32_t held = (facts.size - static_cast<std::uint32_t>(facts.base)) / facts.recsize;
+    return Link(io.link) + ", but the file holds " + Number(held) +
+           (held == 1 ? " record" : " records");
+  }
+  return Reason(io, io.file);
+}
+
+// "userlist: cannot read the user file DATA\USER.QRD (/srv/...): reason",
+// and for a size query inside a read, the read that led to it.
 std::string FileFailure(const IoError& io) {
+  bool shortUserRead = io.role == FileRole::kUserFile && io.file.reason == HostReason::kEndOfFile;
   std::string line = std::string("userlist: cannot ") + VerbOf(io.operation) + " " +
-                     NameOf(io.file) + ": " + Where(io.file) + ": " + Reason(io, io.file);
+                     Named(io, io.file) + ": " +
+                     (shortUserRead ? ShortUserFile(io) : Reason(io, io.file));
   if (io.shortCount > 0) {
     line += ", after the file ended before " + Range(io.shortPosition, io.shortCount);
+  }
+  if (!io.listAlone.empty()) {
+    line +=
+        "; the node file must grow to hold a record for each node. To list the users "
+        "without it: userlist --file " +
+        io.listAlone;
   }
   return line;
 }
 
 std::string ConfigNotFound(const IoError& io) {
   std::string here = CurrentFolder();
-  std::string line = "userlist: cannot open CONFIG.QRD: it is not in the current folder (" +
-                     (here.empty() ? std::string(".") : here) + ")";
+  if (here.empty()) here = ".";
+  std::string line = "userlist: cannot open the configuration CONFIG.QRD: ";
+  if (io.firstTry.reason == HostReason::kNotOrdinaryFile) {
+    line += "the CONFIG.QRD in the current folder (" + here +
+            ") is not an ordinary file (a folder, a device or a pipe)";
+  } else {
+    line += "it is not in the current folder (" + here + ")";
+  }
   if (!io.korvaSet) return line + ", and KORVA is not set (set KORVA to the BBS's home folder)";
   return line + ", nor where KORVA points: " + Where(io.file) + ": " + Reason(io, io.file);
 }
 
 std::string VersionMismatch(const IoError& io) {
-  std::string line = "userlist: CONFIG.QRD: " + Where(io.file);
+  std::string line = "userlist: " + Named(io, io.file);
   if (io.fault == Fault::kConfigSize) {
     line += " is " + std::to_string(io.value) + " bytes; a configuration is " +
             Number(kConfigRecordSize) + " bytes";
@@ -158,18 +249,17 @@ std::string VersionMismatch(const IoError& io) {
 }
 
 std::string NodeFileMissing(const IoError& io) {
-  std::string line = "userlist: cannot open NODES.QRD: ";
-  if (!io.firstTry.path.empty()) {
-    line += Where(io.firstTry) + ": " + Reason(io, io.firstTry) + "; nor ";
-  }
-  return line + Where(io.file) + ": " + Reason(io, io.file);
+  std::string line =
+      "userlist: cannot open " + Named(io, io.firstTry.path.empty() ? io.file : io.firstTry) + ": ";
+  if (io.firstTry.path.empty()) return line + Reason(io, io.file);
+  return line + Reason(io, io.firstTry) + "; nor " + Where(io.file) + ": " + Reason(io, io.file);
 }
 
 std::string DamagedTree(const IoError& io) {
-  return "userlist: USER.QRD: " + Where(io.file) + ": record " + std::to_string(io.from) +
-         " links to record " + std::to_string(io.to) + " at byte " + Number(io.position) +
-         ", which the walk has listed or is listing already; the tree is damaged (the BBS's "
-         "User/Balance rebuilds it)";
+  return "userlist: " + Named(io, io.file) + " is damaged: " + Link(io.link) + " (" +
+         io.link.toName + ") at byte " + Number(io.position) +
+         ", which the walk has listed or is listing already (the BBS's User/Balance rebuilds "
+         "the tree)";
 }
 
 std::string OutputFailure(std::uint16_t result) {
@@ -213,7 +303,9 @@ std::uint16_t WriteToolLines(const IoError& io) {
       return kDosOk;
     case Fault::kNotOpened:
     case Fault::kConfigMissing:
-      ErrorLine("Could not open CONFIG File.");
+      // A user file given on its own has no configuration to speak of.
+      ErrorLine(io.givenFile ? "Could not open the user file " + io.file.path + "."
+                             : std::string("Could not open CONFIG File."));
       break;
     case Fault::kConfigSize:
     case Fault::kConfigVersion:
@@ -225,8 +317,8 @@ std::uint16_t WriteToolLines(const IoError& io) {
                 Number(io.dos()) + " on file " + io.file.path);
       break;
     case Fault::kTreeLoop:
-      ErrorLine("TREE Error: record " + std::to_string(io.from) + " links to record " +
-                std::to_string(io.to) + ", which the walk has reached before, on file " +
+      ErrorLine("TREE Error: record " + std::to_string(io.link.from) + " links to record " +
+                std::to_string(io.link.to) + ", which the walk has reached before, on file " +
                 io.file.path);
       break;
     case Fault::kRunTime:
@@ -255,10 +347,8 @@ int ExitCodeOf(const IoError& failure) {
 
 std::string LongWaitNotice(const IoError& holdUp) {
   std::string line = "userlist: waiting for another node to release ";
-  if (holdUp.dos() == kDosLockViolation) {
-    return line + Range(holdUp.position, holdUp.count) + " of " + holdUp.file.path;
-  }
-  return line + holdUp.file.path;
+  if (holdUp.dos() == kDosLockViolation) line += Range(holdUp.position, holdUp.count) + " of ";
+  return line + RoleOf(holdUp.role) + " " + holdUp.file.path + Holder(holdUp.file);
 }
 
 std::string ExplanationOf(const IoError& failure) {
@@ -276,7 +366,7 @@ std::string ExplanationOf(const IoError& failure) {
     case Fault::kRunTime:
       return FileFailure(failure);
     case Fault::kRecordTooSmall:
-      return "userlist: cannot read USER.QRD: " + Where(failure.file) + ": its records are " +
+      return "userlist: cannot read " + Named(failure, failure.file) + ": its records are " +
              Number(static_cast<std::uint64_t>(failure.value)) +
              " bytes, smaller than a user record (" + Number(kUserRecordSize) + ")";
     case Fault::kTreeLoop:
@@ -287,6 +377,44 @@ std::string ExplanationOf(const IoError& failure) {
       return OutputFailure(failure.dos());
   }
   return "";
+}
+
+std::string IgnoredArgumentWarning(const std::string& argument) {
+  std::string line = "userlist: ignoring " + argument + ": ";
+  // Slashes alone are a mistyped option ("///"), not the top folder.
+  bool slashes = argument.find_first_not_of('/') == std::string::npos;
+  switch (slashes ? PathKind::kNothing : KindOfHostPath(argument)) {
+    case PathKind::kFolder:
+      return line +
+             "it is a folder, not an option; to list the BBS there, run userlist in that "
+             "folder or set KORVA=" +
+             argument;
+    case PathKind::kFile:
+      return line + "it is a file, not an option; to list a user file on its own, give --file " +
+             argument;
+    default:
+      break;
+  }
+  std::vector<std::string> nearest = NearestNames(argument, OptionSpellings());
+  if (nearest.empty()) return line + "it is not an option (userlist --help lists them)";
+  return line + "it is not an option; the nearest is " + OneOf(nearest) +
+         " (userlist --help lists them)";
+}
+
+std::string WidthNoticeText(const WidthNotice& widths) {
+  if (widths.lines == 0) return "";
+  std::string count = widths.lines == 1 ? "1 line is" : Number(widths.lines) + " lines are";
+  std::string line = "userlist: " + count + " not " + Number(kFixedLineWidth) +
+                     " characters wide, the first that of record " +
+                     std::to_string(widths.firstRecord) + " (" + widths.firstName + ")";
+  if (!widths.columns.empty()) {
+    bool one = widths.columns.size() == 1;
+    line += ", where " + AllOf(widths.columns) +
+            (one ? " does not fit its column" : " do not fit their columns");
+  }
+  return line +
+         "; the columns after it stand elsewhere, and a cut by position (pickcol) takes "
+         "wrong values from them. /d or /j keep every value apart.";
 }
 
 void ReportOutcome(const RunOutcome& outcome, const WaitClock& clock) {

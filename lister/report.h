@@ -20,6 +20,14 @@
 // The line after the failure lines, which says what failed and why.
 [[nodiscard]] std::string ExplanationOf(const IoError& failure);
 
+// The warning about an argument that is no option and is ignored: what it
+// is, and the option nearest to what it may have meant.
+[[nodiscard]] std::string IgnoredArgumentWarning(const std::string& argument);
+
+// The notice after a fixed-column listing with lines of another width than
+// 342 characters; empty when every line has it.
+[[nodiscard]] std::string WidthNoticeText(const WidthNotice& widths);
+
 // Writes the outcome's lines to standard error; after an I/O error code it
 // waits 4 ticks on the configured clock, as every program of the BBS does.
 // A complete listing writes nothing.

@@ -12,6 +12,7 @@
 #include "render/fixedline.h"
 #include "render/jsonline.h"
 #include "render/legend.h"
+#include "userfile/schema.h"
 #include "userfile/userfiles.h"
 
 namespace {
@@ -31,10 +32,23 @@ void TellOfLongWait(void*, const IoError& holdUp) {
 struct LineWriter {
   Output& output;
   const ListOptions& options;
+  WidthNotice& widths;
   TextLine line;
 };
 
-std::uint16_t PutLine(void* context, std::int32_t, const UserRecord& record) {
+// A fixed-column line of another width than 342 characters is counted, and
+// the first is kept for the notice at the end.
+void CountWidth(WidthNotice& widths, std::int32_t number, const UserRecord& record,
+                std::size_t length) {
+  if (length == kFixedLineWidth + 2) return;
+  if (widths.lines++ > 0) return;
+  widths.firstRecord = number;
+  TextView name = ReadText(record, user::name);
+  widths.firstName.assign(reinterpret_cast<const char*>(name.chars), name.length);
+  for (std::string_view column : ColumnsOutOfPlace(record)) widths.columns.emplace_back(column);
+}
+
+std::uint16_t PutLine(void* context, std::int32_t number, const UserRecord& record) {
   LineWriter& writer = *static_cast<LineWriter*>(context);
   if (writer.options.json) {
     FormatJsonLine(record, writer.line);
@@ -42,6 +56,7 @@ std::uint16_t PutLine(void* context, std::int32_t, const UserRecord& record) {
     FormatDelimitedLine(record, writer.options.dateSeparator, writer.line);
   } else {
     FormatFixedLine(record, writer.options.dateSeparator, writer.line);
+    CountWidth(writer.widths, number, record, writer.line.length);
   }
   return OutputBytes(writer.output, writer.line.bytes, writer.line.length);
 }
@@ -59,14 +74,15 @@ IoError WriteLegends(Output& output, int count) {
   BuildLegend(lines);
   std::uint16_t failed = kDosOk;
   for (int i = 0; i < count && failed == kDosOk; ++i) {
-    for (const char* text : lines) failed = OutputLine(output, std::string_view(text, kLegendWidth));
+    for (const char* text : lines)
+      failed = OutputLine(output, std::string_view(text, kLegendWidth));
   }
   return failed == kDosOk ? IoError{} : OutputFailure(failed);
 }
 
 // The legend, the tree root and the walk of user files that are open.
 IoError ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& waiting,
-                      Output& output) {
+                      Output& output, WidthNotice& widths) {
   // JSON Lines are objects and nothing else: no legend above them.
   if (IoError written = WriteLegends(output, options.json ? 0 : options.legends); !written.ok()) {
     return written;
@@ -74,7 +90,7 @@ IoError ListOpenFiles(UserFiles& files, const ListOptions& options, const Waitin
   std::int32_t root = 0;
   if (IoError read = ReadTreeRoot(files, &root, waiting); !read.ok()) return read;
   if (root == 0) return IoError{};
-  LineWriter writer{output, options, {}};
+  LineWriter writer{output, options, widths, {}};
   return WalkUserTree(files, root, waiting, RecordSink{PutLine, &writer});
 }
 
@@ -88,12 +104,15 @@ Waiting ListingWaiting(std::uint8_t timerMethod, const WaitClock& clock, const W
 
 // "--file PATH": the user file alone, read-only, its waits on the DOS clock
 // as a configuration would have them by default.
-IoError ListUserFileAlone(const ListOptions& options, const Waiting& waiting, Output& output) {
+RunOutcome ListUserFileAlone(const ListOptions& options, const Waiting& waiting, Output& output) {
   UserFiles files;
-  IoError failure = OpenUserFileAlone(files, options.file, waiting);
-  if (failure.ok()) failure = ListOpenFiles(files, options, waiting, output);
+  RunOutcome outcome;
+  outcome.failure = OpenUserFileAlone(files, options.file, waiting);
+  if (outcome.failure.ok()) {
+    outcome.failure = ListOpenFiles(files, options, waiting, output, outcome.widths);
+  }
   CloseUserFiles(files);
-  return failure;
+  return outcome;
 }
 
 // The BBS found through its configuration.
@@ -107,8 +126,10 @@ RunOutcome ListConfiguredBbs(const ListOptions& options, const WaitClock& clock,
   if (outcome.failure.ok()) {
     Waiting waiting = ListingWaiting(outcome.timerMethod, clock, hooks);
     UserFiles files;
-    outcome.failure = OpenUserFiles(files, DataDirectory(*config), waiting);
-    if (outcome.failure.ok()) outcome.failure = ListOpenFiles(files, options, waiting, output);
+    outcome.failure = OpenUserFiles(files, DataFolder(*config), waiting);
+    if (outcome.failure.ok()) {
+      outcome.failure = ListOpenFiles(files, options, waiting, output, outcome.widths);
+    }
     CloseUserFiles(files);
   }
   CloseConfiguration(*config);
@@ -125,10 +146,7 @@ RunOutcome RunListing(const ListOptions& options, const WaitClock& clock, Output
     return outcome;
   }
   if (options.file != nullptr) {
-    RunOutcome outcome;
-    outcome.failure =
-        ListUserFileAlone(options, ListingWaiting(kTimerDosClock, clock, hooks), output);
-    return outcome;
+    return ListUserFileAlone(options, ListingWaiting(kTimerDosClock, clock, hooks), output);
   }
   return ListConfiguredBbs(options, clock, hooks, output);
 }

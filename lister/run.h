@@ -3,14 +3,26 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "host/output.h"
 #include "lister/options.h"
 #include "recfile/ioerror.h"
 #include "recfile/tickwait.h"
 
+// Fixed-column lines that are not 342 characters wide: a value too long
+// for its column, or a code outside its table, moves every later column.
+struct WidthNotice {
+  std::size_t lines = 0;             // how many
+  std::int32_t firstRecord = 0;      // the first one's record
+  std::string firstName;             // and its user's name, as stored
+  std::vector<std::string> columns;  // and the columns that moved it
+};
+
 struct [[nodiscard]] RunOutcome {
   IoError failure;  // no fault when the listing is complete
+  WidthNotice widths;
   // Of the configuration, once read: the clock of the wait after an
   // "I/O Error Code" line.
   std::uint8_t timerMethod = kTimerDosClock;

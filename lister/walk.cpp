@@ -2,6 +2,7 @@
 #include "lister/walk.h"
 
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -66,23 +67,48 @@ struct Walk {
   ReachedSet reached;
 };
 
+std::string NameOf(const UserRecord& record) {
+  TextView name = ReadText(record, user::name);
+  return std::string(reinterpret_cast<const char*>(name.chars), name.length);
+}
+
+// The link from record `from` (0: the tree header's root) to n, with the
+// name of the record that holds it, read again: the one buffer has been
+// overwritten since. Only a failure's message needs it.
+LinkFacts LinkTo(Walk& walk, std::int32_t from, LinkSide side, std::int32_t n) {
+  LinkFacts link;
+  link.known = true;
+  link.from = from;
+  link.side = side;
+  link.to = n;
+  UserRecord holder;
+  if (from != 0 && ReadUserRecord(walk.files, from, holder, walk.waiting).ok()) {
+    link.fromName = NameOf(holder);
+  }
+  return link;
+}
+
 // In a sound tree every record is reached by one link only. A link to a
 // record the walk has reached already (a loop, or two links to one subtree)
 // would list records again or never end, so it ends the walk, before the
 // record is listed again; the verdict depends on the links alone, not on
 // what else the file holds. Each record is marked when it is first read, one
-// look at the set per record.
-IoError Visit(Walk& walk, std::int32_t n, std::int32_t from) {
+// look at the set per record. A link that leads past the end of the file is
+// told with the record that holds it.
+IoError Visit(Walk& walk, std::int32_t n, std::int32_t from, LinkSide side) {
   if (IoError read = ReadUserRecord(walk.files, n, walk.record, walk.waiting); !read.ok()) {
+    if (read.fault == Fault::kFileError && read.dos() == kDosShortRead) {
+      read.link = LinkTo(walk, from, side, n);
+    }
     return read;
   }
   std::uint32_t position = RecordPosition(walk.files.user, n);
   if (!ReachAgain(walk.reached, position)) return IoError{};
-  IoError loop = FailedOn(walk.files.user.file, Fault::kTreeLoop, FileOperation::kRead, HostError{},
-                          position, kUserRecordSize);
-  loop.role = FileRole::kUserFile;
-  loop.from = from;
-  loop.to = n;
+  IoError loop = FailedOn(walk.files.user.file, FileRole::kUserFile, Fault::kTreeLoop,
+                          FileOperation::kRead, HostError{}, position, kUserRecordSize);
+  std::string toName = NameOf(walk.record);
+  loop.link = LinkTo(walk, from, side, n);
+  loop.link.toName = toName;
   return loop;
 }
 
@@ -107,12 +133,14 @@ IoError WalkUserTree(UserFiles& files, std::int32_t root, const Waiting& waiting
   SetGrid(walk.reached, files.user.recsize, files.user.base);
   std::int32_t n = root;
   std::int32_t from = 0;  // the record whose link led to n
+  LinkSide side = LinkSide::kRoot;
   for (;;) {
-    if (IoError visited = Visit(walk, n, from); !visited.ok()) return visited;
+    if (IoError visited = Visit(walk, n, from, side); !visited.ok()) return visited;
     std::int32_t left = ReadInt32(walk.record, user::left);
     if (left != 0) {
       walk.pending.push_back(n);
       from = n;
+      side = LinkSide::kLeft;
       n = left;
       continue;
     }
@@ -121,6 +149,7 @@ IoError WalkUserTree(UserFiles& files, std::int32_t root, const Waiting& waiting
       std::int32_t right = ReadInt32(walk.record, user::right);
       if (right != 0) {
         from = n;
+        side = LinkSide::kRight;
         n = right;
         break;
       }

@@ -49,8 +49,10 @@ bool Refill(LineReader& r) {
 }
 
 void AppendToLine(LineReader& r, const char* chars, std::size_t count) {
-  for (std::size_t i = 0; i < count && r.lineLength < kMaxLineLength; ++i) {
-    if (chars[i] != '\r') r.line[r.lineLength++] = chars[i];
+  for (std::size_t i = 0; i < count; ++i) {
+    if (chars[i] == '\r') continue;
+    ++r.lineFull;
+    if (r.lineLength < kMaxLineLength) r.line[r.lineLength++] = chars[i];
   }
 }
 
@@ -67,12 +69,13 @@ void StartLineReader(LineReader& reader, InputSource source) {
 
 bool ReadLine(LineReader& r, LineView* line, LineEnd* end, std::uint16_t* error) {
   r.lineLength = 0;
+  r.lineFull = 0;
   bool assembling = false;
   for (;;) {
     if (r.blockPos == r.blockEnd && !Refill(r)) {
       *error = r.inputError;
       if (!assembling) return false;
-      *line = LineView{r.line, r.lineLength};
+      *line = LineView{r.line, r.lineLength, r.lineFull};
       *end = LineEnd::kEndOfInput;
       return true;
     }
@@ -87,7 +90,7 @@ bool ReadLine(LineReader& r, LineView* line, LineEnd* end, std::uint16_t* error)
       const char* cr = static_cast<const char*>(std::memchr(start, '\r', length));
       if (cr == nullptr || cr == start + length - 1) {
         if (cr != nullptr) --length;
-        *line = LineView{start, length < kMaxLineLength ? length : kMaxLineLength};
+        *line = LineView{start, length < kMaxLineLength ? length : kMaxLineLength, length};
         *end = LineEnd::kLineFeed;
         *error = 0;
         return true;
@@ -96,7 +99,7 @@ bool ReadLine(LineReader& r, LineView* line, LineEnd* end, std::uint16_t* error)
     assembling = true;
     AppendToLine(r, start, length);
     if (feed != nullptr) {
-      *line = LineView{r.line, r.lineLength};
+      *line = LineView{r.line, r.lineLength, r.lineFull};
       *end = LineEnd::kLineFeed;
       *error = 0;
       return true;

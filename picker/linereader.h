@@ -27,6 +27,7 @@ enum class LineEnd {
 struct LineView {
   const char* chars;
   std::size_t length;
+  std::size_t full = 0;  // the line's characters before it was cut to kMaxLineLength
 };
 
 // Where the lines come from: standard input in the program; tests and the
@@ -48,6 +49,7 @@ struct LineReader {
   // in place.
   char line[kMaxLineLength];
   std::size_t lineLength = 0;
+  std::size_t lineFull = 0;  // of the line being put together, all that was read of it
 };
 
 // Starts a reader on a source (nullptr: standard input).

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/doserror.h"
 #include "host/output.h"
@@ -12,6 +13,7 @@
 #include "picker/columnnames.h"
 #include "picker/cut.h"
 #include "picker/linereader.h"
+#include "userfile/nearest.h"
 #include "userfile/schema.h"
 
 namespace {
@@ -82,18 +84,85 @@ int ReportIoFailure(const char* what, std::uint16_t result, int exitCode) {
 
 // The end of a run that wrote output: what is buffered goes out, and a
 // failure of standard output is told.
+// A reader that went away (with SIGPIPE ignored, or on Windows) ends a
+// filter normally: quietly, with exit code 0.
 int Finish(Output& output, int exitCode) {
-  if (std::uint16_t written = OutputFlush(output)) {
-    return ReportIoFailure("write standard output", written, kExitWriteFailed);
-  }
+  std::uint16_t written = OutputFlush(output);
+  if (output.readerGone) return kExitDone;
+  if (written != kDosOk) return ReportIoFailure("write standard output", written, kExitWriteFailed);
   return exitCode;
 }
 
-// The argument as typed, however long. A standard error that cannot be
-// written leaves the exit code to tell.
+// The argument as typed, however long, and the column names nearest to it.
+// A standard error that cannot be written leaves the exit code to tell.
 int ReportBadArgument(const char* argument) {
   ErrorLine(std::string("PICKCOL Error - Bad Argument: `") + argument + "'");
+  std::vector<std::string_view> names;
+  for (const Column& column : kColumns) names.push_back(column.name);
+  std::vector<std::string> nearest = NearestNames(argument, names);
+  if (nearest.empty()) {
+    ErrorLine("pickcol: no column has a name near it; pickcol /list names them all");
+  } else {
+    ErrorLine("pickcol: the nearest column " +
+              std::string(nearest.size() == 1 ? "name is " : "names are ") + OneOf(nearest) +
+              "; pickcol /list names them all");
+  }
   return kExitBadArgument;
+}
+
+// What the input's lines were, against what pickcol cuts: fixed-column
+// lines of 342 characters. Told at the end, on standard error.
+struct InputShape {
+  std::size_t lines = 0;       // lines read
+  std::size_t otherWidth = 0;  // of them not 342 characters wide
+  std::size_t first = 0;       // the first of those: its number and width
+  std::size_t firstWidth = 0;
+  const char* looksLike = nullptr;  // what the first line plainly is instead, if anything
+};
+
+bool Contains(LineView line, std::string_view text) {
+  return std::string_view(line.chars, line.length).find(text) != std::string_view::npos;
+}
+
+// The other outputs of userlist, by their first line: the legend's first
+// label and its rule (code page 437, or UTF-8 after iconv), a JSON object, a
+// delimited line of quoted fields.
+const char* LooksLike(LineView line) {
+  std::string_view text(line.chars, line.length);
+  if (text.rfind("Language ", 0) == 0 &&
+      (Contains(line, "\xC4") || Contains(line, "\xE2\x94\x80"))) {
+    return "the legend: pickcol cuts fixed-column lines; leave out /l";
+  }
+  if (text.rfind("{\"", 0) == 0) {
+    return "a JSON object: pickcol cuts fixed-column lines; leave out /j";
+  }
+  if (text.rfind("\"", 0) == 0 && Contains(line, "\",\"")) {
+    return "a comma-separated line: pickcol cuts fixed-column lines; leave out /d";
+  }
+  return nullptr;
+}
+
+void Note(InputShape& shape, LineView line) {
+  ++shape.lines;
+  if (shape.lines == 1) shape.looksLike = LooksLike(line);
+  if (line.full == kFixedLineWidth) return;
+  if (shape.otherWidth++ == 0) {
+    shape.first = shape.lines;
+    shape.firstWidth = line.full;
+  }
+}
+
+void TellShape(const InputShape& shape) {
+  if (shape.looksLike != nullptr)
+    ErrorLine(std::string("pickcol: line 1 looks like ") + shape.looksLike);
+  if (shape.otherWidth == 0) return;
+  std::string count = shape.otherWidth == 1 ? "1 input line is"
+                                            : std::to_string(shape.otherWidth) + " input lines are";
+  ErrorLine("pickcol: " + count + " not " + std::to_string(kFixedLineWidth) +
+            " characters wide, the first line " + std::to_string(shape.first) + " with " +
+            std::to_string(shape.firstWidth) +
+            "; pickcol cuts every line at the columns' places, so its cuts of such lines may "
+            "hold wrong values");
 }
 
 // One cut line; returns the output's failure so far.
@@ -121,13 +190,16 @@ int CutInput(Output& output, LineReader& reader, const ColumnSpan* spans, std::s
   LineView line;
   LineEnd end;
   std::uint16_t error = 0;
+  InputShape shape;
   while (ReadLine(reader, &line, &end, &error)) {
     // A last line without a line feed is still a line; only an empty last
     // piece is nothing.
     if (end == LineEnd::kEndOfInput && line.length == 0) break;
+    Note(shape, line);
     if (WriteCut(output, line, spans, count, maxLength) != kDosOk) break;
   }
   int written = Finish(output, kExitDone);
+  if (written == kExitDone && !output.readerGone) TellShape(shape);
   if (written != kExitDone || error == kDosOk) return written;
   return ReportIoFailure("read standard input", error, kExitReadFailed);
 }

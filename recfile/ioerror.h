@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/doserror.h"
+#include "host/files.h"
 
 // Which file it was, for the message that names it.
 enum class FileRole : std::uint8_t {
@@ -31,7 +32,7 @@ enum class Fault : std::uint8_t {
   kConfigSize,      // CONFIG.QRD is not 6,858 bytes (value: its size)
   kConfigVersion,   // its version is below 200 (value: the version)
   kRecordTooSmall,  // the user file's records are smaller than a user record (value: their size)
-  kTreeLoop,        // a link leads to a record the walk has reached (from, to; position: to's)
+  kTreeLoop,        // a link leads to a record the walk has reached (link; position: to's)
   kNoFileGiven,     // --file without a path
   kOutput,          // standard output failed (dos)
 };
@@ -43,6 +44,31 @@ struct FileAttempt {
   std::string hostPath;
   std::uint16_t dos = kDosOk;
   HostReason reason = HostReason::kNone;
+  std::int32_t holder = 0;  // the process holding a lock in the way, where told
+  std::string access;       // who may read the file, when this user may not
+};
+
+// What a user file that failed a read says of itself: its header's record
+// size and first-record position, and its size.
+struct UserFileFacts {
+  bool known = false;
+  bool headerRead = false;  // recsize and base are the header's
+  std::uint16_t recsize = 0;
+  std::int32_t base = 0;
+  std::uint32_t size = 0;
+};
+
+enum class LinkSide : std::uint8_t { kRoot, kLeft, kRight };
+
+// The link that led to a record: the record holding it (0 for the tree
+// header's root) with its user's name, which link, and where it points.
+struct LinkFacts {
+  bool known = false;
+  std::int32_t from = 0;
+  std::string fromName;
+  LinkSide side = LinkSide::kRoot;
+  std::int32_t to = 0;
+  std::string toName;  // of the record it leads to, where that was read
 };
 
 struct [[nodiscard]] IoError {
@@ -64,15 +90,20 @@ struct [[nodiscard]] IoError {
   FileAttempt firstTry;
   bool korvaSet = false;   // KORVA named a home folder (no configuration found)
   std::int64_t value = 0;  // the size, version or record size that was found
-  std::int32_t from = 0;   // a tree loop's link, from record to record
-  std::int32_t to = 0;
+  bool givenFile = false;  // the user file --file names, without a configuration
+  UserFileFacts userFile;  // a read of the user file that failed
+  LinkFacts link;          // the link that led there, or round to a record reached before
+  std::string listAlone;   // the user file's host path, for a read-only listing of it
 
   bool ok() const { return fault == Fault::kNone; }
   std::uint16_t dos() const { return file.dos; }
 };
 
-// Where the error concerns a file: its paths as the file has them now.
+// Where the error concerns a file: its paths as the file has them now, and
+// who may read it when this user may not.
 template <typename File>
 FileAttempt AttemptOn(const File& file, HostError error) {
-  return FileAttempt{file.path, file.hostPath, error.dos, error.reason};
+  FileAttempt attempt{file.path, file.hostPath, error.dos, error.reason, error.holder, {}};
+  if (error.reason == HostReason::kNoPermission) attempt.access = AccessOfHostPath(file.hostPath);
+  return attempt;
 }

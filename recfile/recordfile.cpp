@@ -55,7 +55,7 @@ struct Attempt {
 // by a wait, up to 120 of them; a file opened for reading only will not
 // become writable by waiting.
 template <typename Try>
-IoError WithRetries(HostFile& file, FileOperation operation, std::uint32_t position,
+IoError WithRetries(HostFile& file, FileRole role, FileOperation operation, std::uint32_t position,
                     std::uint16_t count, const Waiting& waiting, Try attempt) {
   int retries = 0;
   WaitEpisode episode;
@@ -67,11 +67,12 @@ IoError WithRetries(HostFile& file, FileOperation operation, std::uint32_t posit
     if (result.ok()) return IoError{};
     bool writingReadOnly = operation == FileOperation::kWrite && file.readOnly;
     if (HeldByAnotherProgram(result.dos) && !writingReadOnly) {
-      WaitForAnotherNode(waiting, episode,
-                         FailedOn(file, Fault::kFileError, operation, result, position, count));
+      WaitForAnotherNode(
+          waiting, episode,
+          FailedOn(file, role, Fault::kFileError, operation, result, position, count));
       if (++retries <= kMaxRetries) continue;
     }
-    IoError failed = FailedOn(file, Fault::kFileError, operation, result, position, count);
+    IoError failed = FailedOn(file, role, Fault::kFileError, operation, result, position, count);
     failed.waitedMs = episode.ElapsedMs(waiting);
     return failed;
   }
@@ -85,13 +86,14 @@ IoError WithRetries(HostFile& file, FileOperation operation, std::uint32_t posit
 // could put back bytes that another node changed between its read and its
 // write. A second handle that cannot be opened changes nothing. A size query
 // that fails is told with the bytes of the short read that led to it.
-IoError RefreshFileSize(HostFile& file, std::uint32_t position, std::uint16_t count) {
+IoError RefreshFileSize(HostFile& file, FileRole role, std::uint32_t position,
+                        std::uint16_t count) {
   std::uint32_t size = 0;
-  IoError sized = SizeOf(file, &size);
+  IoError sized = SizeOf(file, role, &size);
   if (sized.ok()) {
     HostFile second;
     if (SetFilePath(second, file.path).ok() && OpenExistingFile(second).ok()) {
-      sized = SizeOf(second, &size);
+      sized = SizeOf(second, role, &size);
       CloseFile(second);
     }
   }
@@ -107,7 +109,8 @@ IoError RefreshFileSize(HostFile& file, std::uint32_t position, std::uint16_t co
 // The header of a file whose open has just worked.
 IoError ReadHeader(RecordFile& file, const Waiting& waiting) {
   file.opened = true;
-  IoError header = ReadAt(file.file, file.header.bytes, 0, kRecordFileHeaderSize, waiting);
+  IoError header =
+      ReadAt(file.file, file.role, file.header.bytes, 0, kRecordFileHeaderSize, waiting);
   if (!header.ok()) return header;
   file.recsize = ReadUint16(file.header, recordheader::recsize);
   file.base = ReadInt32(file.header, recordheader::base);
@@ -116,10 +119,11 @@ IoError ReadHeader(RecordFile& file, const Waiting& waiting) {
 
 }  // namespace
 
-IoError FailedOn(const HostFile& file, Fault fault, FileOperation operation, HostError error,
-                 std::uint32_t position, std::uint32_t count) {
+IoError FailedOn(const HostFile& file, FileRole role, Fault fault, FileOperation operation,
+                 HostError error, std::uint32_t position, std::uint32_t count) {
   IoError failed;
   failed.fault = fault;
+  failed.role = role;
   failed.operation = operation;
   failed.file = AttemptOn(file, error);
   failed.position = position;
@@ -131,7 +135,8 @@ IoError FailedOn(const HostFile& file, Fault fault, FileOperation operation, Hos
 IoError OpenRecordFile(RecordFile& file, const Waiting& waiting) {
   file.opened = false;
   HostError opened = OpenExistingFile(file.file);
-  if (!opened.ok()) return FailedOn(file.file, Fault::kNotOpened, FileOperation::kOpen, opened);
+  if (!opened.ok())
+    return FailedOn(file.file, file.role, Fault::kNotOpened, FileOperation::kOpen, opened);
   return ReadHeader(file, waiting);
 }
 
@@ -139,7 +144,8 @@ IoError OpenRecordFileForReading(RecordFile& file, std::string_view hostPath,
                                  const Waiting& waiting) {
   file.opened = false;
   HostError opened = OpenHostFileForReading(file.file, hostPath);
-  if (!opened.ok()) return FailedOn(file.file, Fault::kNotOpened, FileOperation::kOpen, opened);
+  if (!opened.ok())
+    return FailedOn(file.file, file.role, Fault::kNotOpened, FileOperation::kOpen, opened);
   return ReadHeader(file, waiting);
 }
 
@@ -150,31 +156,31 @@ void CloseRecordFile(RecordFile& file) {
 }
 
 // Only the first attempt, when it comes back short, gets a size refresh.
-IoError ReadAt(HostFile& file, void* buffer, std::uint32_t position, std::uint16_t count,
-               const Waiting& waiting) {
-  return WithRetries(file, FileOperation::kRead, position, count, waiting, [&](int n) {
+IoError ReadAt(HostFile& file, FileRole role, void* buffer, std::uint32_t position,
+               std::uint16_t count, const Waiting& waiting) {
+  return WithRetries(file, role, FileOperation::kRead, position, count, waiting, [&](int n) {
     Attempt tried{ReadFileAt(file, position, buffer, count), IoError{}};
     if (n == 0 && tried.result.dos == kDosShortRead) {
-      tried.failedForGood = RefreshFileSize(file, position, count);
+      tried.failedForGood = RefreshFileSize(file, role, position, count);
       tried.again = true;
     }
     return tried;
   });
 }
 
-IoError WriteAt(HostFile& file, const void* buffer, std::uint32_t position, std::uint16_t count,
-                const Waiting& waiting) {
-  return WithRetries(file, FileOperation::kWrite, position, count, waiting, [&](int) {
+IoError WriteAt(HostFile& file, FileRole role, const void* buffer, std::uint32_t position,
+                std::uint16_t count, const Waiting& waiting) {
+  return WithRetries(file, role, FileOperation::kWrite, position, count, waiting, [&](int) {
     return Attempt{WriteFileAt(file, position, buffer, count), IoError{}};
   });
 }
 
-IoError SizeOf(HostFile& file, std::uint32_t* size) {
+IoError SizeOf(HostFile& file, FileRole role, std::uint32_t* size) {
   HostError result = FileSizeOf(file, size);
   if (result.ok()) return IoError{};
   // A size query is not one of the operations the report's I/O Error Code
   // tells of.
-  IoError failed = FailedOn(file, Fault::kRunTime, FileOperation::kSize, result);
+  IoError failed = FailedOn(file, role, Fault::kRunTime, FileOperation::kSize, result);
   failed.reportedCode = kDosOk;
   return failed;
 }

@@ -27,6 +27,7 @@ static_assert(TilesExactly({SpanOf(recordheader::unused1), SpanOf(recordheader::
 
 struct RecordFile {
   HostFile file;
+  FileRole role = FileRole::kNone;  // which file it is, for the messages of its failures
   bool opened = false;
   std::uint16_t recsize = 0;
   std::int32_t base = 0;
@@ -67,19 +68,20 @@ void CloseRecordFile(RecordFile& file);
 // up to 120 times; a first short read gets one size refresh and another try.
 // A read or write that still fails is a file error; a size query that fails
 // inside a read is a run-time error.
-[[nodiscard]] IoError ReadAt(HostFile& file, void* buffer, std::uint32_t position,
+// The file's role goes into the error.
+[[nodiscard]] IoError ReadAt(HostFile& file, FileRole role, void* buffer, std::uint32_t position,
                              std::uint16_t count, const Waiting& waiting);
-[[nodiscard]] IoError WriteAt(HostFile& file, const void* buffer, std::uint32_t position,
-                              std::uint16_t count, const Waiting& waiting);
+[[nodiscard]] IoError WriteAt(HostFile& file, FileRole role, const void* buffer,
+                              std::uint32_t position, std::uint16_t count, const Waiting& waiting);
 
 // The size of an open file, which must not fail: a failure is a run-time
 // error.
-[[nodiscard]] IoError SizeOf(HostFile& file, std::uint32_t* size);
+[[nodiscard]] IoError SizeOf(HostFile& file, FileRole role, std::uint32_t* size);
 
 // The byte position of record n: base + (n - 1) * recsize, in wrapping 32-bit
 // arithmetic. No number is refused.
 std::uint32_t RecordPosition(const RecordFile& file, std::int32_t n);
 
 // The error of a failed operation on a file, with the file's paths.
-IoError FailedOn(const HostFile& file, Fault fault, FileOperation operation, HostError error,
-                 std::uint32_t position = 0, std::uint32_t count = 0);
+IoError FailedOn(const HostFile& file, FileRole role, Fault fault, FileOperation operation,
+                 HostError error, std::uint32_t position = 0, std::uint32_t count = 0);

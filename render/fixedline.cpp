@@ -104,3 +104,16 @@ void FormatFixedLine(const UserRecord& record, char separator, TextLine& line) {
   at = PutBytes(at, "\r\n", 2);
   line.length = static_cast<std::size_t>(at - line.bytes);
 }
+
+// Each column put on its own: what it takes against its width and space.
+std::vector<std::string_view> ColumnsOutOfPlace(const UserRecord& record) {
+  std::vector<std::string_view> names;
+  TextLine scratch;
+  ForEachColumn([&](auto index) {
+    constexpr Column c = kColumns[index()];
+    char* end = PutColumn<index()>(scratch.bytes, record, '-');
+    std::size_t taken = static_cast<std::size_t>(end - scratch.bytes);
+    if (taken != c.width + (c.joined ? 0u : 1u)) names.push_back(c.name);
+  });
+  return names;
+}

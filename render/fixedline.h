@@ -3,6 +3,9 @@
 // in range.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "render/textline.h"
 #include "userfile/userrecord.h"
 
@@ -11,3 +14,7 @@
 // in range; a value out of range is written whole and moves the rest of the
 // line.
 void FormatFixedLine(const UserRecord& record, char separator, TextLine& line);
+
+// The names of the columns whose values do not fit their place in the
+// record's line (a number too long, a code outside its table), in order.
+[[nodiscard]] std::vector<std::string_view> ColumnsOutOfPlace(const UserRecord& record);

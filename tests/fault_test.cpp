@@ -19,12 +19,7 @@ const std::string kFaultyUserlist = USERLIST_FAULTS_PATH;
 class FaultWalk : public ::testing::Test {
  protected:
   void SetUp() override {
-    bbs.users.records.resize(6);
-    bbs.users.root = LinkByName(bbs.users.records);
-    bbs.config.nodecount = 3;  // the node file grows by two records
-    bbs.config.timermethod = 3;
-    bbs.Write();
-    WriteFileBytes(bbs.NodePath(), NodeFileBytes(2));
+    MakeFaultWalkBbs(bbs);
     walker.run = [this](std::size_t k, std::uint16_t n) { return RunWithFault(k, n); };
     walker.log = log;
     walker.paths = {bbs.home + "/CONFIG.QRD", bbs.home + "/NODES.QRD", bbs.data + "/NODES.QRD",
@@ -89,10 +84,9 @@ TEST_F(FaultWalk, TheSizeRefreshOfAShortRead) {
   const std::uint32_t start = 256 + 998 * 256;
   const std::string range = std::to_string(start) + "-" + std::to_string(start + 255);
   const std::string shortRead = "READ Error 100 on file DATA\\USER.QRD\r\n" + IoErrorLines(100) +
-                                "userlist: cannot read USER.QRD: DATA\\USER.QRD (" + bbs.data +
-                                "/USER.QRD): the file ends before bytes " + range +
-                                "; it is shorter than its header or a link says, and may be "
-                                "damaged\r\n";
+                                "userlist: cannot read the user file DATA\\USER.QRD (" + bbs.data +
+                                "/USER.QRD): the tree's root is record 999, but the file holds "
+                                "6 records\r\n";
   RunResult normal = RunWithFault(0, 0);
   EXPECT_EQ(normal.err, shortRead);
   std::vector<Call> calls = ReadFaultLog(log);
@@ -119,7 +113,7 @@ TEST_F(FaultWalk, TheSizeRefreshOfAShortRead) {
       EXPECT_EQ(run.exitCode, n) << where;
       EXPECT_EQ(run.err, IoErrorLines(100) + "Runtime error " + std::to_string(n) + " (" +
                              kDosTexts.at(n) + ") on DATA\\USER.QRD\r\n" +
-                             "userlist: cannot take the size of USER.QRD: DATA\\USER.QRD (" +
+                             "userlist: cannot take the size of the user file DATA\\USER.QRD (" +
                              bbs.data + "/USER.QRD): " + kDosTexts.at(n) +
                              " (a fault injected by a test), after the file ended before bytes " +
                              range + "\r\n")

@@ -335,7 +335,7 @@ TEST_F(SambaPeers, ALockElsewhereIsNoHindrance) {
   RunResult run = RunUserlist(bbs, {});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.out == ReferenceText("sample-fixed.txt"));
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, kSampleWidthNotice);
 }
 
 }  // namespace

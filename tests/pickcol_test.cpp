@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ struct TempFile {
 
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// A committed output of userlist on the sample BBS.
+std::string ReadReference(const std::string& name) {
+  std::ifstream file(std::string(REFERENCE_DIR) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 RunResult Pick(std::vector<std::string> args, std::string input = "") {
@@ -104,25 +111,43 @@ TEST(PickcolCommandLine, ListInAnyCaseWritesTheNames) {
 }
 
 TEST(PickcolCommandLine, FirstUnknownArgumentIsReportedAsTyped) {
+  // The error line as scripts know it, then the nearest column names.
+  const std::string none = "pickcol: no column has a name near it; pickcol /list names them all";
   struct Case {
     std::vector<std::string> args;
     std::string named;
+    std::string hint;
   };
   const Case cases[] = {
-      {{"name", "phone"}, "phone"},
-      {{"/list", "name"}, "/list"},
-      {{"Name", "PhoneNumber", "bogus"}, "PhoneNumber"},
-      {{"nameX"}, "nameX"},
-      {{"-d"}, "-d"},
-      {{""}, ""},
-      {{"name", "languages"}, "languages"},
+      {{"name", "phone"},
+       "phone",
+       "pickcol: the nearest column name is phoneno; pickcol /list names them all"},
+      {{"/list", "name"}, "/list", none},
+      {{"Name", "PhoneNumber", "bogus"},
+       "PhoneNumber",
+       "pickcol: the nearest column name is phoneno; pickcol /list names them all"},
+      {{"nameX"},
+       "nameX",
+       "pickcol: the nearest column name is name; pickcol /list names them all"},
+      {{"-d"}, "-d", none},
+      {{""}, "", none},
+      {{"name", "languages"},
+       "languages",
+       "pickcol: the nearest column name is language; pickcol /list names them all"},
+      {{"down"},
+       "down",
+       "pickcol: the nearest column name is downloads; pickcol /list names them all"},
+      {{"la"},
+       "la",
+       "pickcol: the nearest column names are laston, lasttime or lastmaildate; pickcol /list "
+       "names them all"},
   };
   for (const Case& c : cases) {
     RunResult run = PickWithoutInput(c.args);
     EXPECT_FALSE(run.timedOut) << c.named;
     EXPECT_EQ(run.exitCode, 1) << c.named;
     EXPECT_EQ(run.out, "") << c.named;
-    EXPECT_EQ(run.err, "PICKCOL Error - Bad Argument: `" + c.named + "'\r\n");
+    EXPECT_EQ(run.err, "PICKCOL Error - Bad Argument: `" + c.named + "'\r\n" + c.hint + "\r\n");
   }
 }
 
@@ -354,6 +379,73 @@ TEST(PickcolOutput, AtATerminalEachLineAppearsAtOnce) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// Lines of another width than 342 characters are cut all the same, and one
+// notice at the end tells how many, and the first one's number and width
+// (as read, before it is cut to 511 characters); output and exit code are
+// those of any cut.
+TEST(PickcolInput, LinesOfAnotherWidthAreToldOfAtTheEnd) {
+  const std::string line = PatternLine(342);
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string err;
+  };
+  const std::string tail =
+      "; pickcol cuts every line at the columns' places, so its cuts of such lines may hold "
+      "wrong values\r\n";
+  const Case cases[] = {
+      {"all 342 wide", line + "\r\n" + line + "\n", ""},
+      {"one of 343", line + "\r\n" + PatternLine(343) + "\r\n",
+       "pickcol: 1 input line is not 342 characters wide, the first line 2 with 343" + tail},
+      {"two, the first of 600", PatternLine(600) + "\n" + line + "\n" + PatternLine(300) + "\n",
+       "pickcol: 2 input lines are not 342 characters wide, the first line 1 with 600" + tail},
+      {"a last line without its line feed", line + "\n" + PatternLine(10),
+       "pickcol: 1 input line is not 342 characters wide, the first line 2 with 10" + tail},
+  };
+  for (const Case& c : cases) {
+    RunResult run = Pick({"name"}, c.input);
+    EXPECT_EQ(run.exitCode, 0) << c.what;
+    EXPECT_EQ(run.err, c.err) << c.what;
+  }
+}
+
+// A first line that is plainly another output of userlist (the legend, a
+// delimited line, a JSON object) is named as such, with what to leave out.
+TEST(PickcolInput, AnotherFormatOfTheListerIsNamed) {
+  const std::string fixed = ReadReference("sample-fixed.txt");
+  const std::string delimited = ReadReference("sample-delimited.txt");
+  const std::string legend = ReadReference("legend.txt");
+  const std::string json = "{\"name\":\"SYSOP\",\"alias\":\"Lighthouse Keeper\"}\n";
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string first;  // the notice on line 1, if any
+  };
+  const Case cases[] = {
+      {"fixed-column lines", fixed, ""},
+      {"the legend", legend + fixed,
+       "pickcol: line 1 looks like the legend: pickcol cuts fixed-column lines; leave out /l\r\n"},
+      {"delimited lines", delimited,
+       "pickcol: line 1 looks like a comma-separated line: pickcol cuts fixed-column lines; "
+       "leave out /d\r\n"},
+      {"JSON Lines", json,
+       "pickcol: line 1 looks like a JSON object: pickcol cuts fixed-column lines; leave out "
+       "/j\r\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = Pick({"name"}, c.input);
+    EXPECT_EQ(run.exitCode, 0) << c.what;
+    EXPECT_EQ(run.err.substr(0, c.first.size()), c.first) << c.what;
+    if (c.first.empty()) {
+      // The sample's lines: two are 343 wide.
+      EXPECT_EQ(run.err,
+                "pickcol: 2 input lines are not 342 characters wide, the first line 3 "
+                "with 343; pickcol cuts every line at the columns' places, so its cuts of "
+                "such lines may hold wrong values\r\n");
+    }
+  }
+}
+
 TEST(PickcolFailures, FullDiskIsReportedWithItsOwnExitCode) {
   RunOptions options;
   options.args = {"name"};
@@ -404,6 +496,22 @@ TEST(PickcolFailures, PipeClosedEarlyEndsThePicker) {
   RunResult run = RunProgram(kPickcol, options);
   EXPECT_FALSE(run.timedOut);
   EXPECT_TRUE(run.signal == SIGPIPE || run.exitCode == 2) << run.exitCode << " " << run.signal;
+}
+
+TEST(PickcolFailures, PipeClosedEarlyWithSigpipeIgnoredEndsWithZero) {
+  std::string input;
+  for (int i = 0; i < 50000; ++i) input += PatternLine(342) + "\r\n";
+  RunOptions options;
+  options.args = {"name", "alias", "location"};
+  options.input = input;
+  options.outputLimit = 1000;
+  options.timeoutMs = 20000;
+  options.ignoreSigpipe = true;
+  RunResult run = RunProgram(kPickcol, options);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
 }
 
 TEST(PickcolFailures, ReadErrorIsNotSuccess) {

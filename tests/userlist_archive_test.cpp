@@ -1,6 +1,7 @@
 // userlist on archives: BBS folders the user may only read, and a user file
 // listed on its own with --file; and the usage and version, which open nothing.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,7 +60,7 @@ TEST(UserlistArchives, AReadOnlyBbsListsCompletely) {
   RunResult run = RunAsReader(bbs, reader, {"/l"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(run.out == LegendText() + ReferenceText("sample-fixed.txt"));
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, kSampleWidthNotice);
   EXPECT_TRUE(ReadFileBytes(bbs.NodePath()) == nodes);
 }
 
@@ -79,11 +80,46 @@ TEST(UserlistArchives, AReadOnlyNodeFileThatMustGrowIsAWriteError) {
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(ToolLines(run.err), "WRITE Error 5 on file DATA\\NODES.QRD\r\nI/O Error Code = 5\r\n");
-  EXPECT_EQ(ExplanationLine(run.err), "userlist: cannot write NODES.QRD: DATA\\NODES.QRD (" +
+  // The message says how to list the users all the same.
+  EXPECT_EQ(ExplanationLine(run.err), "userlist: cannot write the node file DATA\\NODES.QRD (" +
                                           bbs.data +
-                                          "/NODES.QRD): the file or its file system "
-                                          "is read-only");
+                                          "/NODES.QRD): the file or its file system is read-only; "
+                                          "the node file must grow to hold a record for each "
+                                          "node. To list the users without it: userlist --file " +
+                                          bbs.data + "/USER.QRD");
+  RunResult alone = RunAsReader(bbs, reader, {"--file", bbs.data + "/USER.QRD"}, options);
+  EXPECT_EQ(alone.exitCode, 0) << alone.err;
+  EXPECT_TRUE(alone.out == ReferenceText("sample-fixed.txt"));
   EXPECT_TRUE(ReadFileBytes(bbs.NodePath()) == NodeFileBytes(2));
+}
+
+// A user file this user may not read: the message says who may, and what
+// to do.
+TEST(UserlistArchives, AFileThisUserMayNotReadSaysWhoMay) {
+  TestBbs bbs;
+  Reader reader = MakeReadOnly(bbs);
+  chmod(bbs.UserPath().c_str(), 0600);
+  if (!CannotWrite(reader, bbs.UserPath()) && geteuid() != 0) {
+    GTEST_SKIP() << "no user here who may be refused the file";
+  }
+  RunOptions probe;
+  probe.uid = reader.uid;
+  probe.args = {"-c", "test -r '" + bbs.UserPath() + "'"};
+  if (RunProgram("/bin/sh", probe).exitCode == 0) GTEST_SKIP() << "this user may read any file";
+  RunResult run = RunAsReader(bbs, reader, {});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ToolLines(run.err), "Could not open CONFIG File.\r\nI/O Error Code = 5\r\n");
+  struct stat info;
+  ASSERT_EQ(stat(bbs.UserPath().c_str(), &info), 0);
+  std::string owner = getpwuid(info.st_uid) != nullptr ? getpwuid(info.st_uid)->pw_name : "";
+  EXPECT_EQ(ExplanationLine(run.err), "userlist: cannot open the user file DATA\\USER.QRD (" +
+                                          bbs.data +
+                                          "/USER.QRD): permission denied to this user "
+                                          "(the file is owned by " +
+                                          owner +
+                                          ", readable by its owner only); run userlist as a user "
+                                          "who may read it, or ask the file's owner");
 }
 
 // The lock query works on a handle opened for reading only: a node's lock is
@@ -131,7 +167,7 @@ TEST(UserlistFile, AUserFileOnItsOwnListsAsThroughItsConfiguration) {
     RunResult run = RunProgram(kUserlist, options);
     EXPECT_EQ(run.exitCode, 0) << c.args[0] << " " << run.err;
     EXPECT_TRUE(run.out == c.expected) << c.args[0];
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, c.args.back() == "//" ? "" : kSampleWidthNotice) << c.args[0];
   }
   EXPECT_TRUE(ReadFileBytes(path) == ReadFileBytes(bbs.UserPath()));
 }
@@ -144,9 +180,11 @@ TEST(UserlistFile, MissingOrDamagedFilesFailAsUsualNamingThePathAsGiven) {
   options.args = {"--file", "USER.QRD"};
   RunResult missing = RunProgram(kUserlist, options);
   EXPECT_EQ(missing.exitCode, 3);
-  EXPECT_EQ(ToolLines(missing.err), "Could not open CONFIG File.\r\nI/O Error Code = 2\r\n");
-  EXPECT_EQ(ExplanationLine(missing.err),
-            "userlist: cannot open USER.QRD: USER.QRD (" + bare.path + "/USER.QRD): no such file");
+  // No configuration is involved: the first line names the user file.
+  EXPECT_EQ(ToolLines(missing.err),
+            "Could not open the user file USER.QRD.\r\nI/O Error Code = 2\r\n");
+  EXPECT_EQ(ExplanationLine(missing.err), "userlist: cannot open the user file USER.QRD (" +
+                                              bare.path + "/USER.QRD): no such file");
 
   TestBbs bbs;
   std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());
@@ -157,10 +195,15 @@ TEST(UserlistFile, MissingOrDamagedFilesFailAsUsualNamingThePathAsGiven) {
   EXPECT_EQ(damaged.exitCode, 2);
   EXPECT_EQ(
       ToolLines(damaged.err).rfind("READ Error 100 on file " + path + "\r\nI/O Error Code", 0), 0u);
-  options.args = {"--file"};
-  RunResult noPath = RunProgram(kUserlist, options);
-  EXPECT_EQ(noPath.exitCode, 3);
-  EXPECT_EQ(noPath.err, "userlist: --file needs the path of a user file (see userlist --help)\r\n");
+  // "--file" at the end and "--file=" say the same: the path is missing.
+  for (const char* given : {"--file", "--file="}) {
+    options.args = {given};
+    RunResult noPath = RunProgram(kUserlist, options);
+    EXPECT_EQ(noPath.exitCode, 3) << given;
+    EXPECT_EQ(noPath.err,
+              "userlist: --file needs the path of a user file (see userlist --help)\r\n")
+        << given;
+  }
 }
 
 TEST(UserlistFile, ALockedRecordIsWaitedFor) {

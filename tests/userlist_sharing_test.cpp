@@ -58,7 +58,7 @@ TEST(UserlistSharing, WaitsForALockedRecordAndListsItAsReleased) {
     EXPECT_TRUE(ReadFileBytes(bbs.UserPath()) == UserFileBytes(bbs.users))
         << "only the node's change";
     EXPECT_EQ(run.out, FixedListing(InOrder(bbs.users))) << static_cast<int>(kind);
-    EXPECT_EQ(run.err, "") << "a short wait is not worth a notice";
+    EXPECT_EQ(run.err, kSampleWidthNotice) << "a short wait is not worth a notice";
   }
 }
 
@@ -71,6 +71,7 @@ TEST(UserlistSharing, WhileWaitingTheListingSoFarIsOutAndANoticeSaysWhy) {
   const std::size_t last = bbs.users.records.size() - 1;
   int n = NumberOfInOrder(bbs, last);  // the rightmost record: its ancestors are listed first
   Locker node(bbs.UserPath(), RecordStart(bbs, n), 256, -1);
+  const pid_t holder = node.pid;  // the notice names it; Release forgets it
   std::size_t listedAtNotice = 0;
   RunOptions options;
   options.onOutput = [&](const RunResult& sofar) {
@@ -85,7 +86,8 @@ TEST(UserlistSharing, WhileWaitingTheListingSoFarIsOutAndANoticeSaysWhy) {
   const std::uint64_t start = RecordStart(bbs, n);
   EXPECT_EQ(run.err, "userlist: waiting for another node to release bytes " +
                          std::to_string(start) + "-" + std::to_string(start + 255) +
-                         " of DATA\\USER.QRD\r\n");
+                         " of the user file DATA\\USER.QRD (process " + std::to_string(holder) +
+                         ")\r\n" + kSampleWidthNotice);
   // Every line listed before the walk first reached the locked record (all
   // before it but its left subtree) was written out before the first wait.
   UserFileImage leftOfLocked = bbs.users;
@@ -110,7 +112,11 @@ TEST(UserlistSharing, ARegionLockedForGoodFailsAfterTheWaits) {
   Locker node(bbs.UserPath(), RecordStart(bbs, n) + 100, 1, -1, LockKind::kProcessRead);
   RunResult run = RunUserlist(bbs, {});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(ToolLines(run.err), "READ Error 33 on file DATA\\USER.QRD\r\nI/O Error Code = 33\r\n");
+  // CHLOE BEAUMONT's line, third in order, is one of those listed, and 343
+  // characters wide.
+  EXPECT_EQ(ToolLines(run.err),
+            WidthNotice(1, 14, "CHLOE BEAUMONT", "downloads does not fit its column") +
+                "READ Error 33 on file DATA\\USER.QRD\r\nI/O Error Code = 33\r\n");
   const std::string& lines = run.out;
   EXPECT_EQ(FixedListing(InOrder(bbs.users)).substr(0, lines.size()), lines);
   EXPECT_LE(lines.size(), FixedListing(before).size());

@@ -29,22 +29,28 @@ TEST(UserlistOptions, ArgumentsAndTheirCombinations) {
   const std::string delimited = ReferenceText("sample-delimited.txt");
   const std::string delimitedSlash = ReferenceText("sample-delimited-slash.txt");
   const std::string legend = LegendText();
+  // The sample's fixed-column lines are not all 342 characters wide: those
+  // listings end with the notice.
+  const std::string& notice = kSampleWidthNotice;
   struct Case {
     std::vector<std::string> args;
     std::string expected;
+    std::string err;
   };
   const Case cases[] = {
-      {{}, fixed},
-      {{"/d", "//"}, delimitedSlash},
-      {{"/D"}, delimited},
-      {{"//"}, fixedSlash},
-      {{"/l"}, legend + fixed},
-      {{"/L"}, legend + fixed},
-      {{"/l", "/l"}, legend + legend + fixed},
-      {{"/d", "/l"}, legend + delimited},
-      {{"/l", "/d"}, legend + delimited},
-      {{"/d", "/d", "//", "//"}, delimitedSlash},
-      {{"/list", "/ld", "-d", "d", "/", "///", "/dl", "L"}, fixed},
+      {{}, fixed, notice},
+      {{"/d", "//"}, delimitedSlash, ""},
+      {{"/D"}, delimited, ""},
+      {{"//"}, fixedSlash, notice},
+      {{"/l"}, legend + fixed, notice},
+      {{"/L"}, legend + fixed, notice},
+      {{"/l", "/l"}, legend + legend + fixed, notice},
+      {{"/d", "/l"}, legend + delimited, ""},
+      {{"/l", "/d"}, legend + delimited, ""},
+      {{"/d", "/d", "//", "//"}, delimitedSlash, ""},
+      {{"--legend", "--delimited", "--slash-dates"}, legend + delimitedSlash, ""},
+      {{"--slash-dates"}, fixedSlash, notice},
+      {{"--json"}, RunUserlist(bbs, {"/j"}).out, ""},
   };
   for (const Case& c : cases) {
     RunResult run = RunUserlist(bbs, c.args);
@@ -52,8 +58,76 @@ TEST(UserlistOptions, ArgumentsAndTheirCombinations) {
     for (const std::string& arg : c.args) shown += arg + " ";
     EXPECT_EQ(run.exitCode, 0) << shown;
     EXPECT_TRUE(run.out == c.expected) << shown << "\n" << run.out.substr(0, 400);
-    EXPECT_EQ(run.err, "") << shown;
+    EXPECT_EQ(run.err, c.err) << shown;
   }
+}
+
+// Arguments that are no option change nothing of the listing or its exit
+// code; each is named in a warning with its nearest meaning.
+TEST(UserlistOptions, IgnoredArgumentsAreWarnedOf) {
+  TestBbs bbs;
+  WriteFileBytes(bbs.home + "/users.qrd", ReadFileBytes(bbs.UserPath()));
+  const std::string tail = " (userlist --help lists them)\r\n";
+  struct Case {
+    std::string argument;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"-d", "userlist: ignoring -d: it is not an option; the nearest is /d" + tail},
+      {"-j", "userlist: ignoring -j: it is not an option; the nearest is /j" + tail},
+      {"d", "userlist: ignoring d: it is not an option; the nearest is /d" + tail},
+      {"/ld", "userlist: ignoring /ld: it is not an option; the nearest is /l or /d" + tail},
+      {"///", "userlist: ignoring ///: it is not an option; the nearest is //" + tail},
+      {"--legnd",
+       "userlist: ignoring --legnd: it is not an option; the nearest is --legend" + tail},
+      {"/list", "userlist: ignoring /list: it is not an option" + tail},
+      {"DATA",
+       "userlist: ignoring DATA: it is a folder, not an option; to list the BBS there, run "
+       "userlist in that folder or set KORVA=DATA\r\n"},
+      {"users.qrd",
+       "userlist: ignoring users.qrd: it is a file, not an option; to list a user "
+       "file on its own, give --file users.qrd\r\n"},
+  };
+  std::string all;
+  std::vector<std::string> arguments;
+  for (const Case& c : cases) {
+    RunResult run = RunUserlist(bbs, {"/d", c.argument});
+    EXPECT_EQ(run.exitCode, 0) << c.argument;
+    EXPECT_TRUE(run.out == ReferenceText("sample-delimited.txt")) << c.argument;
+    EXPECT_EQ(run.err, c.warning);
+    all += c.warning;
+    arguments.push_back(c.argument);
+  }
+  // One warning for each, in the order given, before the listing's own notice.
+  RunResult run = RunUserlist(bbs, arguments);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.out == ReferenceText("sample-fixed.txt"));
+  EXPECT_EQ(run.err, all + kSampleWidthNotice);
+}
+
+// A fixed-column listing with lines of another width than 342 characters
+// ends with one notice: how many, the first one's record and user, and the
+// columns that moved it. The lines are as they were; /d and /j tell nothing.
+TEST(UserlistOptions, LinesOfAnotherWidthAreToldOfAtTheEnd) {
+  TestBbs bbs;
+  bbs.users.records.resize(3);
+  for (UserRecord& record : bbs.users.records) SetInt32(record, user::downloads, 500);
+  SetInt32(bbs.users.records[1], user::calls, -5);       // MARGARET HOLLOWAY: one wider
+  SetCode(bbs.users.records[1], user::netaddrtype, 3);   // and two narrower
+  SetInt16(bbs.users.records[2], user::msglevel, 1000);  // DANIEL OKAFOR: one wider
+  bbs.users.root = LinkByName(bbs.users.records);
+  bbs.Write();
+  RunResult run = RunUserlist(bbs, {});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, FixedListing(InOrder(bbs.users)));
+  // In tree order DANIEL OKAFOR (record 3) comes first.
+  EXPECT_EQ(run.err, WidthNotice(2, 3, "DANIEL OKAFOR", "msglevel does not fit its column"));
+  SetInt16(bbs.users.records[2], user::msglevel, 100);
+  bbs.Write();
+  EXPECT_EQ(
+      RunUserlist(bbs, {}).err,
+      WidthNotice(1, 2, "MARGARET HOLLOWAY", "calls and netaddrtype do not fit their columns"));
+  for (const char* format : {"/d", "/j"}) EXPECT_EQ(RunUserlist(bbs, {format}).err, "") << format;
 }
 
 TEST(UserlistOptions, EmptyTreeWritesNoRecordLine) {
@@ -160,9 +234,21 @@ TEST(UserlistFailures, LinkPastTheEndOfTheUserFile) {
   RunResult run = RunUserlist(bbs, {});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, listed);
-  EXPECT_EQ(
-      ToolLines(run.err),
-      "READ Error 100 on file DATA\\USER.QRD\r\nI/O Error Code = 100\r\n" + kShortReadExplanation);
+  EXPECT_EQ(ToolLines(run.err),
+            kSampleWidthNotice +
+                "READ Error 100 on file DATA\\USER.QRD\r\nI/O Error Code = 100\r\n" +
+                kShortReadExplanation);
+  // The explanation names the record that holds the link, the link, where it
+  // points and how many records the file holds.
+  int holder = 0;
+  for (std::size_t i = 0; i < bbs.users.records.size(); ++i) {
+    if (ReadInt32(bbs.users.records[i], user::right) == 500) holder = static_cast<int>(i) + 1;
+  }
+  EXPECT_EQ(ExplanationLine(run.err), "userlist: cannot read the user file DATA\\USER.QRD (" +
+                                          bbs.data + "/USER.QRD): record " +
+                                          std::to_string(holder) +
+                                          " (YUKI TANAKA) links right to record 500, but the file "
+                                          "holds 22 records");
 }
 
 TEST(UserlistFailures, ShortFilesAreReportedWithTheirPath) {
@@ -300,6 +386,26 @@ TEST(UserlistStreams, AReaderThatStopsEndsTheListingQuietly) {
   EXPECT_TRUE(ReadFileBytes(bbs.NodePath()) == nodes);
 }
 
+// With SIGPIPE ignored (every systemd service, a shell after trap '' PIPE)
+// the reader's going away is no signal but a failed write: a normal end for
+// a filter all the same, quiet and with exit code 0.
+TEST(UserlistStreams, AReaderThatStopsWithSigpipeIgnoredEndsWithZero) {
+  TestBbs bbs;
+  bbs.users.records.clear();
+  for (std::uint32_t i = 1; i <= 2000; ++i) bbs.users.records.push_back(GeneratedUser(i));
+  bbs.users.root = LinkByName(bbs.users.records);  // far more than a pipe holds
+  bbs.Write();
+  RunOptions options;
+  options.outputLimit = 1000;
+  options.ignoreSigpipe = true;
+  for (const char* format : {"/l", "/d", "/j"}) {
+    RunResult run = RunUserlist(bbs, {format}, options);
+    EXPECT_EQ(run.signal, 0) << format;
+    EXPECT_EQ(run.exitCode, 0) << format;
+    EXPECT_EQ(run.err, "") << format;
+  }
+}
+
 TEST(UserlistFailures, RecordSizeOtherThanAUserRecord) {
   TestBbs small;
   small.users.recsize = 128;
@@ -339,8 +445,8 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
          bbs.Write();
        },
        [](const TestBbs& bbs) {
-         return "userlist: cannot open NODES.QRD: C:\\BBS\\DATA\\NODES.QRD: drive C: has no host "
-                "folder (set DOSDRIVE_C to the folder that holds it); nor NODES.QRD (" +
+         return "userlist: cannot open the node file C:\\BBS\\DATA\\NODES.QRD: drive C: has no "
+                "host folder (set DOSDRIVE_C to the folder that holds it); nor NODES.QRD (" +
                 bbs.home + "/NODES.QRD): no such file";
        }},
       {"a drive set in lower case",
@@ -350,30 +456,43 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
          options.setEnv = {{"DOSDRIVE_c", bbs.dir.path}};
        },
        [](const TestBbs& bbs) {
-         return "userlist: cannot open NODES.QRD: C:\\BBS\\DATA\\NODES.QRD: drive C: has no host "
-                "folder (set DOSDRIVE_C to the folder that holds it; DOSDRIVE_c is not read, the "
-                "letter is a capital); nor NODES.QRD (" +
+         return "userlist: cannot open the node file C:\\BBS\\DATA\\NODES.QRD: drive C: has no "
+                "host folder (set DOSDRIVE_C to the folder that holds it; DOSDRIVE_c is not read, "
+                "the letter is a capital); nor NODES.QRD (" +
                 bbs.home + "/NODES.QRD): no such file";
        }},
-      {"a relative data folder from another folder",
-       [](TestBbs& bbs, RunOptions& options) {
-         options.cwd = bbs.dir.path;
-         options.setEnv = {{"KORVA", bbs.home}};
+      {"a data folder that is not there",
+       [](TestBbs& bbs, RunOptions&) {
+         bbs.config.datadir = "NODATA\\";
+         bbs.Write();
        },
        [](const TestBbs& bbs) {
-         return "userlist: cannot open NODES.QRD: DATA\\NODES.QRD (" + bbs.dir.path +
-                "/DATA): no such folder (a relative path is taken from the current folder: run "
-                "userlist in the folder it is relative to, or configure a full path); nor " +
-                bbs.home + "\\NODES.QRD (" + bbs.home + "/NODES.QRD): no such file";
+         return "userlist: cannot open the node file NODATA\\NODES.QRD (" + bbs.home +
+                "/NODATA): no such folder (a relative data folder is taken from the folder of "
+                "CONFIG.QRD; configure the one that holds the data files); nor NODES.QRD (" +
+                bbs.home + "/NODES.QRD): no such file";
        }},
       {"no configuration", [](TestBbs& bbs, RunOptions& options) { options.cwd = bbs.dir.path; },
        [](const TestBbs& bbs) {
-         return "userlist: cannot open CONFIG.QRD: it is not in the current folder (" +
+         return "userlist: cannot open the configuration CONFIG.QRD: it is not in the current "
+                "folder (" +
                 bbs.dir.path + "), and KORVA is not set (set KORVA to the BBS's home folder)";
+       }},
+      {"a folder for a configuration",
+       [](TestBbs& bbs, RunOptions& options) {
+         options.cwd = bbs.dir.path;
+         MakeDir(bbs.dir.path + "/CONFIG.QRD");
+       },
+       [](const TestBbs& bbs) {
+         return "userlist: cannot open the configuration CONFIG.QRD: the CONFIG.QRD in the "
+                "current folder (" +
+                bbs.dir.path +
+                ") is not an ordinary file (a folder, a device or a pipe), and KORVA is not set "
+                "(set KORVA to the BBS's home folder)";
        }},
       {"no user file", [](TestBbs& bbs, RunOptions&) { std::remove(bbs.UserPath().c_str()); },
        [](const TestBbs& bbs) {
-         return "userlist: cannot open USER.QRD: DATA\\USER.QRD (" + bbs.data +
+         return "userlist: cannot open the user file DATA\\USER.QRD (" + bbs.data +
                 "/USER.QRD): no such file";
        }},
       {"a folder for a user file",
@@ -382,7 +501,7 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
          MakeDir(bbs.UserPath());
        },
        [](const TestBbs& bbs) {
-         return "userlist: cannot open USER.QRD: DATA\\USER.QRD (" + bbs.data +
+         return "userlist: cannot open the user file DATA\\USER.QRD (" + bbs.data +
                 "/USER.QRD): not an ordinary file (a folder, a device or a pipe)";
        }},
       {"a configuration of the wrong size",
@@ -391,7 +510,7 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
          bbs.Write();
        },
        [](const TestBbs& bbs) {
-         return "userlist: CONFIG.QRD: CONFIG.QRD (" + bbs.home +
+         return "userlist: the configuration CONFIG.QRD (" + bbs.home +
                 "/CONFIG.QRD) is 6000 bytes; a configuration is 6858 bytes (run the BBS's "
                 "CONFIG program)";
        }},
@@ -401,9 +520,9 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
          bbs.Write();
        },
        [](const TestBbs& bbs) {
-         return "userlist: CONFIG.QRD: CONFIG.QRD (" + bbs.home +
-                "/CONFIG.QRD) is of version 150; this lister needs version 200 or later (run the "
-                "BBS's CONFIG program)";
+         return "userlist: the configuration CONFIG.QRD (" + bbs.home +
+                "/CONFIG.QRD) is of version 150; this lister needs version 200 or later (run "
+                "the BBS's CONFIG program)";
        }},
       {"a user file cut short",
        [](TestBbs& bbs, RunOptions&) {
@@ -412,9 +531,42 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
          WriteFileBytes(bbs.UserPath(), bytes);
        },
        [](const TestBbs& bbs) {
-         return "userlist: cannot read USER.QRD: DATA\\USER.QRD (" + bbs.data +
-                "/USER.QRD): the file ends before bytes 0-11; it is shorter than its header or a "
-                "link says, and may be damaged";
+         return "userlist: cannot read the user file DATA\\USER.QRD (" + bbs.data +
+                "/USER.QRD): the file is 11 bytes, shorter than the 24 bytes of a user file's "
+                "two headers; it may not be a user file, or be damaged";
+       }},
+      {"a user file cut in the tree header",
+       [](TestBbs& bbs, RunOptions&) {
+         std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());
+         bytes.resize(20);
+         WriteFileBytes(bbs.UserPath(), bytes);
+       },
+       [](const TestBbs& bbs) {
+         return "userlist: cannot read the user file DATA\\USER.QRD (" + bbs.data +
+                "/USER.QRD): the file is 20 bytes, shorter than the 24 bytes of a user file's "
+                "two headers; it may not be a user file, or be damaged";
+       }},
+      {"a root past the end",
+       [](TestBbs& bbs, RunOptions&) {
+         bbs.users.root = 9999;
+         bbs.Write();
+       },
+       [](const TestBbs& bbs) {
+         return "userlist: cannot read the user file DATA\\USER.QRD (" + bbs.data +
+                "/USER.QRD): the tree's root is record 9999, but the file holds 22 records";
+       }},
+      {"a negative link",
+       [](TestBbs& bbs, RunOptions&) {
+         bbs.users.records.resize(2);
+         bbs.users.root = 1;
+         SetInt32(bbs.users.records[0], user::left, -5);
+         SetInt32(bbs.users.records[0], user::right, 0);
+         bbs.Write();
+       },
+       [](const TestBbs& bbs) {
+         return "userlist: cannot read the user file DATA\\USER.QRD (" + bbs.data +
+                "/USER.QRD): record 1 (SYSOP) links left to record -5, but record numbers start "
+                "at 1";
        }},
       {"a full standard output",
        [](TestBbs&, RunOptions& options) { options.stdoutPath = "/dev/full"; },
@@ -432,9 +584,10 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
          bbs.Write();
        },
        [](const TestBbs& bbs) {
-         return "userlist: USER.QRD: DATA\\USER.QRD (" + bbs.data +
-                "/USER.QRD): record 2 links to record 1 at byte 256, which the walk has listed or "
-                "is listing already; the tree is damaged (the BBS's User/Balance rebuilds it)";
+         return "userlist: the user file DATA\\USER.QRD (" + bbs.data +
+                "/USER.QRD) is damaged: record 2 (MARGARET HOLLOWAY) links left to record 1 "
+                "(SYSOP) at byte 256, which the walk has listed or is listing already (the BBS's "
+                "User/Balance rebuilds the tree)";
        }},
   };
   for (const Case& c : cases) {
@@ -448,6 +601,28 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
   }
 }
 
+// A user file given with --file that is some other file, as a user may give
+// the configuration by mistake: its header is no user file's, and the
+// explanation says so with the values found.
+TEST(UserlistMessages, AFileThatIsNoUserFileIsNamedAsSuch) {
+  TestBbs bbs;
+  const std::string config = bbs.home + "/CONFIG.QRD";
+  RunOptions options;
+  options.args = {"--file", config};
+  RunResult run = RunProgram(kUserlist, options);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(config);
+  const std::string recsize = std::to_string(ReadUint16LE(bytes.data() + 2));
+  const std::string base = std::to_string(ReadInt32LE(bytes.data() + 4));
+  EXPECT_EQ(ExplanationLine(run.err), "userlist: cannot read the user file " + config + " (" +
+                                          config + "): its header gives records of " + recsize +
+                                          " bytes from byte " + base +
+                                          ", but a user file's records are 256 bytes from byte 24 "
+                                          "or later, and this file is 6858 bytes; it may not be a "
+                                          "user file");
+}
+
 // A record held for good: the line names the bytes, the file and the wait.
 TEST(UserlistMessages, LockedBytesAreNamedWithTheWait) {
   TestBbs bbs;
@@ -456,10 +631,11 @@ TEST(UserlistMessages, LockedBytesAreNamedWithTheWait) {
   Locker node(bbs.UserPath(), 12, 1, -1);
   RunResult run = RunUserlist(bbs, {});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(ExplanationLine(run.err), "userlist: cannot read USER.QRD: DATA\\USER.QRD (" +
+  EXPECT_EQ(ExplanationLine(run.err), "userlist: cannot read the user file DATA\\USER.QRD (" +
                                           bbs.data +
                                           "/USER.QRD): bytes 12-23 locked by another "
-                                          "program");
+                                          "program (process " +
+                                          std::to_string(node.pid) + ")");
 }
 
 TEST(UserlistConfiguration, FoundThroughKorvaOrInTheCurrentFolder) {
@@ -468,12 +644,15 @@ TEST(UserlistConfiguration, FoundThroughKorvaOrInTheCurrentFolder) {
   RunOptions viaKorva;
   viaKorva.cwd = bbs.dir.path;  // the BBS is its "bbs" subfolder; DATA\ is relative to here
   viaKorva.setEnv = {{"KORVA", "bbs"}};
-  // datadir DATA\ is relative to the current folder, where there is none; the
-  // node file is then found in the home folder, the user file is not.
-  WriteFileBytes(bbs.home + "/NODES.QRD", NodeFileBytes(3));
+  // datadir DATA\ is relative to the folder of CONFIG.QRD, wherever userlist
+  // runs; the files are named with that folder in front.
   RunResult relative = RunUserlist(bbs, {}, viaKorva);
-  EXPECT_EQ(relative.out, "");
-  EXPECT_EQ(ToolLines(relative.err), "Could not open CONFIG File.\r\nI/O Error Code = 3\r\n");
+  EXPECT_EQ(relative.exitCode, 0) << relative.err;
+  EXPECT_EQ(relative.out, SampleListing(bbs));
+  // Another BBS's DATA folder where userlist runs is not taken for this one's.
+  MakeDir(bbs.dir.path + "/DATA");
+  WriteFileBytes(bbs.dir.path + "/DATA/USER.QRD", UserFileBytes(UserFileImage{}));
+  EXPECT_EQ(RunUserlist(bbs, {}, viaKorva).out, SampleListing(bbs));
 
   // A configured data directory on drive C:, and KORVA naming the home there.
   bbs.config.datadir = "C:\\BBS\\DATA\\";
@@ -529,7 +708,8 @@ TEST(UserlistConfiguration, KorvaIsCutToSixtyCharacters) {
   std::string korva = "abc/" + name;  // 60 characters
   options.setEnv = {{"KORVA", korva + "/ignored"}};
   // Cut to 60 characters the value names the folder; a backslash is added.
-  bbs.config.datadir = "bbs\\DATA\\";
+  // The data folder is taken from there.
+  bbs.config.datadir = "..\\..\\bbs\\DATA\\";
   WriteFileBytes(home + "/CONFIG.QRD", ConfigBytes(bbs.config));
   RunResult run = RunUserlist(bbs, {}, options);
   EXPECT_EQ(run.exitCode, 0);

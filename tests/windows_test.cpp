@@ -111,7 +111,8 @@ TEST(WindowsPrograms, EveryFormatByteForByte) {
     std::string shown = c.args.empty() ? "(none)" : c.args[0];
     EXPECT_EQ(run.exitCode, 0) << shown << run.err;
     EXPECT_TRUE(run.out == c.expected) << shown << ": " << run.out.substr(0, 200);
-    EXPECT_EQ(run.err, "") << shown;
+    // The same notices as the Linux program's.
+    EXPECT_EQ(run.err, RunUserlist(bbs, c.args).err) << shown;
   }
   // The usage, and a user file on its own given by its Windows path.
   RunOptions bare;
@@ -162,6 +163,7 @@ TEST(WindowsPrograms, FailureLinesAndExitCodes) {
       {"a loop in the tree",
        [](TestBbs& bbs, RunOptions&) {
          bbs.users.records.resize(2);
+         SetInt32(bbs.users.records[0], user::downloads, 99999);  // a line of 342
          SetInt32(bbs.users.records[0], user::left, 0);
          SetInt32(bbs.users.records[0], user::right, 2);
          SetInt32(bbs.users.records[1], user::left, 1);
@@ -227,7 +229,7 @@ TEST(WindowsPrograms, PickcolCutsAsOnLinux) {
   bad.args = {"nosuch"};
   RunResult refused = RunExe(kPickcolExe, bad);
   EXPECT_EQ(refused.exitCode, 1);
-  EXPECT_EQ(refused.err, "PICKCOL Error - Bad Argument: `nosuch'\r\n");
+  EXPECT_TRUE(refused.err == RunProgram(PICKCOL_LINUX_PATH, bad).err) << refused.err;
   RunOptions full = cut;
   full.stdoutPath = "/dev/full";
   EXPECT_EQ(RunExe(kPickcolExe, full).exitCode, 2);
@@ -321,11 +323,7 @@ TEST(WindowsPrograms, AReadThatMeetsALockWaitsAndTriesAgain) {
 TEST(WindowsPrograms, TheFaultWalkOfEveryHost) {
   REQUIRE_WINE();
   TestBbs bbs;
-  bbs.users.records.resize(6);
-  bbs.users.root = LinkByName(bbs.users.records);
-  bbs.config.nodecount = 3;  // the node file grows by two records
-  bbs.config.timermethod = 3;
-  bbs.Write();
+  MakeFaultWalkBbs(bbs);
   FaultWalker walker;
   walker.log = bbs.dir.path + "/calls.log";
   walker.run = [&](std::size_t k, std::uint16_t n) {
@@ -472,7 +470,7 @@ TEST(WindowsNodes, ALockElsewhereIsNoHindrance) {
   RunResult run = RunUserlist(bbs, {});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.out == ReferenceText("sample-fixed.txt"));
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, kSampleWidthNotice);
 }
 
 }  // namespace

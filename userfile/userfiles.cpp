@@ -5,8 +5,16 @@
 
 namespace {
 
-IoError InRole(IoError error, FileRole role) {
-  error.role = role;
+// A failed read of the user file, with what the file says of itself: its
+// header (when that was read) and its size.
+IoError WithFacts(IoError error, UserFiles& files) {
+  UserFileFacts& facts = error.userFile;
+  facts.known = true;
+  facts.headerRead = files.user.opened && files.user.file.open &&
+                     !(error.position == 0 && error.operation == FileOperation::kRead);
+  facts.recsize = files.user.recsize;
+  facts.base = files.user.base;
+  if (!FileSizeOf(files.user.file, &facts.size).ok()) facts.known = false;
   return error;
 }
 
@@ -14,9 +22,8 @@ IoError InRole(IoError error, FileRole role) {
 // reading one would take in part of the next.
 IoError CheckRecordSize(const UserFiles& files) {
   if (files.user.recsize >= kUserRecordSize) return IoError{};
-  IoError small = FailedOn(files.user.file, Fault::kRecordTooSmall, FileOperation::kRead,
-                           HostError{kDosInvalidData, HostReason::kOther});
-  small.role = FileRole::kUserFile;
+  IoError small = FailedOn(files.user.file, FileRole::kUserFile, Fault::kRecordTooSmall,
+                           FileOperation::kRead, HostError{kDosInvalidData, HostReason::kOther});
   small.value = files.user.recsize;
   return small;
 }
@@ -27,46 +34,56 @@ IoError OpenAliasFile(UserFiles& files, std::string_view dataDirectory, const Wa
   if (!SetFilePath(files.alias.file, std::string(dataDirectory) + "ALIAS.QRD").ok()) {
     return IoError{};
   }
+  files.alias.role = FileRole::kAliasFile;
   IoError alias = OpenRecordFile(files.alias, waiting);
   if (alias.fault == Fault::kNotOpened) return IoError{};
-  if (!alias.ok()) return InRole(alias, FileRole::kAliasFile);
+  if (!alias.ok()) return alias;
   std::uint8_t block[kAliasBlockSize];
-  IoError read = ReadAt(files.alias.file, block, kRecordFileHeaderSize, kAliasBlockSize, waiting);
-  return InRole(read, FileRole::kAliasFile);
+  return ReadAt(files.alias.file, FileRole::kAliasFile, block, kRecordFileHeaderSize,
+                kAliasBlockSize, waiting);
 }
 
 }  // namespace
 
 IoError OpenUserFileAlone(UserFiles& files, std::string_view hostPath, const Waiting& waiting) {
+  files.user.role = FileRole::kUserFile;
   IoError opened = OpenRecordFileForReading(files.user, hostPath, waiting);
-  if (!opened.ok()) return InRole(opened, FileRole::kUserFile);
-  return CheckRecordSize(files);
+  if (opened.fault == Fault::kFileError) opened = WithFacts(opened, files);
+  opened.givenFile = true;
+  if (!opened.ok()) return opened;
+  IoError checked = CheckRecordSize(files);
+  checked.givenFile = true;
+  return checked;
 }
 
 IoError OpenUserFiles(UserFiles& files, std::string_view dataDirectory, const Waiting& waiting) {
+  files.user.role = FileRole::kUserFile;
   HostError set = SetFilePath(files.user.file, std::string(dataDirectory) + "USER.QRD");
-  IoError opened = set.ok()
-                       ? OpenRecordFile(files.user, waiting)
-                       : FailedOn(files.user.file, Fault::kNotOpened, FileOperation::kOpen, set);
-  if (!opened.ok()) return InRole(opened, FileRole::kUserFile);
+  IoError opened = set.ok() ? OpenRecordFile(files.user, waiting)
+                            : FailedOn(files.user.file, FileRole::kUserFile, Fault::kNotOpened,
+                                       FileOperation::kOpen, set);
+  if (opened.fault == Fault::kFileError) opened = WithFacts(opened, files);
+  if (!opened.ok()) return opened;
   if (IoError checked = CheckRecordSize(files); !checked.ok()) return checked;
   return OpenAliasFile(files, dataDirectory, waiting);
 }
 
 IoError ReadTreeRoot(UserFiles& files, std::int32_t* root, const Waiting& waiting) {
   TreeHeader header;
-  IoError read =
-      ReadAt(files.user.file, header.bytes, kTreeHeaderPosition, kTreeHeaderSize, waiting);
-  if (read.ok()) *root = ReadInt32(header, treeheader::root);
-  return InRole(read, FileRole::kUserFile);
+  IoError read = ReadAt(files.user.file, FileRole::kUserFile, header.bytes, kTreeHeaderPosition,
+                        kTreeHeaderSize, waiting);
+  if (read.ok()) {
+    *root = ReadInt32(header, treeheader::root);
+    return read;
+  }
+  return WithFacts(read, files);
 }
 
 IoError ReadUserRecord(UserFiles& files, std::int32_t n, UserRecord& record,
                        const Waiting& waiting) {
-  IoError read = ReadAt(files.user.file, record.bytes, RecordPosition(files.user, n),
-                        kUserRecordSize, waiting);
-  if (!read.ok()) read.role = FileRole::kUserFile;
-  return read;
+  IoError read = ReadAt(files.user.file, FileRole::kUserFile, record.bytes,
+                        RecordPosition(files.user, n), kUserRecordSize, waiting);
+  return read.ok() ? read : WithFacts(read, files);
 }
 
 void CloseUserFiles(UserFiles& files) {

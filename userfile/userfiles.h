@@ -21,6 +21,9 @@ inline constexpr ReservedBytes unused{4, 8};
 static_assert(TilesExactly({SpanOf(treeheader::root), SpanOf(treeheader::unused)},
                            kTreeHeaderSize));
 
+// A user file holds at least its two headers, the records' and the tree's.
+inline constexpr std::uint32_t kUserHeadersSize = kTreeHeaderPosition + kTreeHeaderSize;
+
 // The alias file's block after its record-file header, read at open and not
 // interpreted.
 inline constexpr int kAliasBlockSize = 256;

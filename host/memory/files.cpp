@@ -87,12 +87,16 @@ void Close(std::intptr_t handle) {
   Handles.erase(handle);
 }
 
-HostError Look(const std::string& hostPath, bool* ordinary, std::uint64_t* size) {
+HostError Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size) {
   auto file = Files.find(hostPath);
   if (file == Files.end()) return HostError{kDosFileNotFound, HostReason::kFileMissing};
-  *ordinary = true;
+  *kind = PathKind::kFile;
   *size = file->second.size();
   return HostError{};
 }
 
 }  // namespace primitive
+
+std::string AccessOfHostPath(const std::string&) {
+  return "";
+}

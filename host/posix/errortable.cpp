@@ -34,7 +34,7 @@ constexpr SystemErrorMapping kTable[] = {
     {ENXIO, kDosDriveNotReady, HostReason::kDevice},
     {ENODEV, kDosDriveNotReady, HostReason::kDevice},
     {ENOMEDIUM, kDosDriveNotReady, HostReason::kDevice},
-    {EPIPE, kDosWriteFault, HostReason::kNotOpen},
+    {EPIPE, kDosWriteFault, HostReason::kReaderGone},
     {EIO, kDosGeneralFailure, HostReason::kDevice},
 };
 

@@ -1,6 +1,8 @@
 // The file primitives over POSIX descriptors, with other programs' region
 // locks seen through fcntl record-lock queries.
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,7 +80,8 @@ HostError ProbeLock(std::intptr_t handle, std::uint64_t start, std::uint64_t len
   }
   if (result < 0) return FromErrno();
   if (lock.l_type == F_UNLCK) return HostError{};
-  return HostError{kDosLockViolation, HostReason::kLocked};
+  // An open-file-description lock has no process; the kernel gives -1.
+  return HostError{kDosLockViolation, HostReason::kLocked, lock.l_pid > 0 ? lock.l_pid : 0};
 }
 
 HostError ReadAt(std::intptr_t handle, std::uint64_t position, void* buffer, std::size_t count,
@@ -108,12 +111,40 @@ void Close(std::intptr_t handle) {
   close(Descriptor(handle));
 }
 
-HostError Look(const std::string& hostPath, bool* ordinary, std::uint64_t* size) {
+HostError Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size) {
   struct stat info;
   if (stat(hostPath.c_str(), &info) != 0) return FromErrno();
-  *ordinary = S_ISREG(info.st_mode);
+  *kind = S_ISREG(info.st_mode)   ? PathKind::kFile
+          : S_ISDIR(info.st_mode) ? PathKind::kFolder
+                                  : PathKind::kOther;
   *size = static_cast<std::uint64_t>(info.st_size);
   return HostError{};
 }
 
 }  // namespace primitive
+
+namespace {
+
+std::string UserName(uid_t uid) {
+  passwd* entry = getpwuid(uid);
+  return entry != nullptr ? std::string(entry->pw_name) : "user " + std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid) {
+  group* entry = getgrgid(gid);
+  return entry != nullptr ? std::string(entry->gr_name) : "group " + std::to_string(gid);
+}
+
+}  // namespace
+
+std::string AccessOfHostPath(const std::string& hostPath) {
+  struct stat info;
+  if (stat(hostPath.c_str(), &info) != 0) return "";
+  std::string text = "owned by " + UserName(info.st_uid) + ", readable by ";
+  if (info.st_mode & S_IROTH) return text + "everyone";
+  bool owner = (info.st_mode & S_IRUSR) != 0;
+  bool group = (info.st_mode & S_IRGRP) != 0;
+  if (owner && group) return text + "its owner and group " + GroupName(info.st_gid);
+  if (group) return text + "group " + GroupName(info.st_gid);
+  return text + (owner ? "its owner only" : "no one");
+}

@@ -92,14 +92,21 @@ void Close(std::intptr_t handle) {
   CloseHandle(Handle(handle));
 }
 
-HostError Look(const std::string& hostPath, bool* ordinary, std::uint64_t* size) {
+HostError Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExA(hostPath.c_str(), GetFileExInfoStandard, &data)) {
     return FromLastError();
   }
-  *ordinary = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  *kind =
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::kFolder : PathKind::kFile;
   *size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   return HostError{};
 }
 
 }  // namespace primitive
+
+// Windows keeps who may read a file in its access lists, which no short text
+// tells; the message names the file alone.
+std::string AccessOfHostPath(const std::string&) {
+  return "";
+}

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "fixture/userfields.h"
+#include "tests/support/bbsdir.h"
+
 // The numbers tried at each call, and what a run-time error calls them.
 const std::map<std::uint16_t, std::string> kDosTexts = {
     {2, "file not found"},          {3, "path not found"}, {4, "no file handle left"},
@@ -48,6 +51,16 @@ std::string IoErrorLines(std::uint16_t n) {
   return lines;
 }
 
+void MakeFaultWalkBbs(TestBbs& bbs) {
+  bbs.users.records.resize(6);
+  SetInt32(bbs.users.records[0], user::downloads, 99999);
+  bbs.users.root = LinkByName(bbs.users.records);
+  bbs.config.nodecount = 3;
+  bbs.config.timermethod = 3;
+  bbs.Write();
+  WriteFileBytes(bbs.NodePath(), NodeFileBytes(2));
+}
+
 namespace {
 
 // How a run with the fault ends.
@@ -79,33 +92,33 @@ const Row kTable[] = {
     {"share", "DATA\\ALIAS.QRD", Ends::kListed, ""},
     {"open", "CONFIG.QRD", Ends::kLines,
      "Could not open CONFIG File.\r\n"
-     "userlist: cannot open CONFIG.QRD: CONFIG.QRD ({config}): {why}\r\n"},
+     "userlist: cannot open the configuration CONFIG.QRD ({config}): {why}\r\n"},
     {"share", "CONFIG.QRD", Ends::kLines,
      "Could not open CONFIG File.\r\n"
-     "userlist: cannot open CONFIG.QRD: CONFIG.QRD ({config}): {held}\r\n"},
+     "userlist: cannot open the configuration CONFIG.QRD ({config}): {held}\r\n"},
     {"lockprobe", "CONFIG.QRD", Ends::kLines,
      "Runtime error {n} ({text}) on CONFIG.QRD\r\n"
-     "userlist: cannot read CONFIG.QRD: CONFIG.QRD ({config}): {why}\r\n"},
+     "userlist: cannot read the configuration CONFIG.QRD ({config}): {why}\r\n"},
     {"read", "CONFIG.QRD", Ends::kLines,
      "Runtime error {n} ({text}) on CONFIG.QRD\r\n"
-     "userlist: cannot read CONFIG.QRD: CONFIG.QRD ({config}): {why}\r\n"},
+     "userlist: cannot read the configuration CONFIG.QRD ({config}): {why}\r\n"},
     {"open", "DATA\\NODES.QRD", Ends::kLines,
      "Could not open CONFIG File.\r\n"
-     "userlist: cannot open NODES.QRD: DATA\\NODES.QRD: {why}; nor NODES.QRD ({homenodes}): "
+     "userlist: cannot open the node file DATA\\NODES.QRD: {why}; nor NODES.QRD ({homenodes}): "
      "no such file\r\n"},
     {"share", "DATA\\NODES.QRD", Ends::kLines,
      "Could not open CONFIG File.\r\n"
-     "userlist: cannot open NODES.QRD: DATA\\NODES.QRD ({nodes}): {held}; nor NODES.QRD "
+     "userlist: cannot open the node file DATA\\NODES.QRD ({nodes}): {held}; nor NODES.QRD "
      "({homenodes}): no such file\r\n"},
     {"size", "DATA\\NODES.QRD", Ends::kLines,
      "Runtime error {n} ({text}) on DATA\\NODES.QRD\r\n"
-     "userlist: cannot take the size of NODES.QRD: DATA\\NODES.QRD ({nodes}): {why}\r\n"},
+     "userlist: cannot take the size of the node file DATA\\NODES.QRD ({nodes}): {why}\r\n"},
     {"open", "DATA\\USER.QRD", Ends::kLines,
      "Could not open CONFIG File.\r\n{io}"
-     "userlist: cannot open USER.QRD: DATA\\USER.QRD: {why}\r\n"},
+     "userlist: cannot open the user file DATA\\USER.QRD: {why}\r\n"},
     {"share", "DATA\\USER.QRD", Ends::kLines,
      "Could not open CONFIG File.\r\n{heldio}"
-     "userlist: cannot open USER.QRD: DATA\\USER.QRD ({user}): {held}\r\n"},
+     "userlist: cannot open the user file DATA\\USER.QRD ({user}): {held}\r\n"},
     {"output", "stdout", Ends::kLines,
      "Runtime error {n} ({text}) on standard output\r\n"
      "userlist: cannot write standard output: {output}\r\n"},
@@ -114,9 +127,12 @@ const Row kTable[] = {
     {"write", "*", Ends::kRecovers, ""},
 };
 
-// The last name of a DOS path.
-std::string NameOf(const std::string& path) {
-  return path.substr(path.find_last_of('\\') + 1);
+// How the messages name each file of the run.
+std::string RoleOf(const std::string& what) {
+  if (what == "CONFIG.QRD") return "the configuration";
+  if (what == "DATA\\NODES.QRD") return "the node file";
+  if (what == "DATA\\ALIAS.QRD") return "the alias file";
+  return "the user file";
 }
 
 std::string Replaced(std::string text, const std::map<std::string, std::string>& values) {
@@ -204,7 +220,7 @@ void FaultWalker::Check(const std::vector<Call>& calls, std::size_t k, std::uint
       EXPECT_EQ(result.err,
                 std::string(reading ? "READ" : "WRITE") + " Error " + std::to_string(n) +
                     " on file " + call.what + "\r\n" + IoErrorLines(n) + "userlist: cannot " +
-                    (reading ? "read " : "write ") + NameOf(call.what) + ": " + call.what + " (" +
+                    (reading ? "read " : "write ") + RoleOf(call.what) + " " + call.what + " (" +
                     HostPathOf(call.what, paths) + "): " + values["{why}"] + "\r\n")
           << where;
       EXPECT_EQ(listing.substr(0, result.out.size()), result.out) << where;

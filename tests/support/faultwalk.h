@@ -28,6 +28,13 @@ std::vector<Call> ReadFaultLog(const std::string& path);
 // "I/O Error Code = n" and its explanation lines.
 std::string IoErrorLines(std::uint16_t n);
 
+struct TestBbs;
+
+// The BBS the fault walk runs on: six of the sample's users, whose lines are
+// all 342 characters wide (so that nothing but the fault is told), a node
+// file that must grow by two records, and waits that return at once.
+void MakeFaultWalkBbs(TestBbs& bbs);
+
 // The host paths of the BBS's files as the program under test names them.
 struct HostPaths {
   std::string config;     // CONFIG.QRD in the home folder

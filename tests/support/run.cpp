@@ -49,7 +49,7 @@ long NowMs() {
   if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
   for (const auto& [name, value] : options.setEnv) setenv(name.c_str(), value.c_str(), 1);
   for (const std::string& name : options.unsetEnv) unsetenv(name.c_str());
-  signal(SIGPIPE, SIG_DFL);
+  signal(SIGPIPE, options.ignoreSigpipe ? SIG_IGN : SIG_DFL);
   if (options.maxOpenFiles > 0) {
     rlimit limit{static_cast<rlim_t>(options.maxOpenFiles),
                  static_cast<rlim_t>(options.maxOpenFiles)};

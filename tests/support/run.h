@@ -24,6 +24,7 @@ struct RunOptions {
   std::size_t outputLimit = 0;  // non-zero: stop reading and close the pipe after this much
   int maxOpenFiles = 0;         // non-zero: the child's limit of open descriptors
   int uid = -1;                 // not -1: the child runs as this user and group
+  bool ignoreSigpipe = false;   // start the child with SIGPIPE ignored, as systemd does
   int timeoutMs = 60000;
   // Called whenever standard output or error has grown, with what has come
   // so far, so that a test can act on what the program says (let go of a

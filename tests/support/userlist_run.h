@@ -52,6 +52,23 @@ inline std::string ExplanationLine(const std::string& err) {
   return err.substr(last, err.size() - 2 - last);
 }
 
+// The notice at the end of a fixed-column listing some of whose lines are
+// not 342 characters wide.
+inline std::string WidthNotice(int lines, int record, const std::string& name,
+                               const std::string& columns) {
+  return "userlist: " +
+         (lines == 1 ? std::string("1 line is") : std::to_string(lines) + " lines are") +
+         " not 342 characters wide, the first that of record " + std::to_string(record) + " (" +
+         name + "), where " + columns +
+         "; the columns after it stand elsewhere, and a cut by position (pickcol) takes wrong "
+         "values from them. /d or /j keep every value apart.\r\n";
+}
+
+// Two lines of the sample's fixed listing are 343 characters: SYSOP's and
+// CHLOE BEAUMONT's, whose downloads reach 100,000 KB.
+inline const std::string kSampleWidthNotice =
+    WidthNotice(2, 14, "CHLOE BEAUMONT", "downloads does not fit its column");
+
 inline const std::string kShortReadExplanation =
     "This error usually indicates that a data file is corrupt. If the error occured\r\n"
     "on a message subboard or file area, use the CONFIG program to repair the area.\r\n"
