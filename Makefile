@@ -83,7 +83,8 @@ windows-test: windows
 	  wineboot -i >/dev/null 2>&1 || true
 	@# One wine server for all the tests' programs, kept until they are done:
 	@# started anew for each program, it would hold the program's output pipes
-	@# for seconds after it ended.
+	@# for seconds after it ended. The one wineboot started is let go first.
+	@WINEPREFIX=$(WINEPREFIX) wineserver -w
 	@WINEPREFIX=$(WINEPREFIX) wineserver -p
 	@WINEPREFIX=$(WINEPREFIX) sh tools/runtests $(BUILD) -j $(JOBS) -R '^Windows(Programs|Nodes)'; \
 	  status=$$?; WINEPREFIX=$(WINEPREFIX) wineserver -k; exit $$status
