@@ -116,6 +116,13 @@ def main():
                     ([userlist] + options, {"cwd": home}),
                     ([floor, "--bytes", str(size), "--records", str(n)], {"cwd": home}),
                     args.pairs, results)
+        if shape == "balanced":
+            # The check reads every record twice (in file order, then by the
+            # links); the scan once, in file order. Both against the listing.
+            for mode in ("--check", "--scan"):
+                compare(f"userlist {mode} / userlist (fixed), {shape} {n}",
+                        ([userlist, mode], {"cwd": home}), ([userlist], {"cwd": home}),
+                        args.pairs, results)
 
     listing = os.path.join(work, f"balanced-{n}-fixed.txt")
     ranges3 = ",".join(f"{s}-{s + w}" for c, s, w in COLUMNS if c in PICK3)

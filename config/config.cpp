@@ -109,7 +109,8 @@ IoError OpenNodeFile(Configuration& config, const Waiting& waiting) {
 
 }  // namespace
 
-IoError OpenConfiguration(Configuration& config, const WaitClock& clock, const WaitHooks* hooks) {
+IoError OpenConfiguration(Configuration& config, const WaitClock& clock, const WaitHooks* hooks,
+                          NodeFile nodeFile) {
   std::uint32_t size = 0;
   if (IoError located = LocateConfigFile(config, &size); !located.ok()) return located;
   const FileRole role = FileRole::kConfiguration;
@@ -134,6 +135,7 @@ IoError OpenConfiguration(Configuration& config, const WaitClock& clock, const W
     old.value = ConfigVersion(config);
     return old;
   }
+  if (nodeFile == NodeFile::kLeftAlone) return IoError{};
   return OpenNodeFile(config, ConfiguredWaiting(config, clock, hooks));
 }
 

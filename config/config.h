@@ -49,8 +49,13 @@ struct Configuration {
 // zero records up to record nodecount and loads this node's record. The
 // node file's reads and writes wait on the configured timer method with the
 // given clock and hooks.
+// Whether the node file is opened and grown, as every program of the BBS
+// does, or left alone by a run that writes nothing (a check, a scan).
+enum class NodeFile : std::uint8_t { kOpenedAndGrown, kLeftAlone };
+
 [[nodiscard]] IoError OpenConfiguration(Configuration& config, const WaitClock& clock,
-                                        const WaitHooks* hooks);
+                                        const WaitHooks* hooks,
+                                        NodeFile nodeFile = NodeFile::kOpenedAndGrown);
 
 // Closes whichever of the files are open.
 void CloseConfiguration(Configuration& config);

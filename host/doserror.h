@@ -47,6 +47,8 @@ enum class HostReason : std::uint8_t {
   kDiskFull,
   kNotOpen,      // a stream or file that is not there
   kReaderGone,   // the reader of a pipe has closed it
+  kTerminal,     // a terminal where a file's bytes were to be read
+  kTooLarge,     // more than a DOS file can hold (4 GiB - 1 bytes)
   kDevice,       // the device failed
   kInjected,     // a fault injected by a test build
   kInterrupted,  // a signal cut the call short: the host layer makes it again

@@ -7,6 +7,9 @@
 #include "host/dospath.h"
 #include "host/fault.h"
 #include "host/primitives.h"
+#include "host/stdstreams.h"
+
+#include <cstring>
 
 namespace {
 
@@ -36,7 +39,7 @@ HostError ProbeDosRange(const HostFile& file, std::uint32_t position, std::uint1
   if (HostError injected = Injected(file, HostCall::kLockProbe); !injected.ok()) return injected;
   std::uint64_t end = static_cast<std::uint64_t>(position) + count;
   if (end > kDosAddressSpace) end = kDosAddressSpace;
-  if (end == position) return HostError{};
+  if (end == position || file.memory) return HostError{};
   return primitive::ProbeLock(file.handle, position, end - position);
 }
 
@@ -98,6 +101,38 @@ HostError Resolve(HostFile& file) {
   return ResolveDosPath(file.path, &file.hostPath);
 }
 
+// The bytes of standard input that was a pipe, read to its end.
+HostError ReadPipedInput(HostFile& file) {
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+  constexpr std::size_t kBlock = 1 << 20;
+  for (;;) {
+    std::size_t held = bytes->size();
+    if (held > kDosAddressSpace - 1) return Refused(kDosAccessDenied, HostReason::kTooLarge);
+    bytes->resize(held + kBlock);
+    std::size_t got = 0;
+    std::uint16_t read = InputBytes(reinterpret_cast<char*>(bytes->data() + held), kBlock, &got);
+    bytes->resize(held + got);
+    if (read != kDosOk) return Refused(read, HostReason::kDevice);
+    if (got == 0) break;
+  }
+  if (bytes->size() > kDosAddressSpace - 1) return Refused(kDosAccessDenied, HostReason::kTooLarge);
+  file.memory = std::move(bytes);
+  return HostError{};
+}
+
+// A read of the bytes in memory: as far as they reach.
+HostError ReadMemory(const HostFile& file, std::uint32_t position, void* buffer,
+                     std::uint16_t count) {
+  const std::vector<std::uint8_t>& bytes = *file.memory;
+  if (position > bytes.size() || bytes.size() - position < count) {
+    std::size_t left = position < bytes.size() ? bytes.size() - position : 0;
+    if (left > 0) std::memcpy(buffer, bytes.data() + position, left);
+    return Refused(kDosShortRead, HostReason::kEndOfFile);
+  }
+  std::memcpy(buffer, bytes.data() + position, count);
+  return HostError{};
+}
+
 }  // namespace
 
 HostError SetFilePath(HostFile& file, std::string_view dosPath) {
@@ -127,10 +162,34 @@ HostError OpenHostFileForReading(HostFile& file, std::string_view hostPath) {
   return OpenResolved(file, true);
 }
 
+HostError OpenStandardInputForReading(HostFile& file) {
+  CloseFile(file);
+  file.path = "-";
+  file.hostPath.clear();
+  file.standardInput = true;
+  file.readOnly = true;
+  if (HostError injected = Injected(file, HostCall::kOpen); !injected.ok()) return injected;
+  switch (primitive::StandardInputKind()) {
+    case PathKind::kTerminal:
+      return Refused(kDosAccessDenied, HostReason::kTerminal);
+    case PathKind::kFile:
+      if (HostError taken = primitive::DuplicateStandardInput(&file.handle); !taken.ok()) {
+        return taken;
+      }
+      break;
+    default:
+      if (HostError read = ReadPipedInput(file); !read.ok()) return read;
+      break;
+  }
+  file.open = true;
+  return HostError{};
+}
+
 HostError ReadFileAt(HostFile& file, std::uint32_t position, void* buffer, std::uint16_t count) {
   if (!file.open) return Refused(kDosInvalidHandle, HostReason::kNotOpen);
   if (HostError probed = ProbeDosRange(file, position, count); !probed.ok()) return probed;
   if (HostError injected = Injected(file, HostCall::kRead); !injected.ok()) return injected;
+  if (file.memory) return ReadMemory(file, position, buffer, count);
   char* into = static_cast<char*>(buffer);
   auto piece = [&](std::size_t offset, std::size_t left, std::size_t* done) {
     return primitive::ReadAt(file.handle, std::uint64_t{position} + offset, into + offset, left,
@@ -157,7 +216,11 @@ HostError FileSizeOf(HostFile& file, std::uint32_t* size) {
   if (HostError injected = Injected(file, HostCall::kSize); !injected.ok()) return injected;
   if (!file.open) return Refused(kDosInvalidHandle, HostReason::kNotOpen);
   std::uint64_t bytes = 0;
-  if (HostError sized = primitive::SizeOf(file.handle, &bytes); !sized.ok()) return sized;
+  if (file.memory) {
+    bytes = file.memory->size();
+  } else if (HostError sized = primitive::SizeOf(file.handle, &bytes); !sized.ok()) {
+    return sized;
+  }
   *size = DosSize(bytes);
   return HostError{};
 }
@@ -167,7 +230,8 @@ void CloseFile(HostFile& file) {
   // Counted as a fault point, but a failed close changes nothing for a
   // reader: the handle goes all the same.
   InjectedFault(HostCall::kClose, file.path.c_str());
-  primitive::Close(file.handle);
+  if (!file.memory) primitive::Close(file.handle);
+  file.memory.reset();
   file.handle = -1;
   file.open = false;
 }

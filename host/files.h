@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/doserror.h"
 
@@ -22,6 +24,10 @@ struct HostFile {
   bool readOnly = false;  // opened for reading only: writing it is refused
   std::string path;       // exactly as configured or given, for messages
   std::string hostPath;   // what path resolved to, or as far as it did
+  // Standard input taken as the file ("-"): the file in place when it is
+  // one, else all its bytes, read into memory.
+  bool standardInput = false;
+  std::shared_ptr<const std::vector<std::uint8_t>> memory;
 };
 
 // Sets the path a later open uses. A path longer than a DOS path is refused
@@ -40,6 +46,13 @@ struct HostFile {
 // rules), for reading only, with the same checks; the path is also the name
 // messages give.
 [[nodiscard]] HostError OpenHostFileForReading(HostFile& file, std::string_view hostPath);
+
+// Opens standard input as a file, for reading only: a file in place; a pipe
+// read to its end into memory, in blocks, and refused (too large) once it
+// holds more than a DOS file can (4 GiB - 1 bytes), never cut short; a
+// terminal refused. No other program's locks are asked about on a pipe's
+// bytes. The file's path is "-".
+[[nodiscard]] HostError OpenStandardInputForReading(HostFile& file);
 
 // Reads or writes exactly count bytes at a byte position. A range that another
 // program has locked fails with lock violation (33) and is not touched; a read
@@ -61,7 +74,8 @@ void CloseFile(HostFile& file);
 // size; the file is not opened.
 [[nodiscard]] HostError FindOrdinaryFile(HostFile& file, std::uint32_t* size);
 
-enum class PathKind : std::uint8_t { kNothing, kFile, kFolder, kOther };
+// What a path, or a standard stream, names.
+enum class PathKind : std::uint8_t { kNothing, kFile, kFolder, kTerminal, kOther };
 
 // What a host path given as it stands names: for telling a user what an
 // argument is. Nothing is opened.

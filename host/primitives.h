@@ -48,6 +48,13 @@ extern const bool kDrivesAreNative;
 // matched as the host matches names; into out as far as they resolve.
 HostError ResolveNames(std::string_view root, std::string_view names, std::string* out);
 
+// What standard input is: a file, a terminal, or something else (a pipe).
+PathKind StandardInputKind();
+
+// A handle of its own on standard input, when that is a file, for reads at
+// positions.
+HostError DuplicateStandardInput(std::intptr_t* handle);
+
 // The standard streams: 0, 1 and 2.
 // Takes each descriptor the program was started without (as TakeStandardStreams
 // says); *missing[i] tells which; *outputIsTerminal whether standard output is

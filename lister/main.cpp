@@ -14,15 +14,19 @@
 namespace {
 
 constexpr std::string_view kUsage[] = {
-    "Usage: userlist [/l] [/d] [//] [/j]",
-    "       userlist --file PATH [/l] [/d] [//] [/j]",
+    "Usage: userlist [/l] [/d] [//] [/j] [--scan] [--file PATH]",
+    "       userlist --check [/j] [--file PATH]",
     "Lists the user file of a multi-node BBS, one line per user in the order of its tree.",
     "",
     "  /l, /L, --legend      the column legend first, once for each /l",
     "  /d, /D, --delimited   comma-separated lines instead of fixed columns",
     "  //, --slash-dates     dates as 07/04/95 instead of 07-04-95",
     "  /j, /J, --json        JSON Lines in UTF-8, one object per user, instead (no legend)",
-    "  --file PATH           list the user file PATH alone, read-only, without CONFIG.QRD",
+    "  --scan                every record in file order, whatever the links say",
+    "  --check               a report of the user file: header, tree, bad links, odd fields;",
+    "                        exit code 0 sound, 10 records no link reaches, 11 damaged",
+    "  --file PATH           the user file PATH alone, read-only, without CONFIG.QRD",
+    "                        (--file - reads it from standard input)",
     "  --help, -h, /?        this text",
     "  --version             the name and version",
     "Any other argument is ignored, with a warning on standard error.",
@@ -60,10 +64,12 @@ int Finish(RunOutcome outcome, Output& output) {
   }
   // Of lines that reached their reader.
   if (flushed == kDosOk) {
-    if (std::string notice = WidthNoticeText(outcome.widths); !notice.empty()) ErrorLine(notice);
+    for (const std::string& notice : {ScanNoticeText(outcome), WidthNoticeText(outcome.widths)}) {
+      if (!notice.empty()) ErrorLine(notice);
+    }
   }
   ReportOutcome(outcome, kHostWaitClock);
-  return ExitCodeOf(outcome.failure);
+  return ExitCodeOfRun(outcome);
 }
 
 }  // namespace

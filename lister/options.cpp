@@ -33,6 +33,10 @@ bool Take(ListOptions& options, int argc, const char* const* argv, int& i) {
     options.help = true;
   } else if (Is(argument, "--version")) {
     options.version = true;
+  } else if (Is(argument, "--check")) {
+    options.check = true;
+  } else if (Is(argument, "--scan")) {
+    options.scan = true;
   } else if (Is(argument, kFileOption)) {
     if (i + 1 < argc) {
       options.file = argv[++i];
@@ -65,7 +69,7 @@ ListOptions ParseArguments(int argc, const char* const* argv) {
 const std::vector<std::string>& OptionSpellings() {
   static const std::vector<std::string> kSpellings = {
       "/l",     "/d",     "//",     "/j",        "--legend", "--delimited", "--slash-dates",
-      "--json", "--file", "--help", "--version",
+      "--json", "--file", "--help", "--version", "--check", "--scan",
   };
   return kSpellings;
 }

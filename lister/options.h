@@ -11,8 +11,10 @@ struct ListOptions {
   bool delimited = false;            // "/d", "/D" or "--delimited": delimited lines, not fixed ones
   bool json = false;                 // "/j", "/J" or "--json": JSON Lines; /l, /d and // do nothing
   char dateSeparator = '-';          // '/' after "//" or "--slash-dates"
-  const char* file = nullptr;        // "--file PATH": this user file alone, read-only
+  const char* file = nullptr;        // "--file PATH": this user file alone ("-": standard input)
   bool fileMissing = false;          // "--file" or "--file=" with no path
+  bool check = false;                // "--check": a report of the user file, not a listing
+  bool scan = false;                 // "--scan": every record in file order, whatever the links
   bool help = false;                 // "--help", "-h" or "/?"
   bool version = false;              // "--version"
   std::vector<std::string> ignored;  // the arguments that are no option, in order

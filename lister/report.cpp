@@ -27,6 +27,9 @@ constexpr EndCode kExitCodes[] = {
 
 constexpr std::int16_t kExplanationWaitTicks = 4;
 
+// After a message about a damaged or foreign user file: what tells all.
+const std::string kCheckHint = "; userlist --check reports the whole file";
+
 std::string Number(std::uint64_t value) {
   return std::to_string(value);
 }
@@ -51,6 +54,7 @@ const char* RoleOf(FileRole role) {
 // "DATA\USER.QRD (/srv/bbs/DATA/USER.QRD)", or the configured path alone when
 // it never reached the host.
 std::string Where(const FileAttempt& file) {
+  if (file.path == "-") return "- (standard input)";
   if (file.hostPath.empty()) return file.path;
   return file.path + " (" + AbsoluteHostPath(file.hostPath) + ")";
 }
@@ -134,6 +138,12 @@ std::string Reason(const IoError& io, const FileAttempt& file) {
     case HostReason::kNotOpen:
     case HostReason::kReaderGone:
       return "the file is not open";
+    case HostReason::kTerminal:
+      return "standard input is a terminal; pipe the user file in (zcat USER.QRD.gz | userlist "
+             "--file -) or give its path";
+    case HostReason::kTooLarge:
+      return "standard input holds more than the 4 GiB a user file can; give the file's path "
+             "instead";
     case HostReason::kDevice:
       return "the device reported an error";
     case HostReason::kInjected:
@@ -209,7 +219,7 @@ std::string FileFailure(const IoError& io) {
   bool shortUserRead = io.role == FileRole::kUserFile && io.file.reason == HostReason::kEndOfFile;
   std::string line = std::string("userlist: cannot ") + VerbOf(io.operation) + " " +
                      Named(io, io.file) + ": " +
-                     (shortUserRead ? ShortUserFile(io) : Reason(io, io.file));
+                     (shortUserRead ? ShortUserFile(io) + kCheckHint : Reason(io, io.file));
   if (io.shortCount > 0) {
     line += ", after the file ended before " + Range(io.shortPosition, io.shortCount);
   }
@@ -259,7 +269,8 @@ std::string DamagedTree(const IoError& io) {
   return "userlist: " + Named(io, io.file) + " is damaged: " + Link(io.link) + " (" +
          io.link.toName + ") at byte " + Number(io.position) +
          ", which the walk has listed or is listing already (the BBS's User/Balance rebuilds "
-         "the tree)";
+         "the tree)" +
+         kCheckHint;
 }
 
 std::string OutputFailure(std::uint16_t result) {
@@ -415,6 +426,26 @@ std::string WidthNoticeText(const WidthNotice& widths) {
   return line +
          "; the columns after it stand elsewhere, and a cut by position (pickcol) takes "
          "wrong values from them. /d or /j keep every value apart.";
+}
+
+std::string ScanNoticeText(const RunOutcome& outcome) {
+  if (!outcome.scanned || outcome.unused == 0) return "";
+  return "userlist: the scan left out " +
+         (outcome.unused == 1 ? std::string("1 record") : Number(outcome.unused) + " records") +
+         " of all zeros, never used";
+}
+
+int ExitCodeOfRun(const RunOutcome& outcome) {
+  if (!outcome.failure.ok() || !outcome.checked) return ExitCodeOf(outcome.failure);
+  switch (outcome.verdict) {
+    case Verdict::kSound:
+      return kExitSound;
+    case Verdict::kUnreached:
+      return kExitUnreached;
+    case Verdict::kDamaged:
+      return kExitDamaged;
+  }
+  return kExitDamaged;
 }
 
 void ReportOutcome(const RunOutcome& outcome, const WaitClock& clock) {

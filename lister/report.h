@@ -14,6 +14,18 @@
 // The exit code of a run that ended so (no fault: 0).
 [[nodiscard]] int ExitCodeOf(const IoError& failure);
 
+// The exit codes of a check that ran to its end, apart from every failure's.
+inline constexpr int kExitSound = 0;
+inline constexpr int kExitUnreached = 10;  // a sound tree, with records no link reaches
+inline constexpr int kExitDamaged = 11;    // bad links or loops
+
+// The exit code of a run: its failure's, or a check's verdict.
+[[nodiscard]] int ExitCodeOfRun(const RunOutcome& outcome);
+
+// The notice after a scan that left out records of all zeros; empty when
+// there were none.
+[[nodiscard]] std::string ScanNoticeText(const RunOutcome& outcome);
+
 // The notice of a read or write that has waited a while for another node.
 [[nodiscard]] std::string LongWaitNotice(const IoError& holdUp);
 

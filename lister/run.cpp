@@ -8,6 +8,7 @@
 #include "host/stdstreams.h"
 #include "lister/report.h"
 #include "lister/walk.h"
+#include "render/checkreport.h"
 #include "render/delimitedline.h"
 #include "render/fixedline.h"
 #include "render/jsonline.h"
@@ -51,7 +52,8 @@ void CountWidth(WidthNotice& widths, std::int32_t number, const UserRecord& reco
 std::uint16_t PutLine(void* context, std::int32_t number, const UserRecord& record) {
   LineWriter& writer = *static_cast<LineWriter*>(context);
   if (writer.options.json) {
-    FormatJsonLine(record, writer.line);
+    // A scan's objects say which record each is; a listing's follow the tree.
+    FormatJsonLine(record, writer.line, writer.options.scan ? number : 0);
   } else if (writer.options.delimited) {
     FormatDelimitedLine(record, writer.options.dateSeparator, writer.line);
   } else {
@@ -80,18 +82,40 @@ IoError WriteLegends(Output& output, int count) {
   return failed == kDosOk ? IoError{} : OutputFailure(failed);
 }
 
-// The legend, the tree root and the walk of user files that are open.
-IoError ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& waiting,
-                      Output& output, WidthNotice& widths) {
+// The report of a check, into the output.
+void CheckOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& waiting,
+                    Output& output, RunOutcome& outcome) {
+  CheckReport report;
+  outcome.failure = CheckUserFile(files, waiting, &report);
+  if (!outcome.failure.ok()) return;
+  std::string text = options.json ? CheckReportJson(report) : CheckReportText(report);
+  if (std::uint16_t failed = OutputBytes(output, text.data(), text.size())) {
+    outcome.failure = OutputFailure(failed);
+    return;
+  }
+  outcome.checked = true;
+  outcome.verdict = VerdictOf(report);
+}
+
+// The legend, then the tree root and the walk, or the scan, of user files
+// that are open; or their check.
+void ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& waiting,
+                   Output& output, RunOutcome& outcome) {
+  if (options.check) return CheckOpenFiles(files, options, waiting, output, outcome);
   // JSON Lines are objects and nothing else: no legend above them.
-  if (IoError written = WriteLegends(output, options.json ? 0 : options.legends); !written.ok()) {
-    return written;
+  outcome.failure = WriteLegends(output, options.json ? 0 : options.legends);
+  if (!outcome.failure.ok()) return;
+  LineWriter writer{output, options, outcome.widths, {}};
+  RecordSink sink{PutLine, &writer};
+  if (options.scan) {
+    outcome.failure = ScanUserFile(files, waiting, sink, &outcome.unused);
+    outcome.scanned = outcome.failure.ok();
+    return;
   }
   std::int32_t root = 0;
-  if (IoError read = ReadTreeRoot(files, &root, waiting); !read.ok()) return read;
-  if (root == 0) return IoError{};
-  LineWriter writer{output, options, widths, {}};
-  return WalkUserTree(files, root, waiting, RecordSink{PutLine, &writer});
+  outcome.failure = ReadTreeRoot(files, &root, waiting);
+  if (!outcome.failure.ok() || root == 0) return;
+  outcome.failure = WalkUserTree(files, root, waiting, sink);
 }
 
 Waiting ListingWaiting(std::uint8_t timerMethod, const WaitClock& clock, const WaitHooks& hooks) {
@@ -108,9 +132,7 @@ RunOutcome ListUserFileAlone(const ListOptions& options, const Waiting& waiting,
   UserFiles files;
   RunOutcome outcome;
   outcome.failure = OpenUserFileAlone(files, options.file, waiting);
-  if (outcome.failure.ok()) {
-    outcome.failure = ListOpenFiles(files, options, waiting, output, outcome.widths);
-  }
+  if (outcome.failure.ok()) ListOpenFiles(files, options, waiting, output, outcome);
   CloseUserFiles(files);
   return outcome;
 }
@@ -121,15 +143,16 @@ RunOutcome ListConfiguredBbs(const ListOptions& options, const WaitClock& clock,
   // The configuration holds the 6,858-byte record; it lives on the heap.
   auto config = std::make_unique<Configuration>();
   RunOutcome outcome;
-  outcome.failure = OpenConfiguration(*config, clock, &hooks);
+  // A check and a scan write nothing, not even the node file's growth.
+  bool writes = !options.check && !options.scan;
+  outcome.failure = OpenConfiguration(*config, clock, &hooks,
+                                      writes ? NodeFile::kOpenedAndGrown : NodeFile::kLeftAlone);
   outcome.timerMethod = ConfigTimerMethod(*config);
   if (outcome.failure.ok()) {
     Waiting waiting = ListingWaiting(outcome.timerMethod, clock, hooks);
     UserFiles files;
     outcome.failure = OpenUserFiles(files, DataFolder(*config), waiting);
-    if (outcome.failure.ok()) {
-      outcome.failure = ListOpenFiles(files, options, waiting, output, outcome.widths);
-    }
+    if (outcome.failure.ok()) ListOpenFiles(files, options, waiting, output, outcome);
     CloseUserFiles(files);
   }
   CloseConfiguration(*config);

@@ -10,6 +10,7 @@
 #include "lister/options.h"
 #include "recfile/ioerror.h"
 #include "recfile/tickwait.h"
+#include "userfile/check.h"
 
 // Fixed-column lines that are not 342 characters wide: a value too long
 // for its column, or a code outside its table, moves every later column.
@@ -23,6 +24,10 @@ struct WidthNotice {
 struct [[nodiscard]] RunOutcome {
   IoError failure;  // no fault when the listing is complete
   WidthNotice widths;
+  bool checked = false;  // a check ran to its end, with this verdict
+  Verdict verdict = Verdict::kSound;
+  bool scanned = false;     // a scan ran, and left out these records of all zeros
+  std::uint32_t unused = 0;
   // Of the configuration, once read: the clock of the wait after an
   // "I/O Error Code" line.
   std::uint8_t timerMethod = kTimerDosClock;

@@ -1,6 +1,7 @@
 // The tree walk with an explicit stack, and the set of records it has reached.
 #include "lister/walk.h"
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -122,6 +123,41 @@ IoError Put(Walk& walk, std::int32_t n) {
 }
 
 }  // namespace
+
+// Large reads of whole records, as many as one read holds.
+IoError ScanUserFile(UserFiles& files, const Waiting& waiting, const RecordSink& sink,
+                     std::uint32_t* unused) {
+  *unused = 0;
+  RecordCount count;
+  if (IoError counted = CountUserRecords(files, &count); !counted.ok()) return counted;
+  const std::uint16_t recsize = files.user.recsize;
+  const std::uint16_t perRead = RecordsPerRead(files);
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(perRead) * recsize);
+  UserRecord record;
+  for (std::uint32_t first = 1; first <= count.records; first += perRead) {
+    std::uint32_t left = count.records - first + 1;
+    std::uint16_t chunk = static_cast<std::uint16_t>(left < perRead ? left : perRead);
+    IoError read =
+        ReadUserRecords(files, static_cast<std::int32_t>(first), chunk, block.data(), waiting);
+    if (!read.ok()) return read;
+    for (std::uint16_t i = 0; i < chunk; ++i) {
+      const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(i) * recsize;
+      if (IsUnusedRecord(bytes, recsize)) {
+        ++*unused;
+        continue;
+      }
+      std::memcpy(record.bytes, bytes, kUserRecordSize);
+      std::uint16_t failed = sink.put(sink.context, static_cast<std::int32_t>(first + i), record);
+      if (failed != kDosOk) {
+        IoError output;
+        output.fault = Fault::kOutput;
+        output.file.dos = failed;
+        return output;
+      }
+    }
+  }
+  return IoError{};
+}
 
 // An explicit stack of record numbers stands in for the recursion, four bytes
 // a level. A record with a left subtree is read again after it, since that

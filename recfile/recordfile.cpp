@@ -90,7 +90,8 @@ IoError RefreshFileSize(HostFile& file, FileRole role, std::uint32_t position,
                         std::uint16_t count) {
   std::uint32_t size = 0;
   IoError sized = SizeOf(file, role, &size);
-  if (sized.ok()) {
+  // Standard input has no path to open again.
+  if (sized.ok() && !file.standardInput) {
     HostFile second;
     if (SetFilePath(second, file.path).ok() && OpenExistingFile(second).ok()) {
       sized = SizeOf(second, role, &size);
@@ -143,7 +144,8 @@ IoError OpenRecordFile(RecordFile& file, const Waiting& waiting) {
 IoError OpenRecordFileForReading(RecordFile& file, std::string_view hostPath,
                                  const Waiting& waiting) {
   file.opened = false;
-  HostError opened = OpenHostFileForReading(file.file, hostPath);
+  HostError opened = hostPath == "-" ? OpenStandardInputForReading(file.file)
+                                     : OpenHostFileForReading(file.file, hostPath);
   if (!opened.ok())
     return FailedOn(file.file, file.role, Fault::kNotOpened, FileOperation::kOpen, opened);
   return ReadHeader(file, waiting);

@@ -56,7 +56,8 @@ inline constexpr std::uint32_t kLongWaitMs = 2000;
 // Opens the existing file at the path set in file.file and reads its header.
 [[nodiscard]] IoError OpenRecordFile(RecordFile& file, const Waiting& waiting);
 
-// Opens the existing file at a host path for reading only and reads its header.
+// Opens the existing file at a host path for reading only and reads its
+// header; "-" is standard input.
 [[nodiscard]] IoError OpenRecordFileForReading(RecordFile& file, std::string_view hostPath,
                                                const Waiting& waiting);
 

@@ -208,9 +208,30 @@ char* PutValue(char* at, const UserRecord& record) {
 
 }  // namespace
 
-void FormatJsonLine(const UserRecord& record, TextLine& line) {
+void FormatJsonLine(const UserRecord& record, TextLine& line, std::int32_t number) {
   char* at = line.bytes;
+  if (number != 0) {
+    at = PutBytes(at, "{\"record\":", 10);
+    at = PutDecimal(at, number);
+  }
+  char* first = at;
   ForEachColumn([&](auto index) { at = PutValue<index()>(at, record); });
+  // After the record number the first column's key follows a comma.
+  if (number != 0) *first = ',';
   at = PutBytes(at, "}\n", 2);
   line.length = static_cast<std::size_t>(at - line.bytes);
+}
+
+std::string JsonString(std::string_view cp437) {
+  std::string out(cp437.size() * kMaxEncoded + 2 + 16, '\0');
+  // The scan reads eight bytes at a time: the text gets room for them.
+  std::string text(cp437);
+  text.resize(cp437.size() + 8);
+  const auto* chars = reinterpret_cast<const std::uint8_t*>(text.data());
+  char* at = out.data();
+  *at++ = '"';
+  at = PutScanned<SpecialLanes>(at, chars, cp437.size(), PutEncoded);
+  *at++ = '"';
+  out.resize(static_cast<std::size_t>(at - out.data()));
+  return out;
 }

@@ -2,6 +2,10 @@
 // names as keys in column order, values with real types, UTF-8, LF.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "render/textline.h"
 #include "userfile/userrecord.h"
 
@@ -14,4 +18,9 @@
 //   switches as true or false;
 // - codes as the letter or name the fixed-column line shows (without the
 //   name's padding), or null for a value outside the table.
-void FormatJsonLine(const UserRecord& record, TextLine& line);
+// With a record number (--scan), the object's first key is "record".
+void FormatJsonLine(const UserRecord& record, TextLine& line, std::int32_t number = 0);
+
+// A text of code page 437 as a JSON string, its quotes included, as the
+// objects write their texts.
+[[nodiscard]] std::string JsonString(std::string_view cp437);

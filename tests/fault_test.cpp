@@ -86,7 +86,7 @@ TEST_F(FaultWalk, TheSizeRefreshOfAShortRead) {
   const std::string shortRead = "READ Error 100 on file DATA\\USER.QRD\r\n" + IoErrorLines(100) +
                                 "userlist: cannot read the user file DATA\\USER.QRD (" + bbs.data +
                                 "/USER.QRD): the tree's root is record 999, but the file holds "
-                                "6 records\r\n";
+                                "6 records; userlist --check reports the whole file\r\n";
   RunResult normal = RunWithFault(0, 0);
   EXPECT_EQ(normal.err, shortRead);
   std::vector<Call> calls = ReadFaultLog(log);

@@ -248,7 +248,7 @@ TEST(UserlistFailures, LinkPastTheEndOfTheUserFile) {
                                           bbs.data + "/USER.QRD): record " +
                                           std::to_string(holder) +
                                           " (YUKI TANAKA) links right to record 500, but the file "
-                                          "holds 22 records");
+                                          "holds 22 records; userlist --check reports the whole file");
 }
 
 TEST(UserlistFailures, ShortFilesAreReportedWithTheirPath) {
@@ -533,7 +533,7 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
        [](const TestBbs& bbs) {
          return "userlist: cannot read the user file DATA\\USER.QRD (" + bbs.data +
                 "/USER.QRD): the file is 11 bytes, shorter than the 24 bytes of a user file's "
-                "two headers; it may not be a user file, or be damaged";
+                "two headers; it may not be a user file, or be damaged; userlist --check reports the whole file";
        }},
       {"a user file cut in the tree header",
        [](TestBbs& bbs, RunOptions&) {
@@ -544,7 +544,7 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
        [](const TestBbs& bbs) {
          return "userlist: cannot read the user file DATA\\USER.QRD (" + bbs.data +
                 "/USER.QRD): the file is 20 bytes, shorter than the 24 bytes of a user file's "
-                "two headers; it may not be a user file, or be damaged";
+                "two headers; it may not be a user file, or be damaged; userlist --check reports the whole file";
        }},
       {"a root past the end",
        [](TestBbs& bbs, RunOptions&) {
@@ -553,7 +553,7 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
        },
        [](const TestBbs& bbs) {
          return "userlist: cannot read the user file DATA\\USER.QRD (" + bbs.data +
-                "/USER.QRD): the tree's root is record 9999, but the file holds 22 records";
+                "/USER.QRD): the tree's root is record 9999, but the file holds 22 records; userlist --check reports the whole file";
        }},
       {"a negative link",
        [](TestBbs& bbs, RunOptions&) {
@@ -566,7 +566,7 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
        [](const TestBbs& bbs) {
          return "userlist: cannot read the user file DATA\\USER.QRD (" + bbs.data +
                 "/USER.QRD): record 1 (SYSOP) links left to record -5, but record numbers start "
-                "at 1";
+                "at 1; userlist --check reports the whole file";
        }},
       {"a full standard output",
        [](TestBbs&, RunOptions& options) { options.stdoutPath = "/dev/full"; },
@@ -587,7 +587,7 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
          return "userlist: the user file DATA\\USER.QRD (" + bbs.data +
                 "/USER.QRD) is damaged: record 2 (MARGARET HOLLOWAY) links left to record 1 "
                 "(SYSOP) at byte 256, which the walk has listed or is listing already (the BBS's "
-                "User/Balance rebuilds the tree)";
+                "User/Balance rebuilds the tree); userlist --check reports the whole file";
        }},
   };
   for (const Case& c : cases) {
@@ -620,7 +620,7 @@ TEST(UserlistMessages, AFileThatIsNoUserFileIsNamedAsSuch) {
                                           " bytes from byte " + base +
                                           ", but a user file's records are 256 bytes from byte 24 "
                                           "or later, and this file is 6858 bytes; it may not be a "
-                                          "user file");
+                                          "user file; userlist --check reports the whole file");
 }
 
 // A record held for good: the line names the bytes, the file and the wait.

@@ -86,6 +86,33 @@ IoError ReadUserRecord(UserFiles& files, std::int32_t n, UserRecord& record,
   return read.ok() ? read : WithFacts(read, files);
 }
 
+IoError ReadUserRecords(UserFiles& files, std::int32_t first, std::uint16_t count,
+                        std::uint8_t* bytes, const Waiting& waiting) {
+  std::uint32_t length = static_cast<std::uint32_t>(count) * files.user.recsize;
+  IoError read = ReadAt(files.user.file, FileRole::kUserFile, bytes,
+                        RecordPosition(files.user, first), static_cast<std::uint16_t>(length),
+                        waiting);
+  return read.ok() ? read : WithFacts(read, files);
+}
+
+IoError CountUserRecords(UserFiles& files, RecordCount* count) {
+  if (IoError sized = SizeOf(files.user.file, FileRole::kUserFile, &count->size); !sized.ok()) {
+    return sized;
+  }
+  std::uint32_t base = files.user.base > 0 ? static_cast<std::uint32_t>(files.user.base) : 0;
+  std::uint32_t after = count->size > base ? count->size - base : 0;
+  count->records = after / files.user.recsize;
+  count->trailing = after % files.user.recsize;
+  return IoError{};
+}
+
+bool IsUnusedRecord(const std::uint8_t* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    if (bytes[i] != 0) return false;
+  }
+  return true;
+}
+
 void CloseUserFiles(UserFiles& files) {
   CloseRecordFile(files.user);
   CloseRecordFile(files.alias);

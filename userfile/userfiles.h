@@ -53,5 +53,28 @@ struct UserFiles {
 [[nodiscard]] IoError ReadUserRecord(UserFiles& files, std::int32_t n, UserRecord& record,
                                      const Waiting& waiting);
 
+// Reads count whole records from record first on, in one read, into bytes
+// (count times the record size): the large reads of a pass over the file.
+[[nodiscard]] IoError ReadUserRecords(UserFiles& files, std::int32_t first, std::uint16_t count,
+                                      std::uint8_t* bytes, const Waiting& waiting);
+
+// The records a pass over the file reads at a time: as many as one read of
+// at most 65,535 bytes holds.
+inline std::uint16_t RecordsPerRead(const UserFiles& files) {
+  return static_cast<std::uint16_t>(0xFFFF / files.user.recsize);
+}
+
+// The whole records the file holds after its first record's position, and
+// the bytes after the last of them.
+struct RecordCount {
+  std::uint32_t records = 0;
+  std::uint32_t trailing = 0;
+  std::uint32_t size = 0;
+};
+[[nodiscard]] IoError CountUserRecords(UserFiles& files, RecordCount* count);
+
+// Whether every byte of the record is zero: a record never used.
+bool IsUnusedRecord(const std::uint8_t* bytes, std::size_t size);
+
 // Closes both files.
 void CloseUserFiles(UserFiles& files);

@@ -28,6 +28,14 @@ HostError WriteStream(int stream, const char* bytes, std::size_t count, std::siz
   return HostError{};
 }
 
+PathKind StandardInputKind() {
+  return PathKind::kOther;
+}
+
+HostError DuplicateStandardInput(std::intptr_t*) {
+  return HostError{kDosInvalidHandle, HostReason::kNotOpen};
+}
+
 HostError ReadStream(char*, std::size_t, std::size_t* done) {
   *done = 0;
   return HostError{};

@@ -1,5 +1,6 @@
 // The standard stream primitives over the POSIX descriptors 0, 1 and 2.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,6 +48,20 @@ HostError WriteStream(int stream, const char* bytes, std::size_t count, std::siz
   ssize_t written = write(stream, bytes, count);
   if (written < 0) return HostErrorFromSystemError(errno);
   *done = static_cast<std::size_t>(written);
+  return HostError{};
+}
+
+PathKind StandardInputKind() {
+  if (isatty(STDIN_FILENO) == 1) return PathKind::kTerminal;
+  struct stat info;
+  if (fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode)) return PathKind::kFile;
+  return PathKind::kOther;
+}
+
+HostError DuplicateStandardInput(std::intptr_t* handle) {
+  int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) return HostErrorFromSystemError(errno);
+  *handle = fd;
   return HostError{};
 }
 

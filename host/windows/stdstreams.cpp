@@ -40,6 +40,22 @@ HostError WriteStream(int stream, const char* bytes, std::size_t count, std::siz
   return HostError{};
 }
 
+PathKind StandardInputKind() {
+  DWORD mode = 0;
+  if (GetConsoleMode(Streams[0], &mode)) return PathKind::kTerminal;
+  return GetFileType(Streams[0]) == FILE_TYPE_DISK ? PathKind::kFile : PathKind::kOther;
+}
+
+HostError DuplicateStandardInput(std::intptr_t* handle) {
+  HANDLE copy = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), Streams[0], GetCurrentProcess(), &copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return HostErrorFromSystemError(static_cast<long>(GetLastError()));
+  }
+  *handle = reinterpret_cast<std::intptr_t>(copy);
+  return HostError{};
+}
+
 // A pipe whose writer has gone is the end of the input.
 HostError ReadStream(char* buffer, std::size_t capacity, std::size_t* done) {
   DWORD count = 0;

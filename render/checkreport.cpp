@@ -1,0 +1,195 @@
+// The two forms of a check's report.
+#include "render/checkreport.h"
+
+#include "render/jsonline.h"
+
+namespace {
+
+const char* const kFieldKindNames[kFieldKinds] = {
+    "text too long", "no calendar date", "no time of day", "code outside its table",
+    "widens the fixed-column line"};
+const char* const kFieldKindKeys[kFieldKinds] = {"textTooLong", "noCalendarDate", "noTimeOfDay",
+                                                 "codeOutsideTable", "widensLine"};
+
+std::string Plural(std::uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// "record 7 at byte 1792 (JOHN SMITH)", or the tree header's root.
+std::string Ref(const RecordRef& ref) {
+  if (ref.record == 0) return "the tree's root at byte 12";
+  return "record " + std::to_string(ref.record) + " at byte " + std::to_string(ref.position) +
+         " (" + ref.name + ")";
+}
+
+const char* SideOf(LinkSide side) {
+  return side == LinkSide::kLeft ? "left" : side == LinkSide::kRight ? "right" : "root";
+}
+
+std::string Why(const BadLink& link, const CheckReport& report) {
+  switch (link.kind) {
+    case BadLinkKind::kPastTheEnd:
+      return "past the end; the file holds " + Plural(report.records, "record", "records");
+    case BadLinkKind::kNegative:
+      return "below record 1";
+    case BadLinkKind::kToItself:
+      return "to itself";
+    case BadLinkKind::kReachedBefore:
+      return "reached before: a loop, or two links to one subtree";
+  }
+  return "";
+}
+
+const char* WhyKey(BadLinkKind kind) {
+  switch (kind) {
+    case BadLinkKind::kPastTheEnd:
+      return "past the end";
+    case BadLinkKind::kNegative:
+      return "below record 1";
+    case BadLinkKind::kToItself:
+      return "to itself";
+    case BadLinkKind::kReachedBefore:
+      return "reached before";
+  }
+  return "";
+}
+
+std::string BadLinkText(const BadLink& link, const CheckReport& report) {
+  std::string text = Ref(link.holder);
+  text += link.holder.record == 0 ? " is record " : std::string(" links ") + SideOf(link.side) +
+                                                        " to record ";
+  return text + std::to_string(link.value) + ": " + Why(link, report);
+}
+
+template <typename Example>
+void More(std::string& text, const char* what, const Findings<Example>& findings) {
+  if (findings.count > findings.first.size()) {
+    text += what + std::string(": ") + std::to_string(findings.count - findings.first.size()) +
+            " more\r\n";
+  }
+}
+
+std::uint64_t FieldCount(const CheckReport& report) {
+  std::uint64_t total = 0;
+  for (const auto& kind : report.fields) total += kind.count;
+  return total;
+}
+
+void Summary(std::string& text, const CheckReport& report) {
+  text += "summary:\r\n";
+  text += "  information: " + Plural(report.reached, "record", "records") +
+          " reached by the links\r\n";
+  text += "  information: " + Plural(report.unused, "record", "records") +
+          " of all zeros, never used\r\n";
+  text += "  information: " + Plural(report.trailing, "byte", "bytes") +
+          " after the last whole record\r\n";
+  text += std::string(report.unreached.count > 0 ? "  error: " : "  information: ") +
+          Plural(report.unreached.count, "record", "records") + " that no link reaches\r\n";
+  text += std::string(report.badLinks.count > 0 ? "  error: " : "  information: ") +
+          Plural(report.badLinks.count, "bad link", "bad links") + "\r\n";
+  text += "  information: " + Plural(FieldCount(report), "field finding", "field findings");
+  std::string kinds;
+  for (int k = 0; k < kFieldKinds; ++k) {
+    if (report.fields[k].count == 0) continue;
+    kinds += (kinds.empty() ? ": " : ", ") + std::to_string(report.fields[k].count) + " " +
+             kFieldKindNames[k];
+  }
+  text += kinds + "\r\n";
+}
+
+std::string VerdictText(const CheckReport& report) {
+  switch (VerdictOf(report)) {
+    case Verdict::kSound:
+      return "verdict: sound";
+    case Verdict::kUnreached:
+      return "verdict: the tree is sound, but " +
+             Plural(report.unreached.count, "record is", "records are") +
+             " reached by no link; userlist --scan lists every record";
+    case Verdict::kDamaged:
+      return "verdict: damaged, " + Plural(report.badLinks.count, "bad link", "bad links") +
+             "; userlist --scan lists every record, and the BBS's User/Balance rebuilds the tree";
+  }
+  return "";
+}
+
+std::string JsonRef(const RecordRef& ref) {
+  return "\"record\":" + std::to_string(ref.record) + ",\"position\":" +
+         std::to_string(ref.position) + ",\"name\":" + JsonString(ref.name);
+}
+
+template <typename Example, typename Each>
+std::string JsonFindings(const Findings<Example>& findings, Each each) {
+  std::string json = "{\"count\":" + std::to_string(findings.count) + ",\"first\":[";
+  for (std::size_t i = 0; i < findings.first.size(); ++i) {
+    json += (i > 0 ? ",{" : "{") + each(findings.first[i]) + "}";
+  }
+  return json + "]}";
+}
+
+const char* VerdictKey(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::kSound:
+      return "sound";
+    case Verdict::kUnreached:
+      return "unreached records";
+    case Verdict::kDamaged:
+      return "damaged";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string CheckReportText(const CheckReport& report) {
+  std::string text = "check of the user file " + report.path;
+  if (report.path == "-") text += " (standard input)";
+  if (!report.hostPath.empty()) text += " (" + report.hostPath + ")";
+  text += "\r\n";
+  text += "header: records of " + std::to_string(report.recsize) + " bytes from byte " +
+          std::to_string(report.base) + "\r\n";
+  text += "size: " + Plural(report.size, "byte", "bytes") + ", " +
+          Plural(report.records, "whole record", "whole records") + ", " +
+          Plural(report.trailing, "byte", "bytes") + " after the last\r\n";
+  text += "tree: root record " + std::to_string(report.root) + ", " +
+          Plural(report.reached, "record", "records") + " reached by the links\r\n";
+  for (const RecordRef& ref : report.unreached.first) text += "unreached: " + Ref(ref) + "\r\n";
+  More(text, "unreached", report.unreached);
+  for (const BadLink& link : report.badLinks.first) {
+    text += "bad link: " + BadLinkText(link, report) + "\r\n";
+  }
+  More(text, "bad link", report.badLinks);
+  for (int k = 0; k < kFieldKinds; ++k) {
+    for (const FieldFinding& field : report.fields[k].first) {
+      text += "field: " + Ref(field.record) + ": " + std::string(field.column) + ": " +
+              field.value + "\r\n";
+    }
+    More(text, (std::string("field ") + kFieldKindNames[k]).c_str(), report.fields[k]);
+  }
+  Summary(text, report);
+  return text + VerdictText(report) + "\r\n";
+}
+
+std::string CheckReportJson(const CheckReport& report) {
+  std::string json = "{\"file\":" + JsonString(report.path) + ",\"hostPath\":" +
+                     JsonString(report.hostPath) + ",\"recordSize\":" +
+                     std::to_string(report.recsize) + ",\"firstRecord\":" +
+                     std::to_string(report.base) + ",\"fileSize\":" + std::to_string(report.size) +
+                     ",\"records\":" + std::to_string(report.records) + ",\"trailingBytes\":" +
+                     std::to_string(report.trailing) + ",\"unused\":" +
+                     std::to_string(report.unused) + ",\"root\":" + std::to_string(report.root) +
+                     ",\"reached\":" + std::to_string(report.reached);
+  json += ",\"unreached\":" + JsonFindings(report.unreached, JsonRef);
+  json += ",\"badLinks\":" + JsonFindings(report.badLinks, [&](const BadLink& link) {
+            return JsonRef(link.holder) + ",\"link\":\"" + SideOf(link.side) + "\",\"value\":" +
+                   std::to_string(link.value) + ",\"why\":\"" + WhyKey(link.kind) + "\"";
+          });
+  json += ",\"fields\":{";
+  for (int k = 0; k < kFieldKinds; ++k) {
+    json += std::string(k > 0 ? "," : "") + "\"" + kFieldKindKeys[k] + "\":" +
+            JsonFindings(report.fields[k], [](const FieldFinding& field) {
+              return JsonRef(field.record) + ",\"column\":\"" + std::string(field.column) +
+                     "\",\"found\":" + JsonString(field.value);
+            });
+  }
+  return json + "},\"verdict\":\"" + VerdictKey(VerdictOf(report)) + "\"}\n";
+}

@@ -1,0 +1,353 @@
+// userlist --check, --scan and --file -: the report of small damaged user
+// files, finding by finding, with its exit code; every record of a file
+// whose tree lost a link; a user file read from a pipe as from its path.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture/userfields.h"
+#include "tests/support/userlist_run.h"
+
+namespace {
+
+// The report's lines for a file of the test BBS, before its findings.
+std::string Head(const TestBbs& bbs, std::uint32_t size, std::uint32_t records,
+                 std::uint32_t trailing, std::int32_t root, std::uint64_t reached) {
+  auto plural = [](std::uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  return "check of the user file DATA\\USER.QRD (" + bbs.data + "/USER.QRD)\r\n" +
+         "header: records of 256 bytes from byte 256\r\n" +
+         "size: " + plural(size, "byte", "bytes") + ", " +
+         plural(records, "whole record", "whole records") + ", " +
+         plural(trailing, "byte", "bytes") + " after the last\r\n" + "tree: root record " +
+         std::to_string(root) + ", " + plural(reached, "record", "records") +
+         " reached by the links\r\n";
+}
+
+// The summary and the verdict.
+std::string Tail(std::uint64_t reached, std::uint64_t unused, std::uint64_t trailing,
+                 std::uint64_t unreached, std::uint64_t bad, const std::string& fields,
+                 const std::string& verdict) {
+  auto count = [](std::uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  return "summary:\r\n  information: " + count(reached, "record", "records") +
+         " reached by the links\r\n  information: " + count(unused, "record", "records") +
+         " of all zeros, never used\r\n  information: " + count(trailing, "byte", "bytes") +
+         " after the last whole record\r\n" + (unreached > 0 ? "  error: " : "  information: ") +
+         count(unreached, "record", "records") + " that no link reaches\r\n" +
+         (bad > 0 ? "  error: " : "  information: ") + count(bad, "bad link", "bad links") +
+         "\r\n  information: " + fields + "\r\nverdict: " + verdict + "\r\n";
+}
+
+// Six of the sample's users, all their values in range, linked by name:
+// SYSOP (1) is the root, MARGARET HOLLOWAY (2) and DANIEL OKAFOR (3) hang
+// on its left.
+void MakeSmall(TestBbs& bbs) {
+  bbs.users.records.resize(6);
+  SetInt32(bbs.users.records[0], user::downloads, 99999);
+  bbs.users.root = LinkByName(bbs.users.records);
+  bbs.Write();
+}
+
+std::string Ref(const TestBbs& bbs, int n) {
+  TextView name = ReadText(bbs.users.records[static_cast<std::size_t>(n - 1)], user::name);
+  return "record " + std::to_string(n) + " at byte " + std::to_string(256 * n) + " (" +
+         std::string(reinterpret_cast<const char*>(name.chars), name.length) + ")";
+}
+
+TEST(UserlistCheck, TheSampleIsSound) {
+  TestBbs bbs;
+  RunResult run = RunUserlist(bbs, {"--check"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            Head(bbs, 5888, 22, 0, 1, 22) + "field: " + Ref(bbs, 1) +
+                ": downloads: 130572 widens the fixed-column line\r\nfield: " + Ref(bbs, 14) +
+                ": downloads: 105090 widens the fixed-column line\r\n" +
+                Tail(22, 0, 0, 0, 0, "2 field findings: 2 widens the fixed-column line", "sound"));
+}
+
+TEST(UserlistCheck, RecordsNoLinkReaches) {
+  TestBbs bbs;
+  MakeSmall(bbs);
+  // The root lets go of its left subtree; a record of zeros and half a
+  // record are added after the six.
+  SetInt32(bbs.users.records[0], user::left, 0);
+  bbs.users.records.push_back(UserRecord{});
+  bbs.Write();
+  std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());
+  bytes.resize(bytes.size() + 100, 0);
+  WriteFileBytes(bbs.UserPath(), bytes);
+  RunResult run = RunUserlist(bbs, {"--check"});
+  EXPECT_EQ(run.exitCode, 10);
+  std::string unreached;
+  std::vector<UserRecord> reachedOnes = InOrder(bbs.users);
+  int reached = static_cast<int>(reachedOnes.size());
+  for (int n = 2; n <= 6; ++n) {
+    bool found = false;
+    for (const UserRecord& r : reachedOnes)
+      found |=
+          std::memcmp(r.bytes, bbs.users.records[static_cast<std::size_t>(n - 1)].bytes, 256) == 0;
+    if (!found) unreached += "unreached: " + Ref(bbs, n) + "\r\n";
+  }
+  const int count = 6 - reached;
+  EXPECT_EQ(run.out,
+            Head(bbs, 256 + 7 * 256 + 100, 7, 100, 1, static_cast<std::uint64_t>(reached)) +
+                unreached +
+                Tail(static_cast<std::uint64_t>(reached), 1, 100, static_cast<std::uint64_t>(count),
+                     0, "0 field findings",
+                     "the tree is sound, but " + std::to_string(count) +
+                         " records are reached by no link; userlist --scan lists every record"));
+}
+
+TEST(UserlistCheck, EveryKindOfBadLink) {
+  TestBbs bbs;
+  MakeSmall(bbs);
+  std::vector<UserRecord>& r = bbs.users.records;
+  // Whatever the name order made of them, the links are set here.
+  for (UserRecord& record : r) {
+    SetInt32(record, user::left, 0);
+    SetInt32(record, user::right, 0);
+  }
+  bbs.users.root = 1;
+  SetInt32(r[0], user::left, 2);
+  SetInt32(r[0], user::right, 3);
+  SetInt32(r[1], user::left, 9999);  // past the end
+  SetInt32(r[1], user::right, -4);   // below record 1
+  SetInt32(r[2], user::left, 3);     // to itself
+  SetInt32(r[2], user::right, 4);
+  SetInt32(r[3], user::left, 1);  // to the root: reached before
+  SetInt32(r[3], user::right, 5);
+  bbs.Write();
+  RunResult run = RunUserlist(bbs, {"--check"});
+  EXPECT_EQ(run.exitCode, 11);
+  // Depth first, left before right.
+  EXPECT_EQ(run.out,
+            Head(bbs, 256 + 6 * 256, 6, 0, 1, 5) + "unreached: " + Ref(bbs, 6) + "\r\n" +
+                "bad link: " + Ref(bbs, 2) +
+                " links left to record 9999: past the end; the file holds 6 records\r\n" +
+                "bad link: " + Ref(bbs, 2) + " links right to record -4: below record 1\r\n" +
+                "bad link: " + Ref(bbs, 3) + " links left to record 3: to itself\r\n" +
+                "bad link: " + Ref(bbs, 4) +
+                " links left to record 1: reached before: a loop, or two links to one subtree\r\n" +
+                Tail(5, 0, 0, 1, 4, "0 field findings",
+                     "damaged, 4 bad links; userlist --scan lists every record, and the BBS's "
+                     "User/Balance rebuilds the tree"));
+  // A root past the end: the tree header is the holder.
+  bbs.users.root = 77;
+  bbs.Write();
+  RunResult root = RunUserlist(bbs, {"--check"});
+  EXPECT_EQ(root.exitCode, 11);
+  EXPECT_NE(root.out.find("bad link: the tree's root at byte 12 is record 77: past the end; the "
+                          "file holds 6 records\r\n"),
+            std::string::npos)
+      << root.out;
+}
+
+TEST(UserlistCheck, EveryKindOfFieldFindingFailsNothing) {
+  TestBbs bbs;
+  MakeSmall(bbs);
+  UserRecord& r = bbs.users.records[1];
+  r.bytes[user::alias.offset] = 30;      // text too long
+  SetDate(r, user::firston, 95, 2, 30);  // no calendar date
+  SetTime(r, user::lasttime, 24, 5);     // no time of day
+  SetCode(r, user::netaddrtype, 3);      // code outside its table
+  SetInt32(r, user::calls, 123456);      // widens the line
+  SetDate(r, user::laston, 0, 0, 0);     // never set: no finding
+  bbs.Write();
+  RunResult run = RunUserlist(bbs, {"--check"});
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string ref = Ref(bbs, 2);
+  EXPECT_EQ(run.out,
+            Head(bbs, 256 + 6 * 256, 6, 0, 1, 6) + "field: " + ref +
+                ": alias: text length 30, more than its 25\r\n" + "field: " + ref +
+                ": firston: 02-30-95 is no calendar date\r\n" + "field: " + ref +
+                ": lasttime: 24:05 is no time of day\r\n" + "field: " + ref +
+                ": netaddrtype: code 3 is outside its table\r\n" + "field: " + ref +
+                ": calls: 123456 widens the fixed-column line\r\n" +
+                Tail(6, 0, 0, 0, 0,
+                     "5 field findings: 1 text too long, 1 no calendar date, 1 no time of day, 1 "
+                     "code outside its table, 1 widens the fixed-column line",
+                     "sound"));
+}
+
+// Examples stop at 100 a kind; counts never do.
+TEST(UserlistCheck, ExamplesAreCappedCountsAreNot) {
+  TestBbs bbs;
+  bbs.users.records.assign(150, UserRecord{});
+  for (int i = 0; i < 150; ++i) {
+    UserRecord& record = bbs.users.records[static_cast<std::size_t>(i)];
+    SetText(record, user::name, "U" + std::to_string(i + 1));
+    SetInt32(record, user::calls, -1);
+  }
+  bbs.users.root = 1;  // the others unreached
+  bbs.Write();
+  RunResult run = RunUserlist(bbs, {"--check"});
+  EXPECT_EQ(run.exitCode, 10);
+  auto count = [&](const std::string& prefix) {
+    std::size_t n = 0;
+    for (std::size_t at = run.out.find(prefix); at != std::string::npos;
+         at = run.out.find(prefix, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\r\nunreached: record "), 100u);
+  EXPECT_NE(run.out.find("\r\nunreached: 49 more\r\n"), std::string::npos);
+  EXPECT_EQ(count("\r\nfield: record "), 100u);
+  EXPECT_NE(run.out.find("\r\nfield widens the fixed-column line: 50 more\r\n"), std::string::npos);
+  EXPECT_NE(run.out.find("  error: 149 records that no link reaches\r\n"), std::string::npos);
+  EXPECT_NE(run.out.find("  information: 150 field findings: 150 widens the fixed-column line"),
+            std::string::npos);
+}
+
+// The same report as one JSON object, read with Python's json.
+TEST(UserlistCheck, TheReportAsJson) {
+  TestBbs bbs;
+  MakeSmall(bbs);
+  SetInt32(bbs.users.records[0], user::right, 9999);
+  bbs.Write();
+  RunResult run = RunUserlist(bbs, {"--check", "/j"});
+  EXPECT_EQ(run.exitCode, 11);
+  ASSERT_FALSE(run.out.empty());
+  EXPECT_EQ(run.out.back(), '\n');
+  EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line";
+  RunOptions python;
+  python.args = {"python3", "-c",
+                 "import json, sys\n"
+                 "r = json.load(sys.stdin)\n"
+                 "print(r['records'], r['root'], r['badLinks']['count'], r['verdict'])\n"
+                 "link = r['badLinks']['first'][0]\n"
+                 "print(link['record'], link['link'], link['value'], link['why'], link['name'])\n"};
+  python.input = run.out;
+  RunResult read = RunProgram("/usr/bin/env", python);
+  EXPECT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(read.out, "6 1 1 damaged\n1 right 9999 past the end SYSOP\n");
+}
+
+// A check writes nothing, not even the node file's growth.
+TEST(UserlistCheck, WritesNothing) {
+  TestBbs bbs;
+  bbs.config.nodecount = 5;
+  bbs.Write();
+  WriteFileBytes(bbs.NodePath(), NodeFileBytes(1));
+  for (const char* mode : {"--check", "--scan"}) {
+    RunResult run = RunUserlist(bbs, {mode});
+    EXPECT_EQ(run.exitCode, 0) << mode << run.err;
+    EXPECT_TRUE(ReadFileBytes(bbs.NodePath()) == NodeFileBytes(1)) << mode;
+  }
+}
+
+// A tree that lost a link lists part of its users; the scan lists them all,
+// in file order, in every format, and leaves out the records never used.
+TEST(UserlistScan, EveryUserOfAFileWhoseTreeLostALink) {
+  TestBbs bbs;
+  SetInt32(bbs.users.records[0], user::left, 0);  // the root's left subtree
+  bbs.users.records.push_back(UserRecord{});
+  bbs.Write();
+  RunResult listing = RunUserlist(bbs, {});
+  EXPECT_LT(listing.out.size(), ReferenceText("sample-fixed.txt").size());
+  std::vector<UserRecord> users(bbs.users.records.begin(), bbs.users.records.end() - 1);
+  const std::string notice = "userlist: the scan left out 1 record of all zeros, never used\r\n";
+  RunResult fixed = RunUserlist(bbs, {"--scan"});
+  EXPECT_EQ(fixed.exitCode, 0);
+  EXPECT_EQ(fixed.out, FixedListing(users));
+  EXPECT_EQ(fixed.err, notice + WidthNotice(2, 1, "SYSOP", "downloads does not fit its column"));
+  RunResult delimited = RunUserlist(bbs, {"--scan", "/d", "//"});
+  EXPECT_EQ(delimited.out, DelimitedListing(users, '/'));
+  EXPECT_EQ(delimited.err, notice);
+  // JSON: the record's number comes first; the rest is the listing's object.
+  RunResult json = RunUserlist(bbs, {"--scan", "/j"});
+  TestBbs sample;
+  RunResult objects = RunUserlist(sample, {"/j"});
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < json.out.size();) {
+    std::size_t end = json.out.find('\n', at);
+    lines.push_back(json.out.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 22u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string prefix = "{\"record\":" + std::to_string(i + 1) + ",\"name\":";
+    EXPECT_EQ(lines[i].rfind(prefix, 0), 0u) << lines[i];
+    EXPECT_NE(objects.out.find("{\"name\":" + lines[i].substr(prefix.size())), std::string::npos)
+        << "the listing's object of the same user";
+  }
+}
+
+RunResult FromStandardInput(const TestBbs& bbs, std::vector<std::string> args, bool pipe) {
+  RunOptions options;
+  args.insert(args.begin(), {"--file", "-"});
+  options.args = args;
+  options.cwd = bbs.dir.path;
+  if (pipe) {
+    std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());
+    options.input.assign(bytes.begin(), bytes.end());
+  } else {
+    options.stdinPath = bbs.UserPath();
+  }
+  return RunProgram(kUserlist, options);
+}
+
+// The user file through a pipe, or as the file standard input is, gives
+// what its path gives, in every format and for the check.
+TEST(UserlistFile, StandardInputIsTheUserFileAsItsPathIs) {
+  TestBbs bbs;
+  SetInt32(bbs.users.records[3], user::right, 500);  // a damaged one, for the check
+  bbs.Write();
+  const std::vector<std::vector<std::string>> formats = {
+      {}, {"/d"}, {"/j"}, {"/l", "//"}, {"--check"}, {"--check", "/j"}, {"--scan", "/d"}};
+  for (const auto& args : formats) {
+    std::vector<std::string> byPath = {"--file", bbs.UserPath()};
+    byPath.insert(byPath.end(), args.begin(), args.end());
+    RunOptions options;
+    options.args = byPath;
+    RunResult path = RunProgram(kUserlist, options);
+    std::string shown = args.empty() ? "(none)" : args[0];
+    for (bool pipe : {true, false}) {
+      RunResult input = FromStandardInput(bbs, args, pipe);
+      std::string expected = path.out;
+      // The check names the file it read.
+      if (!args.empty() && args[0] == "--check") {
+        std::string named = bbs.UserPath() + " (" + bbs.UserPath() + ")";
+        std::size_t at = expected.find(named);
+        if (at != std::string::npos) expected.replace(at, named.size(), "- (standard input)");
+        at = expected.find("\"file\":\"" + bbs.UserPath() + "\",\"hostPath\":\"" + bbs.UserPath() +
+                           "\"");
+        if (at != std::string::npos) {
+          expected.replace(at, 2 * bbs.UserPath().size() + 23, "\"file\":\"-\",\"hostPath\":\"\"");
+        }
+      }
+      EXPECT_EQ(input.exitCode, path.exitCode) << shown << pipe;
+      EXPECT_TRUE(input.out == expected) << shown << " " << pipe << "\n"
+                                         << input.out.substr(0, 300);
+    }
+  }
+}
+
+// A terminal is no user file: refused, with what to do.
+TEST(UserlistFile, StandardInputThatIsATerminalIsRefused) {
+  int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  RunOptions options;
+  options.args = {"--file", "-"};
+  options.stdinPath = ptsname(terminal);
+  RunResult run = RunProgram(kUserlist, options);
+  close(terminal);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "Could not open the user file -.\r\nI/O Error Code = 5\r\n"
+            "userlist: cannot open the user file - (standard input): standard input is a "
+            "terminal; pipe the user file in (zcat USER.QRD.gz | userlist --file -) or give its "
+            "path\r\n");
+}
+
+}  // namespace
