@@ -1,4 +1,4 @@
-// Micro-benchmarks of the two line formats and of pickcol's line cut.
+// Micro-benchmarks of the line formats and of pickcol's line cut.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -6,6 +6,7 @@
 #include "fixture/bbsfiles.h"
 #include "picker/columnnames.h"
 #include "picker/cut.h"
+#include "render/csvline.h"
 #include "render/delimitedline.h"
 #include "render/fixedline.h"
 #include "render/jsonline.h"
@@ -42,6 +43,19 @@ void BM_FormatJsonLine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FormatJsonLine);
+
+void BM_FormatCsvLine(benchmark::State& state) {
+  std::vector<UserRecord> users = Users();
+  std::size_t i = 0;
+  TextLine line;
+  const CsvText text = CsvFileText();
+  const CsvStyle style{&text, true};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FormatCsvLine(users[i++ & 1023], style, line));
+    benchmark::DoNotOptimize(line.bytes);
+  }
+}
+BENCHMARK(BM_FormatCsvLine);
 
 void BM_CutLine(benchmark::State& state) {
   std::vector<UserRecord> users = Users();

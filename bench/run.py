@@ -106,6 +106,7 @@ def main():
         formats = [([], "fixed"), (["/d"], "delimited")]
         if shape == "balanced":
             formats.append((["/j"], "json"))
+            formats.append((["--csv"], "csv"))
         for options, name in formats:
             listing = os.path.join(work, f"{shape}-{n}-{name}.txt")
             run([userlist] + options, cwd=home, stdout_path=listing)

@@ -1,13 +1,17 @@
-// Any 256 bytes through the three line writers: the fixed line is as long as
-// the column rules make it, the delimited line, read back as RFC 4180, has 38
-// fields whose texts are the stored texts, and the JSON line is one valid
-// UTF-8 JSON object with the 38 column names as keys.
+// Any 256 bytes through the line writers: the fixed line is as long as the
+// column rules make it, the delimited line, read back as RFC 4180, has 38
+// fields whose texts are the stored texts, the JSON line is one valid UTF-8
+// JSON object with the 38 column names as keys, and the CSV row holds the
+// JSON object's values (NUL as U+2400, formula-like texts after a "'"), and
+// as a UTF-8 terminal shows it no control byte but its CR LF.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "render/csvline.h"
 #include "render/delimitedline.h"
 #include "render/fixedline.h"
 #include "render/jsonline.h"
@@ -76,6 +80,50 @@ std::size_t FixedLength(const UserRecord& r) {
   return length;
 }
 
+// The CSV field of a JSON value, as the JSON export's reader sees it.
+std::string CsvOfJson(const JsonValue& value, bool text) {
+  switch (value.kind) {
+    case JsonValue::Kind::kNull:
+      return "";
+    case JsonValue::Kind::kTrue:
+      return "true";
+    case JsonValue::Kind::kFalse:
+      return "false";
+    default:
+      break;
+  }
+  std::string cell;
+  constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+  if (text && !value.text.empty() && kFormulaStarts.find(value.text[0]) != kFormulaStarts.npos) {
+    cell = "'";
+  }
+  for (char c : value.text) cell += c == '\0' ? std::string("\xE2\x90\x80") : std::string(1, c);
+  return cell;
+}
+
+void CheckCsv(const UserRecord& record, const JsonObject& object) {
+  static const CsvText fileText = CsvFileText();
+  static const CsvText terminalText = CsvTextOf(MapOfForm(TextForm::kUtf8));
+  TextLine row;
+  FormatCsvLine(record, CsvStyle{&fileText, true}, row);
+  Check(row.length < kLineCapacity && row.bytes[row.length - 2] == '\r' &&
+        row.bytes[row.length - 1] == '\n');
+  auto fields = ParseCsvLine(std::string(row.bytes, row.length - 2));
+  Check(fields.has_value() && fields->size() == kColumnCount);
+  for (int i = 0; i < kColumnCount; ++i) {
+    const auto& field = (*fields)[static_cast<std::size_t>(i)];
+    const JsonValue& value = object[static_cast<std::size_t>(i)].second;
+    bool text = kColumns[i].kind == ColumnKind::kText;
+    Check(field.text == CsvOfJson(value, text));
+    Check(field.quoted == (value.kind == JsonValue::Kind::kString));
+  }
+  FormatCsvLine(record, CsvStyle{&terminalText, false}, row);
+  for (std::size_t i = 0; i + 2 < row.length; ++i) {
+    auto b = static_cast<unsigned char>(row.bytes[i]);
+    Check(b >= 0x20 && b != 0x7F);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -111,5 +159,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < kColumnCount; ++i) {
     Check((*object)[static_cast<std::size_t>(i)].first == kColumns[i].name);
   }
+  CheckCsv(record, *object);
   return 0;
 }

@@ -57,11 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(TakeStandardStreams() == 0);
 
-  const char* options[] = {"/l", "/d", "//", "/x", "/j"};
+  // Up to four options: a bit of the first byte says whether, two bits of the
+  // second and one more of the first which.
+  const char* options[] = {"/l", "/d", "//", "/x", "/j", "--csv", "--scan", "--encoding=utf-8"};
   const char* argv[5] = {"userlist"};
   int argc = 1;
   for (int i = 0; i < 4; ++i) {
-    if (data[0] & (1 << i)) argv[argc++] = options[(data[1] >> (2 * i)) % 5];
+    int which = ((data[1] >> (2 * i)) & 3) + 4 * ((data[0] >> (4 + i)) & 1);
+    if (data[0] & (1 << i)) argv[argc++] = options[which];
   }
   std::string listing;
   Output output = MemoryOutput(&listing);

@@ -4,12 +4,12 @@
 // DOS view of sizes and positions.
 #include "host/files.h"
 
+#include <cstring>
+
 #include "host/dospath.h"
 #include "host/fault.h"
 #include "host/primitives.h"
 #include "host/stdstreams.h"
-
-#include <cstring>
 
 namespace {
 
@@ -164,7 +164,7 @@ HostError OpenHostFileForReading(HostFile& file, std::string_view hostPath) {
 
 HostError OpenStandardInputForReading(HostFile& file) {
   CloseFile(file);
-  file.path = "-";
+  file.path.assign(1, '-');  // not = "-", of which GCC 12 at -O3 falsely warns
   file.hostPath.clear();
   file.standardInput = true;
   file.readOnly = true;

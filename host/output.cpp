@@ -28,6 +28,42 @@ HostError ToMemory(void* context, const char* bytes, std::size_t count) {
   return HostError{};
 }
 
+void Append(Output& output, const char* bytes, std::size_t count) {
+  while (count > 0 && output.failure == kDosOk) {
+    if (output.length == kOutputBlock) WriteOut(output);
+    std::size_t room = kOutputBlock - output.length;
+    std::size_t piece = count < room ? count : room;
+    std::memcpy(output.buffer.get() + output.length, bytes, piece);
+    output.length += piece;
+    bytes += piece;
+    count -= piece;
+  }
+}
+
+// Puts the bytes as the output's map shows them. Each CR LF pair is a line's
+// end, whatever piece it is in; a CR or LF alone is a stored byte.
+void AppendShown(Output& output, const char* bytes, std::size_t count) {
+  const TextMap& map = *output.shown;
+  char shown[256];
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (length > sizeof shown - 4) {
+      Append(output, shown, length);
+      length = 0;
+    }
+    if (bytes[i] == '\r' && i + 1 < count && bytes[i + 1] == '\n') {
+      shown[length++] = '\r';
+      shown[length++] = '\n';
+      ++i;
+      continue;
+    }
+    const Shown& each = map.byByte[static_cast<unsigned char>(bytes[i])];
+    std::memcpy(shown + length, each.bytes, sizeof each.bytes);
+    length += each.length;
+  }
+  Append(output, shown, length);
+}
+
 }  // namespace
 
 Output StandardOutput() {
@@ -44,15 +80,19 @@ Output MemoryOutput(std::string* into) {
   return output;
 }
 
+void ShowAs(Output& output, TextForm form) {
+  if (form == TextForm::kExact) {
+    output.shown.reset();
+    return;
+  }
+  output.shown = std::make_unique<TextMap>(MapOfForm(form));
+}
+
 std::uint16_t OutputBytes(Output& output, const char* bytes, std::size_t count) {
-  while (count > 0 && output.failure == kDosOk) {
-    if (output.length == kOutputBlock) WriteOut(output);
-    std::size_t room = kOutputBlock - output.length;
-    std::size_t piece = count < room ? count : room;
-    std::memcpy(output.buffer.get() + output.length, bytes, piece);
-    output.length += piece;
-    bytes += piece;
-    count -= piece;
+  if (output.shown) {
+    AppendShown(output, bytes, count);
+  } else {
+    Append(output, bytes, count);
   }
   if (output.lineByLine) WriteOut(output);
   return output.failure;
@@ -73,6 +113,11 @@ char* OutputReserve(Output& output, std::size_t count) {
 std::uint16_t OutputCommit(Output& output, std::size_t used) {
   // After a failure the buffer is still valid scratch space; commits are dropped.
   if (output.failure != kDosOk) return output.failure;
+  if (output.shown) {
+    // The reserved bytes are taken out and put again as shown.
+    std::string piece(output.buffer.get() + output.length, used);
+    return OutputBytes(output, piece.data(), piece.size());
+  }
   output.length += used;
   if (output.lineByLine) WriteOut(output);
   return output.failure;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "host/doserror.h"
+#include "host/terminal.h"
 
 // Size of an output's buffer. Large enough that a listing costs one write
 // call per couple of hundred lines, and that a pipe is filled in one go.
@@ -28,6 +29,9 @@ struct Output {
   bool readerGone = false;
   std::size_t length = 0;
   std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kOutputBlock);
+  // Code page 437 text shown in another form (at a terminal): each byte put
+  // is put as this map has it, but for CR LF, which still end the lines.
+  std::unique_ptr<TextMap> shown;
 };
 
 // The program's standard output, line by line when it is a terminal.
@@ -35,6 +39,10 @@ struct Output {
 
 // An output into memory, for tests and the fuzz targets.
 [[nodiscard]] Output MemoryOutput(std::string* into);
+
+// From now on the code page 437 text put is shown in that form; the exact
+// form puts the bytes as they are.
+void ShowAs(Output& output, TextForm form);
 
 // Appends bytes; each call is taken as the end of a line. After the first
 // failed write, output is dropped. Returns the failure so far, 0 while every

@@ -11,6 +11,7 @@
 
 #include "host/doserror.h"
 #include "host/files.h"
+#include "host/terminal.h"
 
 namespace primitive {
 
@@ -57,11 +58,17 @@ HostError DuplicateStandardInput(std::intptr_t* handle);
 
 // The standard streams: 0, 1 and 2.
 // Takes each descriptor the program was started without (as TakeStandardStreams
-// says); *missing[i] tells which; *outputIsTerminal whether standard output is
-// a terminal. The DOS result is of the placeholders.
-HostError TakeStreams(bool (&missing)[3], bool* outputIsTerminal);
+// says); missing[i] tells which, terminal[i] which are terminals. The DOS
+// result is of the placeholders.
+HostError TakeStreams(bool (&missing)[3], bool (&terminal)[3]);
 HostError WriteStream(int stream, const char* bytes, std::size_t count, std::size_t* done);
 // A read of standard input; *done 0 at its end.
 HostError ReadStream(char* buffer, std::size_t capacity, std::size_t* done);
+
+// Whether the character set of the user's locale is UTF-8.
+bool LocaleIsUtf8();
+// Each of count characters in the locale's character set, into out; a
+// character the locale lacks gets length 0.
+void EncodeInLocale(const char16_t* codes, Shown* out, std::size_t count);
 
 }  // namespace primitive

@@ -8,14 +8,15 @@
 #include "host/doserror.h"
 #include "host/fault.h"
 #include "host/primitives.h"
+#include "host/terminal.h"
 
 namespace {
 
 // The host layer's own state: which standard descriptors the program was
-// started without (they hold placeholders and answer as closed), and whether
-// standard output is a terminal.
+// started without (they hold placeholders and answer as closed), and which
+// are terminals.
 bool StreamMissing[3] = {false, false, false};
-bool OutputIsTerminal = false;
+bool StreamIsTerminal[3] = {false, false, false};
 
 HostError WriteStream(int stream, const char* bytes, std::size_t count) {
   if (count > 0 && StreamMissing[stream]) return HostError{kDosInvalidHandle, HostReason::kNotOpen};
@@ -38,11 +39,15 @@ HostError WriteStream(int stream, const char* bytes, std::size_t count) {
 }  // namespace
 
 std::uint16_t TakeStandardStreams() {
-  return primitive::TakeStreams(StreamMissing, &OutputIsTerminal).dos;
+  return primitive::TakeStreams(StreamMissing, StreamIsTerminal).dos;
 }
 
 bool StandardOutputIsTerminal() {
-  return OutputIsTerminal;
+  return StreamIsTerminal[1];
+}
+
+bool StandardStreamIsTerminal(int stream) {
+  return StreamIsTerminal[stream];
 }
 
 HostError WriteStandardOutput(const char* bytes, std::size_t count) {
@@ -54,7 +59,9 @@ HostError WriteStandardError(const char* bytes, std::size_t count) {
 }
 
 void ErrorLine(std::string_view text) {
-  std::string line(text);
+  // A message may name a path or an argument with control bytes in it; at a
+  // terminal they must not act.
+  std::string line = CleanedFor(text, StandardErrorForm());
   line += "\r\n";
   // Nothing is left to tell of a failed standard error.
   static_cast<void>(WriteStream(2, line.data(), line.size()));

@@ -18,6 +18,8 @@
 
 // Whether standard output is a terminal, as TakeStandardStreams found it.
 [[nodiscard]] bool StandardOutputIsTerminal();
+// Whether stream 0, 1 or 2 is a terminal.
+[[nodiscard]] bool StandardStreamIsTerminal(int stream);
 
 // Writes all of count bytes to standard output or error; a write that makes
 // no progress is a short write, as DOS reports a full disk. Returns the DOS
@@ -26,7 +28,8 @@
 [[nodiscard]] HostError WriteStandardError(const char* bytes, std::size_t count);
 
 // A line of a message on standard error, with CR LF as every line of both
-// programs ends. A standard error that cannot be written has nowhere to
+// programs ends; at a terminal its control bytes are shown as harmless
+// glyphs (see CleanedFor). A standard error that cannot be written has nowhere to
 // report to, so no result is returned.
 void ErrorLine(std::string_view text);
 

@@ -14,17 +14,23 @@
 namespace {
 
 constexpr std::string_view kUsage[] = {
-    "Usage: userlist [/l] [/d] [//] [/j] [--scan] [--file PATH]",
+    "Usage: userlist [/l] [/d] [//] [/j] [--csv [--bom] [--no-formula-guard]] [--scan]",
+    "                [--encoding=NAME] [--file PATH]",
     "       userlist --check [/j] [--file PATH]",
     "Lists the user file of a multi-node BBS, one line per user in the order of its tree.",
     "",
     "  /l, /L, --legend      the column legend first, once for each /l",
-    "  /d, /D, --delimited   comma-separated lines instead of fixed columns",
+    "  /d, /D, --delimited   comma-separated lines in the DOS form instead of fixed columns",
     "  //, --slash-dates     dates as 07/04/95 instead of 07-04-95",
     "  /j, /J, --json        JSON Lines in UTF-8, one object per user, instead (no legend)",
+    "  --csv                 CSV for spreadsheets and databases instead: a header row, UTF-8,",
+    "                        the values of /j; texts that begin with = + - @ get a ' first",
+    "  --bom                 the CSV begins with a byte-order mark (for spreadsheets)",
+    "  --no-formula-guard    the CSV's texts exactly as stored, no ' (for databases)",
     "  --scan                every record in file order, whatever the links say",
     "  --check               a report of the user file: header, tree, bad links, odd fields;",
     "                        exit code 0 sound, 10 records no link reaches, 11 damaged",
+    "  --encoding=NAME       auto (the default), cp437 or utf-8: how the text is written",
     "  --file PATH           the user file PATH alone, read-only, without CONFIG.QRD",
     "                        (--file - reads it from standard input)",
     "  --help, -h, /?        this text",
@@ -35,7 +41,11 @@ constexpr std::string_view kUsage[] = {
     "  KORVA                 the BBS's home folder",
     "  DOSDRIVE_C            the host folder of DOS drive C: (any letter, as a capital)",
     "",
-    "Output is code page 437 with CR LF:  userlist /l | iconv -f CP437 -t UTF-8 | less -S",
+    "Into a file or a pipe the text is code page 437 with CR LF, byte for byte. At a",
+    "terminal it is decoded for the locale, and control bytes show as their PC glyphs",
+    "(as ? outside UTF-8), so that no stored byte acts on the terminal.",
+    "  The DOS bytes at a terminal:  userlist --encoding=cp437",
+    "  Decoded into a pager:         userlist --encoding=utf-8 /l | less -S",
     "Messages go to standard error. The manual: man userlist",
 };
 
@@ -64,7 +74,8 @@ int Finish(RunOutcome outcome, Output& output) {
   }
   // Of lines that reached their reader.
   if (flushed == kDosOk) {
-    for (const std::string& notice : {ScanNoticeText(outcome), WidthNoticeText(outcome.widths)}) {
+    for (const std::string& notice :
+         {ScanNoticeText(outcome), WidthNoticeText(outcome.widths), GuardNoticeText(outcome)}) {
       if (!notice.empty()) ErrorLine(notice);
     }
   }
@@ -83,6 +94,7 @@ int main(int argc, char** argv) {
   }
   ListOptions options = ParseArguments(argc, argv);
   for (const std::string& argument : options.ignored) ErrorLine(IgnoredArgumentWarning(argument));
+  for (const std::string& warning : OptionWarnings(options)) ErrorLine(warning);
   Output output = StandardOutput();
   // The usage or the version open no file.
   if (options.help || options.version) {

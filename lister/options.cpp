@@ -17,6 +17,27 @@ bool IsAny(const char* argument, std::initializer_list<const char*> options) {
 }
 
 constexpr const char kFileOption[] = "--file";
+constexpr const char kEncodingOption[] = "--encoding";
+
+// "--encoding NAME" or "--encoding=NAME"; a name that is none is kept for
+// its warning, and the rule stays.
+void TakeEncoding(ListOptions& options, int argc, const char* const* argv, int& i) {
+  const char* argument = argv[i];
+  std::string given = argument;
+  const char* name = nullptr;
+  if (argument[sizeof kEncodingOption - 1] == '=') {
+    name = argument + sizeof kEncodingOption;
+  } else if (i + 1 < argc) {
+    name = argv[++i];
+    given += std::string(" ") + name;
+  }
+  std::optional<Encoding> encoding = name ? EncodingNamed(name) : std::nullopt;
+  if (encoding) {
+    options.encoding = *encoding;
+  } else {
+    options.badEncodings.push_back(given);
+  }
+}
 
 // Takes one argument (and the path after --file); false when it is no option.
 bool Take(ListOptions& options, int argc, const char* const* argv, int& i) {
@@ -37,6 +58,15 @@ bool Take(ListOptions& options, int argc, const char* const* argv, int& i) {
     options.check = true;
   } else if (Is(argument, "--scan")) {
     options.scan = true;
+  } else if (Is(argument, "--csv")) {
+    options.csv = true;
+  } else if (Is(argument, "--bom")) {
+    options.bom = true;
+  } else if (Is(argument, "--no-formula-guard")) {
+    options.guardFormulas = false;
+  } else if (Is(argument, kEncodingOption) ||
+             std::strncmp(argument, "--encoding=", sizeof kEncodingOption) == 0) {
+    TakeEncoding(options, argc, argv, i);
   } else if (Is(argument, kFileOption)) {
     if (i + 1 < argc) {
       options.file = argv[++i];
@@ -66,10 +96,32 @@ ListOptions ParseArguments(int argc, const char* const* argv) {
   return options;
 }
 
+ListFormat FormatOf(const ListOptions& options) {
+  if (options.check) return options.json ? ListFormat::kCheckJson : ListFormat::kCheckText;
+  if (options.csv) return ListFormat::kCsv;
+  if (options.json) return ListFormat::kJson;
+  return options.delimited ? ListFormat::kDelimited : ListFormat::kFixed;
+}
+
 const std::vector<std::string>& OptionSpellings() {
   static const std::vector<std::string> kSpellings = {
-      "/l",     "/d",     "//",     "/j",        "--legend", "--delimited", "--slash-dates",
-      "--json", "--file", "--help", "--version", "--check", "--scan",
+      "/l",
+      "/d",
+      "//",
+      "/j",
+      "--legend",
+      "--delimited",
+      "--slash-dates",
+      "--json",
+      "--file",
+      "--help",
+      "--version",
+      "--check",
+      "--scan",
+      "--csv",
+      "--bom",
+      "--no-formula-guard",
+      "--encoding",
   };
   return kSpellings;
 }

@@ -6,6 +6,7 @@
 #include "host/environment.h"
 #include "host/files.h"
 #include "host/stdstreams.h"
+#include "host/terminal.h"
 #include "lister/options.h"
 #include "userfile/nearest.h"
 #include "userfile/schema.h"
@@ -179,7 +180,7 @@ const char* SideOf(LinkSide side) {
 // root.
 std::string Link(const LinkFacts& link) {
   if (link.from == 0) return "the tree's root is record " + std::to_string(link.to);
-  return "record " + std::to_string(link.from) + " (" + link.fromName + ") links " +
+  return "record " + std::to_string(link.from) + " (" + ShownOnError(link.fromName) + ") links " +
          SideOf(link.side) + " to record " + std::to_string(link.to);
 }
 
@@ -267,7 +268,7 @@ std::string NodeFileMissing(const IoError& io) {
 
 std::string DamagedTree(const IoError& io) {
   return "userlist: " + Named(io, io.file) + " is damaged: " + Link(io.link) + " (" +
-         io.link.toName + ") at byte " + Number(io.position) +
+         ShownOnError(io.link.toName) + ") at byte " + Number(io.position) +
          ", which the walk has listed or is listing already (the BBS's User/Balance rebuilds "
          "the tree)" +
          kCheckHint;
@@ -417,7 +418,8 @@ std::string WidthNoticeText(const WidthNotice& widths) {
   std::string count = widths.lines == 1 ? "1 line is" : Number(widths.lines) + " lines are";
   std::string line = "userlist: " + count + " not " + Number(kFixedLineWidth) +
                      " characters wide, the first that of record " +
-                     std::to_string(widths.firstRecord) + " (" + widths.firstName + ")";
+                     std::to_string(widths.firstRecord) + " (" + ShownOnError(widths.firstName) +
+                     ")";
   if (!widths.columns.empty()) {
     bool one = widths.columns.size() == 1;
     line += ", where " + AllOf(widths.columns) +
@@ -426,6 +428,37 @@ std::string WidthNoticeText(const WidthNotice& widths) {
   return line +
          "; the columns after it stand elsewhere, and a cut by position (pickcol) takes "
          "wrong values from them. /d or /j keep every value apart.";
+}
+
+std::vector<std::string> OptionWarnings(const ListOptions& options) {
+  std::vector<std::string> warnings;
+  for (const std::string& given : options.badEncodings) {
+    warnings.push_back("userlist: ignoring " + given + ": the encodings are " + kEncodingNames +
+                       "; the text is shown by the rule (see userlist --help)");
+  }
+  ListFormat format = FormatOf(options);
+  if (options.csv && options.check) {
+    warnings.push_back("userlist: ignoring --csv: --check reports as text, or with /j as JSON");
+  } else if (options.csv && options.json) {
+    warnings.push_back("userlist: ignoring /j: --csv and /j are two formats; this listing is CSV");
+  }
+  if (format != ListFormat::kCsv) {
+    if (options.bom) warnings.push_back("userlist: ignoring --bom: it marks a CSV export (--csv)");
+    if (!options.guardFormulas) {
+      warnings.push_back("userlist: ignoring --no-formula-guard: it applies to --csv only");
+    }
+  }
+  return warnings;
+}
+
+std::string GuardNoticeText(const RunOutcome& outcome) {
+  if (outcome.guarded == 0) return "";
+  std::string count =
+      outcome.guarded == 1 ? "1 text begins" : Number(outcome.guarded) + " texts begin";
+  return "userlist: " + count +
+         " with =, +, -, @, a tab or a CR and got a ' before it, so that a spreadsheet does "
+         "not run it as a formula; --no-formula-guard writes every text as stored (for a "
+         "database)";
 }
 
 std::string ScanNoticeText(const RunOutcome& outcome) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "lister/run.h"
 #include "recfile/ioerror.h"
@@ -21,6 +22,14 @@ inline constexpr int kExitDamaged = 11;    // bad links or loops
 
 // The exit code of a run: its failure's, or a check's verdict.
 [[nodiscard]] int ExitCodeOfRun(const RunOutcome& outcome);
+
+// The warnings about options that do nothing together or have no known
+// value, as given.
+[[nodiscard]] std::vector<std::string> OptionWarnings(const ListOptions& options);
+
+// The notice after a CSV export whose formula guard put a "'" before texts;
+// empty when it put none.
+[[nodiscard]] std::string GuardNoticeText(const RunOutcome& outcome);
 
 // The notice after a scan that left out records of all zeros; empty when
 // there were none.

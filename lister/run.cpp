@@ -9,6 +9,7 @@
 #include "lister/report.h"
 #include "lister/walk.h"
 #include "render/checkreport.h"
+#include "render/csvline.h"
 #include "render/delimitedline.h"
 #include "render/fixedline.h"
 #include "render/jsonline.h"
@@ -33,7 +34,9 @@ void TellOfLongWait(void*, const IoError& holdUp) {
 struct LineWriter {
   Output& output;
   const ListOptions& options;
-  WidthNotice& widths;
+  ListFormat format;
+  RunOutcome& outcome;
+  CsvText csvText;
   TextLine line;
 };
 
@@ -51,14 +54,25 @@ void CountWidth(WidthNotice& widths, std::int32_t number, const UserRecord& reco
 
 std::uint16_t PutLine(void* context, std::int32_t number, const UserRecord& record) {
   LineWriter& writer = *static_cast<LineWriter*>(context);
-  if (writer.options.json) {
-    // A scan's objects say which record each is; a listing's follow the tree.
-    FormatJsonLine(record, writer.line, writer.options.scan ? number : 0);
-  } else if (writer.options.delimited) {
-    FormatDelimitedLine(record, writer.options.dateSeparator, writer.line);
-  } else {
-    FormatFixedLine(record, writer.options.dateSeparator, writer.line);
-    CountWidth(writer.widths, number, record, writer.line.length);
+  // A scan's objects and rows say which record each is; a listing's follow
+  // the tree.
+  std::int32_t numbered = writer.options.scan ? number : 0;
+  switch (writer.format) {
+    case ListFormat::kCsv: {
+      CsvStyle style{&writer.csvText, writer.options.guardFormulas};
+      writer.outcome.guarded += FormatCsvLine(record, style, writer.line, numbered);
+      break;
+    }
+    case ListFormat::kJson:
+      FormatJsonLine(record, writer.line, numbered);
+      break;
+    case ListFormat::kDelimited:
+      FormatDelimitedLine(record, writer.options.dateSeparator, writer.line);
+      break;
+    default:
+      FormatFixedLine(record, writer.options.dateSeparator, writer.line);
+      CountWidth(writer.outcome.widths, number, record, writer.line.length);
+      break;
   }
   return OutputBytes(writer.output, writer.line.bytes, writer.line.length);
 }
@@ -82,6 +96,19 @@ IoError WriteLegends(Output& output, int count) {
   return failed == kDosOk ? IoError{} : OutputFailure(failed);
 }
 
+// The CSV's header row, after the byte-order mark when asked for.
+IoError WriteCsvHeader(Output& output, const ListOptions& options) {
+  std::string header = (options.bom ? "\xEF\xBB\xBF" : "") + CsvHeader(options.scan);
+  std::uint16_t failed = OutputBytes(output, header.data(), header.size());
+  return failed == kDosOk ? IoError{} : OutputFailure(failed);
+}
+
+// The texts of the CSV as its output shows them: a file's exact UTF-8, or
+// a terminal's form.
+CsvText CsvTextFor(TextForm form) {
+  return form == TextForm::kExact ? CsvFileText() : CsvTextOf(MapOfForm(form));
+}
+
 // The report of a check, into the output.
 void CheckOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& waiting,
                     Output& output, RunOutcome& outcome) {
@@ -102,10 +129,17 @@ void CheckOpenFiles(UserFiles& files, const ListOptions& options, const Waiting&
 void ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& waiting,
                    Output& output, RunOutcome& outcome) {
   if (options.check) return CheckOpenFiles(files, options, waiting, output, outcome);
-  // JSON Lines are objects and nothing else: no legend above them.
-  outcome.failure = WriteLegends(output, options.json ? 0 : options.legends);
+  ListFormat format = FormatOf(options);
+  // JSON Lines are objects and nothing else, CSV rows under their header: no
+  // legend above them.
+  if (format == ListFormat::kCsv) {
+    outcome.failure = WriteCsvHeader(output, options);
+  } else {
+    outcome.failure = WriteLegends(output, format == ListFormat::kJson ? 0 : options.legends);
+  }
   if (!outcome.failure.ok()) return;
-  LineWriter writer{output, options, outcome.widths, {}};
+  LineWriter writer{output, options, format, outcome, {}, {}};
+  if (format == ListFormat::kCsv) writer.csvText = CsvTextFor(StandardOutputForm(options.encoding));
   RecordSink sink{PutLine, &writer};
   if (options.scan) {
     outcome.failure = ScanUserFile(files, waiting, sink, &outcome.unused);
@@ -163,6 +197,12 @@ RunOutcome ListConfiguredBbs(const ListOptions& options, const WaitClock& clock,
 
 RunOutcome RunListing(const ListOptions& options, const WaitClock& clock, Output& output) {
   const WaitHooks hooks = {WriteOutBeforeWait, TellOfLongWait, &output};
+  // JSON and CSV are UTF-8 of their own; the other formats are code page 437
+  // text, shown as the encoding has it.
+  ListFormat format = FormatOf(options);
+  bool ownText =
+      format == ListFormat::kJson || format == ListFormat::kCsv || format == ListFormat::kCheckJson;
+  ShowAs(output, ownText ? TextForm::kExact : StandardOutputForm(options.encoding));
   if (options.fileMissing) {
     RunOutcome outcome;
     outcome.failure.fault = Fault::kNoFileGiven;

@@ -26,8 +26,9 @@ struct [[nodiscard]] RunOutcome {
   WidthNotice widths;
   bool checked = false;  // a check ran to its end, with this verdict
   Verdict verdict = Verdict::kSound;
-  bool scanned = false;     // a scan ran, and left out these records of all zeros
+  bool scanned = false;  // a scan ran, and left out these records of all zeros
   std::uint32_t unused = 0;
+  std::uint64_t guarded = 0;  // CSV texts that got a "'" against formulas
   // Of the configuration, once read: the clock of the wait after an
   // "I/O Error Code" line.
   std::uint8_t timerMethod = kTimerDosClock;
@@ -37,5 +38,7 @@ struct [[nodiscard]] RunOutcome {
 // or with "--file" the user file given, into output. Every file it opens is
 // closed again when the run ends; output is written out before every wait
 // for another node, and what it holds at the end is the caller's to flush.
+// The text is shown as the encoding chosen has it (at a terminal decoded,
+// into a file or pipe exact).
 [[nodiscard]] RunOutcome RunListing(const ListOptions& options, const WaitClock& clock,
                                     Output& output);

@@ -18,8 +18,8 @@ struct RecordSink {
 // Puts every record of the file in file order, record 1 to the last whole
 // record, whatever the links say, but for those of all zeros (never used),
 // which are counted in *unused.
-[[nodiscard]] IoError ScanUserFile(UserFiles& files, const Waiting& waiting,
-                                   const RecordSink& sink, std::uint32_t* unused);
+[[nodiscard]] IoError ScanUserFile(UserFiles& files, const Waiting& waiting, const RecordSink& sink,
+                                   std::uint32_t* unused);
 
 // Walks the tree whose root is record root (not 0). Each record is put at
 // most once: a link to a record already reached ends the walk, after the

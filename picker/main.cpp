@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "host/doserror.h"
 #include "host/output.h"
 #include "host/stdstreams.h"
+#include "host/terminal.h"
 #include "picker/columnnames.h"
 #include "picker/cut.h"
 #include "picker/linereader.h"
@@ -41,15 +43,20 @@ void WriteUsage(Output& output) {
 void WriteHelp(Output& output) {
   WriteText(output,
             {
-                "Usage: pickcol COLUMN...",
+                "Usage: pickcol [--encoding=NAME] COLUMN...",
                 "       pickcol /list",
                 "Cuts the named columns out of userlist's fixed-column lines on standard input,",
                 "in the order named, each followed by one space.",
                 "",
-                "  COLUMN         a column name, in any case (pickcol /list names them all)",
-                "  /list          the column names",
-                "  --help, -h, /? this text",
-                "  --version      the name and version",
+                "  COLUMN            a column name, in any case (pickcol /list names them all)",
+                "  /list             the column names",
+                "  --encoding=NAME   auto (the default), cp437 or utf-8: how the cuts are written",
+                "  --help, -h, /?    this text",
+                "  --version         the name and version",
+                "",
+                "Into a file or a pipe the cuts are the input's bytes. At a terminal they are",
+                "decoded from code page 437, control bytes shown as their PC glyphs (as ?",
+                "outside UTF-8), so that no byte of the input acts on the terminal.",
                 "",
                 "Example:  userlist | pickcol name alias phoneno",
                 "The manual: man pickcol",
@@ -204,19 +211,55 @@ int CutInput(Output& output, LineReader& reader, const ColumnSpan* spans, std::s
   return ReportIoFailure("read standard input", error, kExitReadFailed);
 }
 
+// "--encoding NAME" or "--encoding=NAME" among the arguments: taken out of
+// them, its choice into *encoding; false, with the bad argument named, for a
+// name that is none.
+bool TakeEncoding(std::vector<const char*>& arguments, Encoding* encoding) {
+  constexpr std::string_view kOption = "--encoding";
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string_view argument = arguments[i];
+    if (argument.rfind(kOption, 0) != 0) continue;
+    std::size_t taken = 1;
+    std::optional<Encoding> named;
+    if (argument.size() > kOption.size() && argument[kOption.size()] == '=') {
+      named = EncodingNamed(argument.substr(kOption.size() + 1));
+    } else if (argument.size() == kOption.size() && i + 1 < arguments.size()) {
+      named = EncodingNamed(arguments[i + 1]);
+      taken = 2;
+    } else if (argument.size() > kOption.size()) {
+      continue;  // another word that begins so: a column name to check
+    }
+    if (!named) {
+      ErrorLine(std::string("PICKCOL Error - Bad Argument: `") + arguments[i] + "'");
+      ErrorLine(std::string("pickcol: the encodings are ") + kEncodingNames);
+      return false;
+    }
+    *encoding = *named;
+    arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                    arguments.begin() + static_cast<std::ptrdiff_t>(i + taken));
+    --i;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (TakeStandardStreams() != kDosOk) return kExitWriteFailed;
+  std::vector<const char*> arguments(argv + 1, argv + argc);
+  Encoding encoding = Encoding::kAuto;
+  if (!TakeEncoding(arguments, &encoding)) return kExitBadArgument;
   Output output = StandardOutput();
-  if (argc == 1) {
+  // The lines cut are code page 437 text, shown as the encoding has it.
+  ShowAs(output, StandardOutputForm(encoding));
+  if (arguments.empty()) {
     WriteUsage(output);
     return Finish(output, kExitDone);
   }
   bool help = false, version = false;
-  for (int i = 1; i < argc; ++i) {
-    help |= IsHelp(argv[i]);
-    version |= std::strcmp(argv[i], "--version") == 0;
+  for (const char* argument : arguments) {
+    help |= IsHelp(argument);
+    version |= std::strcmp(argument, "--version") == 0;
   }
   if (help) {
     WriteHelp(output);
@@ -226,14 +269,14 @@ int main(int argc, char** argv) {
     WriteText(output, {"pickcol " PICKCOL_VERSION});
     return Finish(output, kExitDone);
   }
-  if (argc == 2 && IsListArgument(argv[1])) {
+  if (arguments.size() == 1 && IsListArgument(arguments[0])) {
     WriteColumnList(output);
     return Finish(output, kExitDone);
   }
-  std::size_t count = static_cast<std::size_t>(argc - 1);
+  std::size_t count = arguments.size();
   std::unique_ptr<ColumnSpan[]> spans(new ColumnSpan[count]);
   for (std::size_t i = 0; i < count; ++i) {
-    if (!FindNamedColumn(argv[i + 1], &spans[i])) return ReportBadArgument(argv[i + 1]);
+    if (!FindNamedColumn(arguments[i], &spans[i])) return ReportBadArgument(arguments[i]);
   }
   // The reader's buffers are large; the program keeps one for its whole run.
   static LineReader reader;

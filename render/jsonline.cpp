@@ -2,7 +2,7 @@
 // compile time, so that an object costs about what a fixed-column line does.
 #include "render/jsonline.h"
 
-#include "render/cp437.h"
+#include "host/cp437.h"
 #include "render/pieces.h"
 #include "render/scan.h"
 
@@ -129,47 +129,20 @@ char* PutString(char* at, TextView text) {
   return at;
 }
 
-char* PutTwo(char* at, int value) {
-  return PutBytes(at, kDigitPairs.text + 2 * value, 2);
-}
-
-bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-// A date whose bytes name a day of the calendar; all zeros do not.
-bool IsRealDate(RecordDate date) {
-  constexpr std::uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (date.month < 1 || date.month > 12 || date.day < 1) return false;
-  int days = kDays[date.month - 1] + (date.month == 2 && IsLeapYear(1900 + date.year) ? 1 : 0);
-  return date.day <= days;
-}
-
 char* PutCalendarDate(char* at, RecordDate date) {
-  if (!IsRealDate(date)) return PutNull(at);
+  if (!IsCalendarDate(date)) return PutNull(at);
   *at++ = '"';
-  at = PutTwo(at, 19 + date.year / 100);
-  at = PutTwo(at, date.year % 100);
-  *at++ = '-';
-  at = PutTwo(at, date.month);
-  *at++ = '-';
-  at = PutTwo(at, date.day);
+  at = PutIsoDate(at, date);
   *at++ = '"';
   return at;
 }
 
 char* PutClockTime(char* at, RecordTime time) {
-  if (time.hour > 23 || time.minute > 59) return PutNull(at);
+  if (!IsClockTime(time)) return PutNull(at);
   *at++ = '"';
   at = PutTime(at, time);
   *at++ = '"';
   return at;
-}
-
-// The name of a code without the spaces that pad it to its column.
-std::string_view Trimmed(std::string_view name) {
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  return name;
 }
 
 template <std::size_t I>
@@ -197,7 +170,7 @@ char* PutValue(char* at, const UserRecord& record) {
     const char quoted[3] = {'"', letter, '"'};
     return PutBytes(at, quoted, 3);
   } else {
-    std::string_view name = Trimmed(CodeName(c, ColumnCode(record, c)));
+    std::string_view name = TrimmedName(CodeName(c, ColumnCode(record, c)));
     if (name.empty()) return PutNull(at);
     *at++ = '"';
     at = PutBytes(at, name.data(), name.size());

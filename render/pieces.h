@@ -169,6 +169,32 @@ inline std::int32_t ColumnNumber(const UserRecord& record, const Column& c) {
   return ReadByte(record, ByteField{c.offset});
 }
 
+// Whether a date's bytes name a day of the calendar (1900 + the year byte);
+// all zeros do not.
+inline bool IsCalendarDate(RecordDate date) {
+  constexpr std::uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (date.month < 1 || date.month > 12 || date.day < 1) return false;
+  int year = 1900 + date.year;
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return date.day <= kDays[date.month - 1] + (date.month == 2 && leap ? 1 : 0);
+}
+
+// A calendar date as YYYY-MM-DD. 10 characters.
+inline char* PutIsoDate(char* at, RecordDate date) {
+  int year = 1900 + date.year;
+  at = PutBytes(at, kDigitPairs.text + 2 * (year / 100), 2);
+  at = PutBytes(at, kDigitPairs.text + 2 * (year % 100), 2);
+  *at++ = '-';
+  at = PutBytes(at, kDigitPairs.text + 2 * date.month, 2);
+  *at++ = '-';
+  return PutBytes(at, kDigitPairs.text + 2 * date.day, 2);
+}
+
+// Whether a time's bytes name a time of day.
+inline bool IsClockTime(RecordTime time) {
+  return time.hour <= 23 && time.minute <= 59;
+}
+
 // The letter of a code value, or '\0' when the value has none.
 inline char CodeLetter(const Column& c, std::uint8_t value) {
   return value < c.letters.size() ? c.letters[value] : '\0';
@@ -177,6 +203,12 @@ inline char CodeLetter(const Column& c, std::uint8_t value) {
 // The name of a code value, or an empty view when the value has none.
 inline std::string_view CodeName(const Column& c, std::uint8_t value) {
   return value < c.names.size() ? c.names[value] : std::string_view{};
+}
+
+// The name of a code without the spaces that pad it to its column.
+inline std::string_view TrimmedName(std::string_view name) {
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return name;
 }
 
 // Calls put(index constant) for every column in order, unrolled at compile

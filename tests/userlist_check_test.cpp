@@ -183,7 +183,7 @@ TEST(UserlistCheck, ExamplesAreCappedCountsAreNot) {
   bbs.users.records.assign(150, UserRecord{});
   for (int i = 0; i < 150; ++i) {
     UserRecord& record = bbs.users.records[static_cast<std::size_t>(i)];
-    SetText(record, user::name, "U" + std::to_string(i + 1));
+    SetText(record, user::name, std::string(1, 'U').append(std::to_string(i + 1)));
     SetInt32(record, user::calls, -1);
   }
   bbs.users.root = 1;  // the others unreached

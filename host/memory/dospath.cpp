@@ -18,7 +18,7 @@ HostError ResolveNames(std::string_view root, std::string_view names, std::strin
     *out += separator ? '/' : c;
   }
   if (!out->empty() && out->back() == '/') out->pop_back();
-  if (out->empty()) *out = ".";
+  if (out->empty()) out->assign(1, '.');
   // Folders hold no files of their own here: a path is a file or nothing.
   if (*out == "." || *out == "DATA" || MemoryFile(*out) != nullptr) return HostError{};
   bool inFolder = out->find('/') == std::string::npos || out->rfind("DATA/", 0) == 0;

@@ -16,9 +16,9 @@ std::string& MemoryStandardError() {
 
 namespace primitive {
 
-HostError TakeStreams(bool (&missing)[3], bool* outputIsTerminal) {
+HostError TakeStreams(bool (&missing)[3], bool (&terminal)[3]) {
   for (bool& stream : missing) stream = false;
-  *outputIsTerminal = false;
+  for (bool& stream : terminal) stream = false;
   return HostError{};
 }
 
@@ -39,6 +39,14 @@ HostError DuplicateStandardInput(std::intptr_t*) {
 HostError ReadStream(char*, std::size_t, std::size_t* done) {
   *done = 0;
   return HostError{};
+}
+
+bool LocaleIsUtf8() {
+  return true;
+}
+
+void EncodeInLocale(const char16_t*, Shown* out, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) out[i] = Shown{};
 }
 
 }  // namespace primitive

@@ -56,7 +56,7 @@ const bool kDrivesAreNative = false;
 
 HostError ResolveNames(std::string_view root, std::string_view names, std::string* out) {
   *out = root;
-  if (root.empty() && !names.empty() && IsSeparator(names[0])) *out = "/";
+  if (root.empty() && !names.empty() && IsSeparator(names[0])) out->assign(1, '/');
   std::size_t at = 0;
   while (at < names.size()) {
     while (at < names.size() && IsSeparator(names[at])) ++at;
@@ -76,7 +76,7 @@ HostError ResolveNames(std::string_view root, std::string_view names, std::strin
     if (last) return HostError{kDosFileNotFound, HostReason::kFileMissing};
     return HostError{kDosPathNotFound, HostReason::kFolderMissing};
   }
-  if (out->empty()) *out = ".";
+  if (out->empty()) out->assign(1, '.');
   return HostError{};
 }
 

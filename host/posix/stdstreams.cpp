@@ -33,14 +33,14 @@ bool TakePlaceholder(int fd) {
 
 namespace primitive {
 
-HostError TakeStreams(bool (&missing)[3], bool* outputIsTerminal) {
+HostError TakeStreams(bool (&missing)[3], bool (&terminal)[3]) {
   for (int fd = 0; fd < 3; ++fd) {
     missing[fd] = false;
     if (DescriptorIsOpen(fd)) continue;
     if (!TakePlaceholder(fd)) return HostError{kDosNoHandleLeft, HostReason::kNoHandles};
     missing[fd] = true;
   }
-  *outputIsTerminal = !missing[STDOUT_FILENO] && isatty(STDOUT_FILENO) == 1;
+  for (int fd = 0; fd < 3; ++fd) terminal[fd] = !missing[fd] && isatty(fd) == 1;
   return HostError{};
 }
 

@@ -20,14 +20,14 @@ namespace primitive {
 
 // A program started without a standard handle has none to write to; every
 // write fails as on a closed one, and no file can take its place.
-HostError TakeStreams(bool (&missing)[3], bool* outputIsTerminal) {
+HostError TakeStreams(bool (&missing)[3], bool (&terminal)[3]) {
   const DWORD kWhich[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   for (int i = 0; i < 3; ++i) {
     Streams[i] = GetStdHandle(kWhich[i]);
     missing[i] = Streams[i] == nullptr || Streams[i] == INVALID_HANDLE_VALUE;
   }
   DWORD mode = 0;
-  *outputIsTerminal = !missing[1] && GetConsoleMode(Streams[1], &mode) != 0;
+  for (int i = 0; i < 3; ++i) terminal[i] = !missing[i] && GetConsoleMode(Streams[i], &mode) != 0;
   return HostError{};
 }
 

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -69,11 +70,36 @@ long NowMs() {
   _exit(127);
 }
 
+// A pseudo-terminal in raw mode as a pipe: ends[0] the terminal's side that
+// the test reads, ends[1] the program's.
+void OpenTerminal(int (&ends)[2]) {
+  int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) std::abort();
+  int side = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+  if (side < 0) std::abort();
+  termios mode;
+  if (tcgetattr(side, &mode) != 0) std::abort();
+  cfmakeraw(&mode);
+  if (tcsetattr(side, TCSANOW, &mode) != 0) std::abort();
+  ends[0] = terminal;
+  ends[1] = side;
+}
+
+void OpenOutput(int (&ends)[2], bool terminal) {
+  if (terminal) {
+    OpenTerminal(ends);
+  } else if (pipe(ends) != 0) {
+    std::abort();
+  }
+}
+
 }  // namespace
 
 RunResult RunProgram(const std::string& program, const RunOptions& options) {
   int inPipe[2], outPipe[2], errPipe[2];
-  if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) std::abort();
+  if (pipe(inPipe) != 0) std::abort();
+  OpenOutput(outPipe, options.stdoutTerminal);
+  OpenOutput(errPipe, options.stderrTerminal);
   signal(SIGPIPE, SIG_IGN);
   pid_t pid = fork();
   if (pid == 0) StartChild(program, options, inPipe[0], outPipe[1], errPipe[1]);

@@ -18,6 +18,10 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> setEnv;
   std::vector<std::string> unsetEnv;
   std::string stdoutPath;       // non-empty: standard output goes to this file
+  // Standard output or error is a pseudo-terminal in raw mode (no line-end
+  // translation), so that what reaches it is seen byte for byte.
+  bool stdoutTerminal = false;
+  bool stderrTerminal = false;
   bool closeStdin = false;      // start with descriptor 0 closed
   bool closeStdout = false;     // start with descriptor 1 closed
   bool closeStderr = false;     // start with descriptor 2 closed

@@ -1,4 +1,6 @@
-// Code page 437, the character set of every text the BBS stores, as Unicode.
+// Code page 437, the character set of every text the BBS stores, as Unicode:
+// its printable upper half, and the glyphs that its control bytes show on a
+// PC's screen.
 #pragma once
 
 // Code page 437's upper half, byte 0x80 on, as Unicode.
@@ -15,6 +17,33 @@ inline constexpr char16_t kCp437High[128] = {
     0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+
+// The glyph of each byte below 0x20 on a PC's screen; NUL, which shows as a
+// blank there, has none, and is shown as the symbol for NUL (U+2400).
+inline constexpr char16_t kCp437Controls[32] = {
+    0x2400, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+inline constexpr char16_t kCp437Delete = 0x2302;  // the glyph of 0x7F
+inline constexpr char16_t kNulSymbol = 0x2400;
+
+// Whether a byte is a control: below 0x20, or DEL.
+constexpr bool IsControlByte(unsigned char b) {
+  return b < 0x20 || b == 0x7F;
+}
+
+// The character a byte of code page 437 stands for, a control byte as
+// itself.
+constexpr char16_t Cp437Character(unsigned char b) {
+  return b < 0x80 ? static_cast<char16_t>(b) : kCp437High[b - 0x80];
+}
+
+// The character a byte shows on a PC's screen: a control byte as its glyph.
+constexpr char16_t Cp437Glyph(unsigned char b) {
+  if (b < 0x20) return kCp437Controls[b];
+  return b == 0x7F ? kCp437Delete : Cp437Character(b);
+}
 
 // The UTF-8 of a code point below 0x10000: its bytes into out, their count
 // returned (1 to 3).

@@ -1,0 +1,189 @@
+// userlist --csv as a process, read back as spreadsheets and databases read
+// it: Python's csv module (the values of /j, row for row), pandas (integers
+// and dates) and sqlite3's import; the formula guard and its notice.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fixture/userfields.h"
+#include "tests/support/userlist_run.h"
+
+namespace {
+
+const std::string kRoundTrip = CSV_ROUNDTRIP;
+
+// The sample's users and more: texts that begin as formulas do, texts with
+// quotes, commas, line ends, NUL and every other byte (a network address
+// that begins with '=' among them), and dates of all zeros and of no
+// calendar.
+void MakeAwkward(TestBbs& bbs) {
+  std::vector<UserRecord> records = SampleUsers();
+  const char* const starts[] = {"=HYPERLINK(\"x\")", "+47 22 00 00 00", "-2+3", "@SUM(A1)",
+                                "\tTAB", "\rCR"};
+  for (const char* start : starts) {
+    UserRecord record = records[0];
+    SetText(record, user::name, std::string("Z ") + start);
+    SetText(record, user::phoneno, start);
+    records.push_back(record);
+  }
+  UserRecord odd = records[0];
+  SetText(odd, user::name, "QUOTE \"AND\", COMMA");
+  SetText(odd, user::alias, std::string("NUL\0AND\r\nLINE", 14));
+  std::string every;
+  for (int b = 1; b < 0x100; ++b) every += static_cast<char>(b);
+  SetText(odd, user::location, every.substr(0, 30));
+  SetText(odd, user::systype, every.substr(30, 30));
+  SetText(odd, user::netaddrdata, every.substr(60, 40));
+  SetText(odd, user::subboard, every.substr(100, 20));
+  SetText(odd, user::language, "");
+  SetDate(odd, user::firston, 0, 0, 0);
+  SetDate(odd, user::laston, 95, 2, 30);
+  SetTime(odd, user::lasttime, 24, 0);
+  records.push_back(odd);
+  UserRecord high = records[0];
+  SetText(high, user::name, "HIGH " + every.substr(127, 20));
+  SetText(high, user::location, every.substr(147, 30));
+  SetText(high, user::systype, every.substr(177, 30));
+  SetText(high, user::netaddrdata, every.substr(207, 48));
+  records.push_back(high);
+  bbs.users.root = LinkByName(records);
+  bbs.users.records = records;
+  bbs.Write();
+}
+
+std::string Save(const TempDir& dir, const std::string& name, const std::string& text) {
+  std::string path = dir.path + "/" + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// Runs the round trip's check; skipped where what it reads with is missing.
+RunResult RoundTrip(std::vector<std::string> args) {
+  RunOptions options;
+  options.args = std::move(args);
+  options.args.insert(options.args.begin(), kRoundTrip);
+  return RunProgram(PYTHON3_PATH, options);
+}
+
+constexpr int kSkipped = 77;
+
+struct Exports {
+  TestBbs bbs;
+  TempDir dir;
+  std::string json;
+  Exports(const std::vector<std::string>& jsonArgs) {
+    MakeAwkward(bbs);
+    RunResult run = RunUserlist(bbs, jsonArgs);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    json = Save(dir, "users.jsonl", run.out);
+  }
+};
+
+const std::string kGuardNotice =
+    "userlist: 6 texts begin with =, +, -, @, a tab or a CR and got a ' before it, so that a "
+    "spreadsheet does not run it as a formula; --no-formula-guard writes every text as stored "
+    "(for a database)\r\n";
+
+// Row for row and value for value the users of /j, in tree order or (with
+// --scan) file order with the record first; with the guard on, exactly the
+// texts that begin as formulas differ, by a "'", and the notice counts them.
+TEST(UserlistCsv, PythonReadsTheValuesOfJson) {
+  struct Case {
+    std::vector<std::string> csvArgs, jsonArgs;
+    int guarded;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--csv", "--no-formula-guard"}, {"/j"}, 0, ""},
+      {{"--csv"}, {"/j"}, 7, kGuardNotice},
+      {{"--csv", "--scan", "--no-formula-guard"}, {"/j", "--scan"}, 0, ""},
+      {{"--csv", "/d", "//", "/l"}, {"/j"}, 7, kGuardNotice},
+  };
+  for (const Case& c : cases) {
+    Exports exports(c.jsonArgs);
+    RunResult csv = RunUserlist(exports.bbs, c.csvArgs);
+    EXPECT_EQ(csv.exitCode, 0) << c.csvArgs[0];
+    std::string err = c.err;
+    if (c.guarded) err.replace(err.find("6 texts"), 1, std::to_string(c.guarded));
+    EXPECT_EQ(csv.err, err);
+    std::string path = Save(exports.dir, "users.csv", csv.out);
+    RunResult check = RoundTrip({"python", path, exports.json, std::to_string(c.guarded)});
+    EXPECT_EQ(check.exitCode, 0) << c.csvArgs.back() << "\n" << check.out << check.err;
+  }
+}
+
+// The form itself: CR LF after every row, texts quoted, numbers and
+// switches not, empty fields where /j has null, no byte-order mark unless
+// asked for.
+TEST(UserlistCsv, RowsInTheirExactForm) {
+  TestBbs bbs;
+  RunResult csv = RunUserlist(bbs, {"--csv"});
+  ASSERT_EQ(csv.exitCode, 0);
+  std::string header = csv.out.substr(0, csv.out.find("\r\n"));
+  EXPECT_EQ(header.rfind("name,alias,firston,laston,lasttime,calls,", 0), 0u) << header;
+  EXPECT_EQ(std::count(header.begin(), header.end(), ','), 37);
+  EXPECT_EQ(csv.out.find("\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(csv.out.substr(csv.out.size() - 2), "\r\n");
+  // ALICE NAKAMURA's row begins so in the sample.
+  EXPECT_NE(csv.out.find("\r\n\"ALICE NAKAMURA\",\"Byte Queen\",\"1993-01-11\",\"1996-02-12\","
+                         "\"18:59\",1530,\"Portland, OR\","),
+            std::string::npos);
+  RunResult bom = RunUserlist(bbs, {"--csv", "--bom"});
+  EXPECT_TRUE(bom.out == "\xEF\xBB\xBF" + csv.out);
+  EXPECT_EQ(bom.err, "");
+}
+
+// pandas takes the integer columns as integers and the four dates as dates;
+// sqlite3's import takes the header as column names and every row.
+TEST(UserlistCsv, PandasAndSqliteTakeItAsItIs) {
+  Exports exports({"/j"});
+  RunResult csv = RunUserlist(exports.bbs, {"--csv", "--no-formula-guard"});
+  ASSERT_EQ(csv.exitCode, 0);
+  std::string path = Save(exports.dir, "users.csv", csv.out);
+  std::vector<std::string> skipped;
+  for (const char* reader : {"pandas", "sqlite"}) {
+    RunResult check = RoundTrip({reader, path, exports.json});
+    if (check.exitCode == kSkipped) {
+      skipped.push_back(check.out);
+      continue;
+    }
+    EXPECT_EQ(check.exitCode, 0) << reader << "\n" << check.out << check.err;
+  }
+  if (!skipped.empty()) GTEST_SKIP() << skipped[0];
+}
+
+// Options that do nothing in the way they are given together are named.
+TEST(UserlistCsv, OptionsThatDoNothingAreNamed) {
+  TestBbs bbs;
+  RunResult fixed = RunUserlist(bbs, {});
+  RunResult csv = RunUserlist(bbs, {"--csv"});
+  struct Case {
+    std::vector<std::string> args;
+    const std::string* out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--bom"}, &fixed.out, "userlist: ignoring --bom: it marks a CSV export (--csv)\r\n"},
+      {{"--no-formula-guard"},
+       &fixed.out,
+       "userlist: ignoring --no-formula-guard: it applies to --csv only\r\n"},
+      {{"--csv", "/j"},
+       &csv.out,
+       "userlist: ignoring /j: --csv and /j are two formats; this listing is CSV\r\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = RunUserlist(bbs, c.args);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out == *c.out) << c.args[0];
+    // The sample's fixed listing ends with its notice of wider lines.
+    std::string err = c.out == &fixed.out ? c.err + kSampleWidthNotice : c.err;
+    EXPECT_EQ(run.err, err) << c.args[0];
+  }
+  RunResult check = RunUserlist(bbs, {"--check", "--csv"});
+  EXPECT_EQ(check.exitCode, 0);
+  EXPECT_EQ(check.err, "userlist: ignoring --csv: --check reports as text, or with /j as JSON\r\n");
+}
+
+}  // namespace
