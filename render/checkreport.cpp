@@ -5,9 +5,9 @@
 
 namespace {
 
-const char* const kFieldKindNames[kFieldKinds] = {
-    "text too long", "no calendar date", "no time of day", "code outside its table",
-    "widens the fixed-column line"};
+const char* const kFieldKindNames[kFieldKinds] = {"text too long", "no calendar date",
+                                                  "no time of day", "code outside its table",
+                                                  "widens the fixed-column line"};
 const char* const kFieldKindKeys[kFieldKinds] = {"textTooLong", "noCalendarDate", "noTimeOfDay",
                                                  "codeOutsideTable", "widensLine"};
 
@@ -56,8 +56,8 @@ const char* WhyKey(BadLinkKind kind) {
 
 std::string BadLinkText(const BadLink& link, const CheckReport& report) {
   std::string text = Ref(link.holder);
-  text += link.holder.record == 0 ? " is record " : std::string(" links ") + SideOf(link.side) +
-                                                        " to record ";
+  text += link.holder.record == 0 ? " is record "
+                                  : std::string(" links ") + SideOf(link.side) + " to record ";
   return text + std::to_string(link.value) + ": " + Why(link, report);
 }
 
@@ -77,8 +77,8 @@ std::uint64_t FieldCount(const CheckReport& report) {
 
 void Summary(std::string& text, const CheckReport& report) {
   text += "summary:\r\n";
-  text += "  information: " + Plural(report.reached, "record", "records") +
-          " reached by the links\r\n";
+  text +=
+      "  information: " + Plural(report.reached, "record", "records") + " reached by the links\r\n";
   text += "  information: " + Plural(report.unused, "record", "records") +
           " of all zeros, never used\r\n";
   text += "  information: " + Plural(report.trailing, "byte", "bytes") +
@@ -113,8 +113,8 @@ std::string VerdictText(const CheckReport& report) {
 }
 
 std::string JsonRef(const RecordRef& ref) {
-  return "\"record\":" + std::to_string(ref.record) + ",\"position\":" +
-         std::to_string(ref.position) + ",\"name\":" + JsonString(ref.name);
+  return "\"record\":" + std::to_string(ref.record) +
+         ",\"position\":" + std::to_string(ref.position) + ",\"name\":" + JsonString(ref.name);
 }
 
 template <typename Example, typename Each>
@@ -170,23 +170,25 @@ std::string CheckReportText(const CheckReport& report) {
 }
 
 std::string CheckReportJson(const CheckReport& report) {
-  std::string json = "{\"file\":" + JsonString(report.path) + ",\"hostPath\":" +
-                     JsonString(report.hostPath) + ",\"recordSize\":" +
-                     std::to_string(report.recsize) + ",\"firstRecord\":" +
-                     std::to_string(report.base) + ",\"fileSize\":" + std::to_string(report.size) +
-                     ",\"records\":" + std::to_string(report.records) + ",\"trailingBytes\":" +
-                     std::to_string(report.trailing) + ",\"unused\":" +
-                     std::to_string(report.unused) + ",\"root\":" + std::to_string(report.root) +
-                     ",\"reached\":" + std::to_string(report.reached);
+  std::string json =
+      "{\"file\":" + JsonString(report.path) + ",\"hostPath\":" + JsonString(report.hostPath) +
+      ",\"recordSize\":" + std::to_string(report.recsize) +
+      ",\"firstRecord\":" + std::to_string(report.base) +
+      ",\"fileSize\":" + std::to_string(report.size) +
+      ",\"records\":" + std::to_string(report.records) +
+      ",\"trailingBytes\":" + std::to_string(report.trailing) +
+      ",\"unused\":" + std::to_string(report.unused) + ",\"root\":" + std::to_string(report.root) +
+      ",\"reached\":" + std::to_string(report.reached);
   json += ",\"unreached\":" + JsonFindings(report.unreached, JsonRef);
   json += ",\"badLinks\":" + JsonFindings(report.badLinks, [&](const BadLink& link) {
-            return JsonRef(link.holder) + ",\"link\":\"" + SideOf(link.side) + "\",\"value\":" +
-                   std::to_string(link.value) + ",\"why\":\"" + WhyKey(link.kind) + "\"";
+            return JsonRef(link.holder) + ",\"link\":\"" + SideOf(link.side) +
+                   "\",\"value\":" + std::to_string(link.value) + ",\"why\":\"" +
+                   WhyKey(link.kind) + "\"";
           });
   json += ",\"fields\":{";
   for (int k = 0; k < kFieldKinds; ++k) {
-    json += std::string(k > 0 ? "," : "") + "\"" + kFieldKindKeys[k] + "\":" +
-            JsonFindings(report.fields[k], [](const FieldFinding& field) {
+    json += std::string(k > 0 ? "," : "") + "\"" + kFieldKindKeys[k] +
+            "\":" + JsonFindings(report.fields[k], [](const FieldFinding& field) {
               return JsonRef(field.record) + ",\"column\":\"" + std::string(field.column) +
                      "\",\"found\":" + JsonString(field.value);
             });

@@ -17,9 +17,9 @@ const std::string kPickcol = PICKCOL_PATH;
 
 // The glyphs of bytes 0x00 to 0x1F on a PC's screen, NUL as the symbol for
 // NUL, and DEL's.
-const char* const kControlGlyphs[32] = {
-    "␀", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
-    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼"};
+const char* const kControlGlyphs[32] = {"␀", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙",
+                                        "♂", "♀", "♪", "♫", "☼", "►", "◄", "↕", "‼", "¶", "§",
+                                        "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼"};
 const char* const kDeleteGlyph = "⌂";
 
 // Code page 437's upper half as iconv decodes it, one UTF-8 character a byte.
@@ -87,7 +87,7 @@ bool HoldsNoControl(const std::string& text) {
 void MakeHostile(TestBbs& bbs) {
   std::string every;
   for (int b = 0; b < 0x100; ++b) every += static_cast<char>(b);
-  const TextField fields[] = {user::alias,   user::location, user::systype,
+  const TextField fields[] = {user::alias,   user::location,    user::systype,
                               user::phoneno, user::netaddrdata, user::subboard};
   std::vector<UserRecord> records;
   for (std::size_t at = 0, n = 0; at < every.size(); ++n) {

@@ -20,8 +20,8 @@ const std::string kRoundTrip = CSV_ROUNDTRIP;
 // calendar.
 void MakeAwkward(TestBbs& bbs) {
   std::vector<UserRecord> records = SampleUsers();
-  const char* const starts[] = {"=HYPERLINK(\"x\")", "+47 22 00 00 00", "-2+3", "@SUM(A1)",
-                                "\tTAB", "\rCR"};
+  const char* const starts[] = {"=HYPERLINK(\"x\")", "+47 22 00 00 00", "-2+3",
+                                "@SUM(A1)",          "\tTAB",           "\rCR"};
   for (const char* start : starts) {
     UserRecord record = records[0];
     SetText(record, user::name, std::string("Z ") + start);

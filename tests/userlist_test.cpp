@@ -244,11 +244,11 @@ TEST(UserlistFailures, LinkPastTheEndOfTheUserFile) {
   for (std::size_t i = 0; i < bbs.users.records.size(); ++i) {
     if (ReadInt32(bbs.users.records[i], user::right) == 500) holder = static_cast<int>(i) + 1;
   }
-  EXPECT_EQ(ExplanationLine(run.err), "userlist: cannot read the user file DATA\\USER.QRD (" +
-                                          bbs.data + "/USER.QRD): record " +
-                                          std::to_string(holder) +
-                                          " (YUKI TANAKA) links right to record 500, but the file "
-                                          "holds 22 records; userlist --check reports the whole file");
+  EXPECT_EQ(ExplanationLine(run.err),
+            "userlist: cannot read the user file DATA\\USER.QRD (" + bbs.data +
+                "/USER.QRD): record " + std::to_string(holder) +
+                " (YUKI TANAKA) links right to record 500, but the file "
+                "holds 22 records; userlist --check reports the whole file");
 }
 
 TEST(UserlistFailures, ShortFilesAreReportedWithTheirPath) {
@@ -533,7 +533,8 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
        [](const TestBbs& bbs) {
          return "userlist: cannot read the user file DATA\\USER.QRD (" + bbs.data +
                 "/USER.QRD): the file is 11 bytes, shorter than the 24 bytes of a user file's "
-                "two headers; it may not be a user file, or be damaged; userlist --check reports the whole file";
+                "two headers; it may not be a user file, or be damaged; userlist --check reports "
+                "the whole file";
        }},
       {"a user file cut in the tree header",
        [](TestBbs& bbs, RunOptions&) {
@@ -544,7 +545,8 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
        [](const TestBbs& bbs) {
          return "userlist: cannot read the user file DATA\\USER.QRD (" + bbs.data +
                 "/USER.QRD): the file is 20 bytes, shorter than the 24 bytes of a user file's "
-                "two headers; it may not be a user file, or be damaged; userlist --check reports the whole file";
+                "two headers; it may not be a user file, or be damaged; userlist --check reports "
+                "the whole file";
        }},
       {"a root past the end",
        [](TestBbs& bbs, RunOptions&) {
@@ -553,7 +555,8 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
        },
        [](const TestBbs& bbs) {
          return "userlist: cannot read the user file DATA\\USER.QRD (" + bbs.data +
-                "/USER.QRD): the tree's root is record 9999, but the file holds 22 records; userlist --check reports the whole file";
+                "/USER.QRD): the tree's root is record 9999, but the file holds 22 records; "
+                "userlist --check reports the whole file";
        }},
       {"a negative link",
        [](TestBbs& bbs, RunOptions&) {

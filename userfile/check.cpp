@@ -63,22 +63,25 @@ void FindInColumn(Check& check, const RecordRef& ref, const UserRecord& record, 
   switch (c.kind) {
     case ColumnKind::kText:
       if (bytes[0] > c.size) {
-        add(FieldKind::kTextTooLong, "text length " + std::to_string(bytes[0]) + ", more than its " +
-                                         std::to_string(c.size));
+        add(FieldKind::kTextTooLong, "text length " + std::to_string(bytes[0]) +
+                                         ", more than its " + std::to_string(c.size));
       }
       break;
     case ColumnKind::kDate: {
       RecordDate date{bytes[0], bytes[1], bytes[2]};
       bool unset = date.year == 0 && date.month == 0 && date.day == 0;
-      std::string shown = TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" +
-                          TwoDigits(date.year % 100);
-      if (!unset && !IsCalendarDate(date)) add(FieldKind::kNoCalendarDate, shown + " is no calendar date");
-      if (date.month > 99 || date.day > 99) add(FieldKind::kWidensLine, shown + " widens the fixed-column line");
+      std::string shown =
+          TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + TwoDigits(date.year % 100);
+      if (!unset && !IsCalendarDate(date))
+        add(FieldKind::kNoCalendarDate, shown + " is no calendar date");
+      if (date.month > 99 || date.day > 99)
+        add(FieldKind::kWidensLine, shown + " widens the fixed-column line");
       break;
     }
     case ColumnKind::kTime:
       if (bytes[0] > 23 || bytes[1] > 59) {
-        add(FieldKind::kNoTimeOfDay, TwoDigits(bytes[0]) + ":" + TwoDigits(bytes[1]) + " is no time of day");
+        add(FieldKind::kNoTimeOfDay,
+            TwoDigits(bytes[0]) + ":" + TwoDigits(bytes[1]) + " is no time of day");
       }
       break;
     case ColumnKind::kNumber: {
@@ -92,7 +95,8 @@ void FindInColumn(Check& check, const RecordRef& ref, const UserRecord& record, 
     case ColumnKind::kName: {
       std::size_t known = c.kind == ColumnKind::kLetter ? c.letters.size() : c.names.size();
       if (bytes[0] >= known) {
-        add(FieldKind::kCodeOutsideTable, "code " + std::to_string(bytes[0]) + " is outside its table");
+        add(FieldKind::kCodeOutsideTable,
+            "code " + std::to_string(bytes[0]) + " is outside its table");
       }
       break;
     }
@@ -135,7 +139,8 @@ IoError ReadInFileOrder(Check& check) {
 RecordRef RefOf(Check& check, std::int32_t n) {
   RecordRef ref{n, n == 0 ? 12u : RecordPosition(check.files.user, n), {}};
   UserRecord record;
-  if (n != 0 && ReadUserRecord(check.files, n, record, check.waiting).ok()) ref.name = NameOf(record);
+  if (n != 0 && ReadUserRecord(check.files, n, record, check.waiting).ok())
+    ref.name = NameOf(record);
   return ref;
 }
 
@@ -183,7 +188,8 @@ IoError WalkByLinks(Check& check) {
     std::int32_t n = link.target;
     check.state[static_cast<std::size_t>(n - 1)] |= kReached;
     ++check.report.reached;
-    if (IoError read = ReadUserRecord(check.files, n, record, check.waiting); !read.ok()) return read;
+    if (IoError read = ReadUserRecord(check.files, n, record, check.waiting); !read.ok())
+      return read;
     std::int32_t right = ReadInt32(record, user::right);
     std::int32_t left = ReadInt32(record, user::left);
     if (right != 0) pending.push_back({n, LinkSide::kRight, right});
@@ -214,7 +220,8 @@ Verdict VerdictOf(const CheckReport& report) {
 
 IoError CheckUserFile(UserFiles& files, const Waiting& waiting, CheckReport* report) {
   report->path = files.user.file.path;
-  if (!files.user.file.hostPath.empty()) report->hostPath = AbsoluteHostPath(files.user.file.hostPath);
+  if (!files.user.file.hostPath.empty())
+    report->hostPath = AbsoluteHostPath(files.user.file.hostPath);
   report->recsize = files.user.recsize;
   report->base = files.user.base;
   RecordCount count;

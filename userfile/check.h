@@ -36,11 +36,11 @@ struct BadLink {
 };
 
 enum class FieldKind : std::uint8_t {
-  kTextTooLong,      // a length byte above the field's maximum
-  kNoCalendarDate,   // a date (not all zeros) that is no day of the calendar
-  kNoTimeOfDay,      // an hour above 23 or a minute above 59
-  kCodeOutsideTable, // a code with no letter or name
-  kWidensLine,       // a value longer than its column in the fixed-column line
+  kTextTooLong,       // a length byte above the field's maximum
+  kNoCalendarDate,    // a date (not all zeros) that is no day of the calendar
+  kNoTimeOfDay,       // an hour above 23 or a minute above 59
+  kCodeOutsideTable,  // a code with no letter or name
+  kWidensLine,        // a value longer than its column in the fixed-column line
 };
 inline constexpr int kFieldKinds = 5;
 

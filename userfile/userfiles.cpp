@@ -89,9 +89,9 @@ IoError ReadUserRecord(UserFiles& files, std::int32_t n, UserRecord& record,
 IoError ReadUserRecords(UserFiles& files, std::int32_t first, std::uint16_t count,
                         std::uint8_t* bytes, const Waiting& waiting) {
   std::uint32_t length = static_cast<std::uint32_t>(count) * files.user.recsize;
-  IoError read = ReadAt(files.user.file, FileRole::kUserFile, bytes,
-                        RecordPosition(files.user, first), static_cast<std::uint16_t>(length),
-                        waiting);
+  IoError read =
+      ReadAt(files.user.file, FileRole::kUserFile, bytes, RecordPosition(files.user, first),
+             static_cast<std::uint16_t>(length), waiting);
   return read.ok() ? read : WithFacts(read, files);
 }
 
