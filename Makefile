@@ -65,19 +65,24 @@ install: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
-# userlist.exe and pickcol.exe, cross-built with mingw-w64, and the zip with
-# both, the README and the manual pages as text.
+# userlist.exe and pickcol.exe, cross-built with mingw-w64 for 64-bit and
+# 32-bit Windows, and a zip of each with both programs stripped, the READMEs,
+# the licence and the manual pages as text.
 WINDOWS_BUILD ?= build-windows
+WINDOWS32_BUILD ?= $(WINDOWS_BUILD)32
 windows:
 	@$(MAKE) build BUILD=$(WINDOWS_BUILD) \
 	  CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)"
+	@$(MAKE) build BUILD=$(WINDOWS32_BUILD) \
+	  CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake $(CMAKE_FLAGS)"
 
-# The end-to-end tests of the Windows programs, run under wine in a wine
-# prefix of their own under the Windows build, never the user's ~/.wine.
+# The end-to-end tests of the Windows programs of both builds, run under
+# wine in a wine prefix of their own under the 64-bit build, never the
+# user's ~/.wine.
 WINEPREFIX := $(CURDIR)/$(WINDOWS_BUILD)/wine-prefix
 windows-test: windows
-	@$(MAKE) build TARGET=windows_tests \
-	  CMAKE_FLAGS="$(CMAKE_FLAGS) -DWINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD)"
+	@$(MAKE) build TARGET="windows_tests windows32_tests" \
+	  CMAKE_FLAGS="$(CMAKE_FLAGS) -DWINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD) -DWINDOWS32_BUILD=$(CURDIR)/$(WINDOWS32_BUILD)"
 	@# The prefix is made once, without the prompts for its optional parts.
 	@WINEPREFIX=$(WINEPREFIX) WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all \
 	  wineboot -i >/dev/null 2>&1 || true
@@ -86,7 +91,7 @@ windows-test: windows
 	@# for seconds after it ended. The one wineboot started is let go first.
 	@WINEPREFIX=$(WINEPREFIX) wineserver -w
 	@WINEPREFIX=$(WINEPREFIX) wineserver -p
-	@WINEPREFIX=$(WINEPREFIX) sh tools/runtests $(BUILD) -j $(JOBS) -R '^Windows(Programs|Nodes)'; \
+	@WINEPREFIX=$(WINEPREFIX) sh tools/runtests $(BUILD) -j $(JOBS) -R '^(i686\.)?Windows(Programs|Nodes|Zip)'; \
 	  status=$$?; WINEPREFIX=$(WINEPREFIX) wineserver -k; exit $$status
 
 # Benchmarks against the floor of the work and against cut and mawk; figures

@@ -45,7 +45,7 @@ IoError LocateConfigFile(Configuration& config, std::uint32_t* size) {
       Failed(Fault::kConfigMissing, role, config.configFile, found, FileOperation::kFind);
   if (config.homeDir[0] != '\0') return missing;
   FileAttempt here = missing.file;
-  const char* value = EnvironmentValue(kHomeVariable);
+  const char* value = PathSetting(kHomeVariable);
   std::snprintf(config.homeDir, kHomeDirMax + 1, "%s", value != nullptr ? value : "");
   AddBackslash(config.homeDir, sizeof config.homeDir);
   found = FindConfigFile(config, size);
@@ -164,7 +164,8 @@ std::uint8_t ConfigTimerMethod(const Configuration& config) {
 
 std::string DataDirectory(const Configuration& config) {
   TextView text = ReadText(config.record, configfield::datadir);
-  return std::string(reinterpret_cast<const char*>(text.chars), text.length);
+  return HostTextOfDosText(
+      std::string_view(reinterpret_cast<const char*>(text.chars), text.length));
 }
 
 std::string DataFolder(const Configuration& config) {

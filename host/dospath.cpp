@@ -16,7 +16,7 @@ HostError ResolveDosPath(std::string_view dosPath, std::string* out) {
   if (!HasDriveLetter(dosPath)) return primitive::ResolveNames("", dosPath, out);
   std::string variable(kDriveVariablePrefix);
   variable += static_cast<char>(dosPath[0] & ~0x20);
-  const char* folder = EnvironmentValue(variable.c_str());
+  const char* folder = PathSetting(variable.c_str());
   if (folder != nullptr && folder[0] != '\0') {
     return primitive::ResolveNames(folder, dosPath.substr(2), out);
   }

@@ -23,6 +23,11 @@ bool HasDriveLetter(std::string_view path);
 // folder. C:NAME is taken as C:\NAME.
 [[nodiscard]] HostError ResolveDosPath(std::string_view dosPath, std::string* out);
 
+// A configured DOS text (a path of the configuration, in code page 437) as
+// the host's own text: the same bytes on POSIX, where names are bytes; UTF-8
+// on Windows, whose wide functions take every name.
+[[nodiscard]] std::string HostTextOfDosText(std::string_view dosText);
+
 // The host path as a user can find it: a relative one is put after the
 // current folder. For messages only.
 std::string AbsoluteHostPath(const std::string& hostPath);

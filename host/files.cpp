@@ -154,12 +154,34 @@ HostError OpenExistingFile(HostFile& file) {
   return OpenResolved(file, false);
 }
 
+namespace {
+
+// A file that is not there in a folder that is not there either: path not
+// found, as DOS and Windows have it, where POSIX tells both as one.
+HostError MissingFolderOrFile(std::string_view hostPath, HostError missing) {
+  if (missing.reason != HostReason::kFileMissing) return missing;
+  std::size_t slash = hostPath.find_last_of(primitive::kHostSeparators);
+  if (slash == std::string_view::npos || slash == 0) return missing;
+  PathKind kind = PathKind::kNothing;
+  std::uint64_t size = 0;
+  HostError looked = primitive::Look(std::string(hostPath.substr(0, slash)), &kind, &size);
+  if (!looked.ok() && looked.reason != HostReason::kFileMissing &&
+      looked.reason != HostReason::kFolderMissing) {
+    return missing;
+  }
+  if (looked.ok() && kind == PathKind::kFolder) return missing;
+  return HostError{kDosPathNotFound,
+                   looked.ok() ? HostReason::kNotAFolder : HostReason::kFolderMissing};
+}
+
+}  // namespace
+
 HostError OpenHostFileForReading(HostFile& file, std::string_view hostPath) {
   CloseFile(file);
   file.path = hostPath;
   file.hostPath = hostPath;
   if (HostError injected = Injected(file, HostCall::kOpen); !injected.ok()) return injected;
-  return OpenResolved(file, true);
+  return MissingFolderOrFile(hostPath, OpenResolved(file, true));
 }
 
 HostError OpenStandardInputForReading(HostFile& file) {

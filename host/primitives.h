@@ -40,6 +40,9 @@ void Close(std::intptr_t handle);
 // What the path names, and its size.
 HostError Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size);
 
+// What separates the names of a host path.
+extern const char* const kHostSeparators;
+
 // Whether a drive letter of a DOS path is this host's own (Windows) or must
 // be put on a folder through its DOSDRIVE_ setting (POSIX).
 extern const bool kDrivesAreNative;
@@ -62,8 +65,14 @@ HostError DuplicateStandardInput(std::intptr_t* handle);
 // result is of the placeholders.
 HostError TakeStreams(bool (&missing)[3], bool (&terminal)[3]);
 HostError WriteStream(int stream, const char* bytes, std::size_t count, std::size_t* done);
+// From now on the stream's bytes reach a console as they are, not as text
+// (Windows; a POSIX terminal takes bytes anyway).
+void KeepConsoleBytes(int stream);
 // A read of standard input; *done 0 at its end.
 HostError ReadStream(char* buffer, std::size_t capacity, std::size_t* done);
+
+// The value of an environment variable (UTF-8 on Windows), or nullptr.
+const char* EnvironmentValue(const char* name);
 
 // Whether the character set of the user's locale is UTF-8.
 bool LocaleIsUtf8();

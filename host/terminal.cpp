@@ -71,6 +71,8 @@ TextForm TerminalForm() {
 TextForm StandardOutputForm(Encoding choice) {
   switch (choice) {
     case Encoding::kCp437:
+      // The DOS bytes, at a console too: shown in its code page.
+      primitive::KeepConsoleBytes(1);
       return TextForm::kExact;
     case Encoding::kUtf8:
       return TextForm::kUtf8;

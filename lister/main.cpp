@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "host/doserror.h"
+#include "host/entry.h"
+#include "host/environment.h"
 #include "host/output.h"
 #include "host/stdstreams.h"
 #include "lister/options.h"
@@ -38,6 +40,18 @@ constexpr std::string_view kUsage[] = {
     "Any other argument is ignored, with a warning on standard error.",
     "",
     "CONFIG.QRD is looked for in the current folder, then in the folder KORVA names.",
+#ifdef _WIN32
+    "  KORVA                 the BBS's home folder: set KORVA=C:\\BBS in cmd,",
+    "                        $env:KORVA = 'C:\\BBS' in PowerShell",
+    "  DOSDRIVE_C            a folder for DOS drive C: instead of the drive itself",
+    "",
+    "At a console the text is shown decoded, control bytes as their PC glyphs.",
+    "Into a file or a pipe it is code page 437 with CR LF, byte for byte.",
+    "  The DOS bytes at the console:  userlist --encoding=cp437",
+    "  Into a file:                   userlist /l > users.txt",
+    "  A page at a time:              userlist /l | more   (the DOS bytes)",
+    "Messages go to standard error. The manual: userlist.txt beside userlist.exe",
+#else
     "  KORVA                 the BBS's home folder",
     "  DOSDRIVE_C            the host folder of DOS drive C: (any letter, as a capital)",
     "",
@@ -47,6 +61,7 @@ constexpr std::string_view kUsage[] = {
     "  The DOS bytes at a terminal:  userlist --encoding=cp437",
     "  Decoded into a pager:         userlist --encoding=utf-8 /l | less -S",
     "Messages go to standard error. The manual: man userlist",
+#endif
 };
 
 constexpr std::string_view kVersion[] = {"userlist " USERLIST_VERSION};
@@ -67,6 +82,7 @@ std::uint16_t WriteLines(Output& output, const std::string_view (&lines)[Count])
 int Finish(RunOutcome outcome, Output& output) {
   std::uint16_t flushed = OutputFlush(output);
   if (output.readerGone) return 0;
+  for (const std::string& setting : QuotedPathSettings()) ErrorLine(QuotedSettingNotice(setting));
   if (flushed != kDosOk && outcome.failure.fault != Fault::kOutput) {
     outcome.failure = IoError{};
     outcome.failure.fault = Fault::kOutput;
@@ -85,7 +101,7 @@ int Finish(RunOutcome outcome, Output& output) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int ProgramMain(int argc, char** argv) {
   if (std::uint16_t taken = TakeStandardStreams()) {
     // Not even a placeholder for a missing standard stream could be had:
     // going on could put the listing into a data file.

@@ -108,7 +108,7 @@ std::string Reason(const IoError& io, const FileAttempt& file) {
     case HostReason::kDriveNotSet:
       return DriveReason(file);
     case HostReason::kFolderMissing:
-      if (!IsRelative(file.path)) return "no such folder";
+      if (!IsRelative(file.path) || io.givenFile) return "no such folder";
       return "no such folder (a relative data folder is taken from the folder of CONFIG.QRD; "
              "configure the one that holds the data files)";
     case HostReason::kNotAFolder:
@@ -449,6 +449,15 @@ std::vector<std::string> OptionWarnings(const ListOptions& options) {
     }
   }
   return warnings;
+}
+
+std::string QuotedSettingNotice(const std::string& setting) {
+  std::size_t equals = setting.find('=');
+  std::string name = setting.substr(0, equals);
+  std::string quoted = setting.substr(equals + 1);
+  std::string bare = quoted.substr(1, quoted.size() - 2);
+  return "userlist: " + name + " is " + quoted + " with its quotes; taken as " + bare +
+         " (cmd's set keeps quotes in the value: set " + name + "=" + bare + " needs none)";
 }
 
 std::string GuardNoticeText(const RunOutcome& outcome) {

@@ -27,6 +27,10 @@ inline constexpr int kExitDamaged = 11;    // bad links or loops
 // value, as given.
 [[nodiscard]] std::vector<std::string> OptionWarnings(const ListOptions& options);
 
+// The notice about a path setting ("NAME=\"value\"") whose quotes were
+// taken off.
+[[nodiscard]] std::string QuotedSettingNotice(const std::string& setting);
+
 // The notice after a CSV export whose formula guard put a "'" before texts;
 // empty when it put none.
 [[nodiscard]] std::string GuardNoticeText(const RunOutcome& outcome);

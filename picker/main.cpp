@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/doserror.h"
+#include "host/entry.h"
 #include "host/output.h"
 #include "host/stdstreams.h"
 #include "host/terminal.h"
@@ -59,7 +60,11 @@ void WriteHelp(Output& output) {
                 "outside UTF-8), so that no byte of the input acts on the terminal.",
                 "",
                 "Example:  userlist | pickcol name alias phoneno",
+#ifdef _WIN32
+                "The manual: pickcol.txt beside pickcol.exe",
+#else
                 "The manual: man pickcol",
+#endif
             });
 }
 
@@ -244,7 +249,7 @@ bool TakeEncoding(std::vector<const char*>& arguments, Encoding* encoding) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int ProgramMain(int argc, char** argv) {
   if (TakeStandardStreams() != kDosOk) return kExitWriteFailed;
   std::vector<const char*> arguments(argv + 1, argv + argc);
   Encoding encoding = Encoding::kAuto;

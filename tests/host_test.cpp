@@ -9,6 +9,7 @@
 #include "fixture/bbsfiles.h"
 #include "host/doserror.h"
 #include "host/dospath.h"
+#include "host/unicode.h"
 #include "tests/support/bbsdir.h"
 
 namespace {
@@ -77,6 +78,31 @@ TEST(DosErrors, HostErrorsBecomeDosNumbers) {
     EXPECT_EQ(HostErrorFromSystemError(error).dos, number) << error;
   EXPECT_EQ(HostErrorFromSystemError(EROFS).reason, HostReason::kReadOnly);
   EXPECT_EQ(HostErrorFromSystemError(EACCES).reason, HostReason::kNoPermission);
+}
+
+// The text a Windows console is given: UTF-8 decoded, whatever is no UTF-8
+// (a stored name's code page 437 among it) taken byte by byte as code page
+// 437; and the system's UTF-16 back as UTF-8.
+TEST(Unicode, ConsoleTextAndBack) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::u16string utf16;
+  };
+  const Case cases[] = {
+      {"ASCII and CR LF", "ABC\r\n", u"ABC\r\n"},
+      {"two, three and four bytes", "\xC3\x84 \xE2\x94\x80 \xF0\x9F\x98\x80", u"\u00C4 \u2500 \U0001F600"},
+      {"code page 437 among UTF-8", "\x8ELTER \xE2\x94\x80", u"\u00C4LTER \u2500"},
+      {"a sequence cut short", "\xE2\x94", u"\u0393\u00F6"},
+      {"an overlong form", "\xC0\xAF", u"\u2514\u00BB"},
+      {"a surrogate in UTF-8", "\xED\xA0\x80", u"\u03C6\u00E1\u00C7"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Utf16OfText(c.text) == c.utf16) << c.what;
+  }
+  EXPECT_EQ(Utf8OfUtf16(u"\u00C4 \U0001F600 \u0416"), "\xC3\x84 \xF0\x9F\x98\x80 \xD0\x96");
+  EXPECT_EQ(Utf8OfUtf16(std::u16string(1, char16_t{0xD800}) + u"x"), "\xEF\xBF\xBDx");
+  EXPECT_EQ(Utf8OfCp437("\x8E\xC4\x01"), "\xC3\x84\xE2\x94\x80\x01");
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ done
 dpkg-deb -x "$deb" "$work/root"
 for page in userlist pickcol; do
   [ -f "$work/root/usr/share/man/man1/$page.1.gz" ] || fail "no manual page $page(1)"
+  # The page's footer names the version the package holds.
+  zcat "$work/root/usr/share/man/man1/$page.1.gz" | head -1 | grep -q "\"$page $version\"" ||
+    fail "the manual page $page(1) does not carry version $version"
 done
 [ -f "$work/root/usr/share/doc/bbs-userlist/copyright" ] || fail "no copyright file"
 

@@ -185,6 +185,14 @@ TEST(UserlistFile, MissingOrDamagedFilesFailAsUsualNamingThePathAsGiven) {
             "Could not open the user file USER.QRD.\r\nI/O Error Code = 2\r\n");
   EXPECT_EQ(ExplanationLine(missing.err), "userlist: cannot open the user file USER.QRD (" +
                                               bare.path + "/USER.QRD): no such file");
+  // In a folder that is not there: path not found, as DOS and Windows have it.
+  options.args = {"--file", "NOSUCH/USER.QRD"};
+  RunResult noFolder = RunProgram(kUserlist, options);
+  EXPECT_EQ(noFolder.exitCode, 3);
+  EXPECT_EQ(ToolLines(noFolder.err),
+            "Could not open the user file NOSUCH/USER.QRD.\r\nI/O Error Code = 3\r\n");
+  EXPECT_EQ(ExplanationLine(noFolder.err), "userlist: cannot open the user file NOSUCH/USER.QRD (" +
+                                               bare.path + "/NOSUCH/USER.QRD): no such folder");
 
   TestBbs bbs;
   std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());

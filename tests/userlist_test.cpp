@@ -682,6 +682,35 @@ TEST(UserlistConfiguration, FoundThroughKorvaOrInTheCurrentFolder) {
   EXPECT_EQ(RunUserlist(bbs, {}, both).out, SampleListing(bbs));
 }
 
+// A path setting in quotes (cmd's set KORVA="C:\My BBS" keeps them) is taken
+// without them, and a notice says so; C:NAME is NAME in the folder of drive
+// C:, whose current folder is its top here.
+TEST(UserlistConfiguration, PathSettingsInQuotesAndDriveRelative) {
+  TestBbs bbs;
+  TempDir elsewhere;
+  auto notice = [](const std::string& name, const std::string& value) {
+    return "userlist: " + name + " is \"" + value + "\" with its quotes; taken as " + value +
+           " (cmd's set keeps quotes in the value: set " + name + "=" + value + " needs none)\r\n";
+  };
+  RunOptions quoted;
+  quoted.cwd = elsewhere.path;
+  quoted.setEnv = {{"KORVA", "\"" + bbs.home + "\""}};
+  RunResult run = RunUserlist(bbs, {}, quoted);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, SampleListing(bbs));
+  EXPECT_EQ(run.err, notice("KORVA", bbs.home) + kSampleWidthNotice);
+
+  bbs.config.datadir = "C:DATA\\";
+  bbs.Write();
+  RunOptions drive;
+  drive.cwd = elsewhere.path;
+  drive.setEnv = {{"KORVA", "C:\\"}, {"DOSDRIVE_C", "\"" + bbs.home + "\""}};
+  run = RunUserlist(bbs, {}, drive);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, SampleListing(bbs));
+  EXPECT_EQ(run.err, notice("DOSDRIVE_C", bbs.home) + kSampleWidthNotice);
+}
+
 TEST(UserlistConfiguration, NamesAreMatchedWithoutRegardToCase) {
   TestBbs bbs;
   bbs.config.datadir = "data\\";

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,7 @@
 
 #include "fixture/userfields.h"
 #include "tests/support/faultwalk.h"
+#include "tests/support/terminal.h"
 #include "tests/support/userlist_run.h"
 
 namespace {
@@ -47,9 +49,11 @@ std::string ZPath(const std::string& path) {
   return z;
 }
 
+// wine takes the Linux environment, arguments and file names as UTF-8.
 RunResult RunExe(const std::string& exe, RunOptions options) {
   options.args.insert(options.args.begin(), exe);
   options.setEnv.emplace_back("WINEDEBUG", "-all");
+  options.setEnv.emplace_back("LC_ALL", "C.UTF-8");
   return RunProgram(kWine, options);
 }
 
@@ -66,6 +70,8 @@ RunResult Userlist(const TestBbs& bbs, std::vector<std::string> args, RunOptions
   return run;
 }
 
+// No DLL beyond Windows' own, and marked for Windows Vista (6.0), the
+// oldest that the runtime's imports allow.
 TEST(WindowsPrograms, NeedNoDllBeyondTheSystems) {
   REQUIRE_WINE();
   const std::string objdump = OBJDUMP_PATH;
@@ -87,6 +93,10 @@ TEST(WindowsPrograms, NeedNoDllBeyondTheSystems) {
       ++dlls;
     }
     EXPECT_GT(dlls, 0) << exe;
+    EXPECT_NE(dump.out.find("MajorSubsystemVersion\t6\n"), std::string::npos) << exe;
+    EXPECT_NE(dump.out.find(std::string(WINDOWS_ARCH) == "i686" ? "pei-i386" : "pei-x86-64"),
+              std::string::npos)
+        << exe;
   }
 }
 
@@ -186,6 +196,37 @@ TEST(WindowsPrograms, FailureLinesAndExitCodes) {
     RunResult run = Userlist(bbs, {}, options);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
     EXPECT_EQ(ToolLines(run.err), c.lines) << c.what;
+    // The Linux program's codes and lines for the same failure.
+    RunResult linux = RunUserlist(bbs, {}, options);
+    EXPECT_EQ(linux.exitCode, run.exitCode) << c.what;
+    EXPECT_EQ(ToolLines(linux.err), ToolLines(run.err)) << c.what;
+  }
+}
+
+// A user file given on its own that is not there: in a folder that is not
+// there either, path not found (3), as DOS has it, on both hosts; in one
+// that is, file not found (2).
+TEST(WindowsPrograms, AMissingFileAndAMissingFolderGiveTheirOwnCodes) {
+  REQUIRE_WINE();
+  TestBbs bbs;
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string code;
+  };
+  const Case cases[] = {
+      {"a missing folder", bbs.dir.path + "/nosuch/USER.QRD", "3"},
+      {"a missing file", bbs.dir.path + "/NOSUCH.QRD", "2"},
+      {"a file on the way", bbs.UserPath() + "/USER.QRD", "3"},
+  };
+  for (const Case& c : cases) {
+    RunResult linux = RunUserlist(bbs, {"--file", c.path});
+    RunResult windows = Userlist(bbs, {"--file", ZPath(c.path)});
+    EXPECT_EQ(linux.exitCode, 3) << c.what;
+    EXPECT_EQ(windows.exitCode, 3) << c.what;
+    const std::string line = "\r\nI/O Error Code = " + c.code + "\r\n";
+    EXPECT_NE(linux.err.find(line), std::string::npos) << c.what << "\n" << linux.err;
+    EXPECT_NE(windows.err.find(line), std::string::npos) << c.what << "\n" << windows.err;
   }
 }
 
@@ -344,6 +385,241 @@ TEST(WindowsPrograms, TheFaultWalkOfEveryHost) {
   ASSERT_GT(calls.size(), 40u);
   for (std::size_t k = 1; k <= calls.size(); ++k) {
     for (const auto& [n, text] : kDosTexts) walker.Check(calls, k, n);
+  }
+}
+
+// A data folder whose configured name has code page 437 letters above 0x7F
+// (ÄLTER, 0x8E), and a --file path of Cyrillic and Chinese letters, which no
+// ANSI code page holds: both are opened by their Windows names.
+TEST(WindowsPrograms, NamesBeyondTheAnsiCodePage) {
+  REQUIRE_WINE();
+  TestBbs bbs;
+  const std::string folder = bbs.home + "/DATEN";
+  MakeDir(folder);
+  std::rename(bbs.data.c_str(), (folder + "/ÄLTER").c_str());
+  bbs.config.datadir =
+      "DATEN\\\x8E"
+      "LTER\\";
+  WriteFileBytes(bbs.home + "/CONFIG.QRD", ConfigBytes(bbs.config));
+  RunOptions here;
+  here.cwd = bbs.home;
+  RunResult listed = RunExe(kUserlistExe, here);
+  EXPECT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_TRUE(listed.out == ReferenceText("sample-fixed.txt"));
+
+  const std::string elsewhere = bbs.dir.path + "/Данные 数据";
+  MakeDir(elsewhere);
+  WriteFileBytes(elsewhere + "/USER.QRD", ReadFileBytes(folder + "/ÄLTER/USER.QRD"));
+  RunOptions alone;
+  alone.args = {"--file", ZPath(elsewhere + "/USER.QRD")};
+  RunResult given = RunExe(kUserlistExe, alone);
+  EXPECT_EQ(given.exitCode, 0) << given.err;
+  EXPECT_TRUE(given.out == ReferenceText("sample-fixed.txt"));
+  // A message names the path as given, in UTF-8 as the Linux program would.
+  alone.args = {"--file", ZPath(elsewhere + "/NOSUCH.QRD")};
+  RunResult missing = RunExe(kUserlistExe, alone);
+  EXPECT_EQ(missing.exitCode, 3);
+  EXPECT_NE(missing.err.find("Данные 数据\\NOSUCH.QRD"), std::string::npos) << missing.err;
+}
+
+// A reader that goes away early (userlist | more, quit) ends both programs
+// quietly with exit code 0, as on Linux where SIGPIPE is ignored.
+TEST(WindowsPrograms, AReaderThatGoesAwayEndsQuietly) {
+  REQUIRE_WINE();
+  TestBbs bbs;
+  // More than any pipe holds, so that the program is still writing.
+  std::vector<std::string> legends(40, "/l");
+  RunOptions early;
+  early.outputLimit = 4096;
+  RunResult listing = Userlist(bbs, legends, early);
+  EXPECT_EQ(listing.exitCode, 0) << listing.err;
+  EXPECT_EQ(listing.err, "");
+  RunOptions cut = early;
+  cut.args = {"name", "alias", "location", "systype", "phoneno", "language"};
+  for (int i = 0; i < 100; ++i) cut.input += ReferenceText("sample-fixed.txt");
+  RunResult picked = RunExe(kPickcolExe, cut);
+  EXPECT_EQ(picked.exitCode, 0) << picked.err;
+  EXPECT_EQ(picked.err, "");
+}
+
+// What wine's console puts around the program's text on a terminal: it
+// hides and shows the cursor and clears to the line's end, drops the spaces
+// at a line's end, and ends a line that ends in LF alone with CR LF, as a
+// console does. Both texts are compared without those.
+std::string WithoutConsoleFrills(std::string text) {
+  for (const std::string frill : {"\x1b[?25l", "\x1b[?25h", "\x1b[K", "\r\n"}) {
+    std::string instead = frill == "\r\n" ? "\n" : "";
+    for (std::size_t at; (at = text.find(frill)) != std::string::npos;) {
+      text.replace(at, frill.size(), instead);
+    }
+  }
+  std::string kept;
+  for (char c : text) {
+    if (c == '\n') {
+      while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+    }
+    kept += c;
+  }
+  return kept;
+}
+
+// Where two texts part, with what each holds there, for a failure's message.
+std::string WhereTheyDiffer(const std::string& a, const std::string& b) {
+  std::size_t at = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+  std::size_t from = at < 40 ? 0 : at - 40;
+  return "at byte " + std::to_string(at) + " of " + std::to_string(a.size()) + " and " +
+         std::to_string(b.size()) + ":\n" + a.substr(from, 80) + "\n" + b.substr(from, 80);
+}
+
+// Standard output a terminal, which wine makes the program's console;
+// standard error apart, since wine writes a console's every stream to it.
+RunOptions AtConsole(RunOptions options) {
+  options.stdoutTerminal = true;
+  return options;
+}
+
+// At wine's console (a terminal behind it) the programs write text through
+// WriteConsoleW: the terminal shows what the Linux programs show at a UTF-8
+// terminal, escapes of the records as glyphs, the legend's box drawing and
+// accented names decoded, JSON as it is.
+TEST(WindowsPrograms, AtTheConsoleTextAsAtAUtf8Terminal) {
+  REQUIRE_WINE();
+  TestBbs bbs;
+  terminaltest::MakeHostile(bbs);
+  RunOptions utf8 = terminaltest::InLocale("LC_ALL", "C.UTF-8");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"/l"}, std::vector<std::string>{"/j"}}) {
+    RunResult linux = RunUserlist(bbs, args, AtConsole(utf8));
+    RunOptions console = AtConsole({});
+    console.cwd = bbs.home;
+    console.unsetEnv = {"KORVA"};
+    console.args = args;
+    RunResult windows = RunExe(kUserlistExe, console);
+    EXPECT_EQ(windows.exitCode, 0) << args[0] << windows.err;
+    EXPECT_TRUE(WithoutConsoleFrills(windows.out) == WithoutConsoleFrills(linux.out))
+        << args[0] << " "
+        << WhereTheyDiffer(WithoutConsoleFrills(windows.out), WithoutConsoleFrills(linux.out));
+    EXPECT_EQ(windows.out.find("\x1b]"), std::string::npos) << "a record's escape reached it";
+  }
+  RunOptions cut = AtConsole({});
+  cut.args = {"name", "location"};
+  cut.input = RunUserlist(bbs, {}).out;
+  RunOptions linuxCut = AtConsole(utf8);
+  linuxCut.args = cut.args;
+  linuxCut.input = cut.input;
+  RunResult windows = RunExe(kPickcolExe, cut);
+  RunResult linux = RunProgram(PICKCOL_LINUX_PATH, linuxCut);
+  EXPECT_EQ(windows.exitCode, 0);
+  EXPECT_TRUE(WithoutConsoleFrills(windows.out) == WithoutConsoleFrills(linux.out))
+      << WhereTheyDiffer(WithoutConsoleFrills(windows.out), WithoutConsoleFrills(linux.out));
+}
+
+// set KORVA="C:\My BBS" in cmd keeps the quotes: they are taken off, and
+// said so. KORVA=Z:name is the folder name in the current folder of drive Z:,
+// as Windows has it.
+TEST(WindowsPrograms, KorvaWithQuotesAndDriveRelative) {
+  REQUIRE_WINE();
+  TestBbs bbs;
+  const std::string home = ZPath(bbs.home);
+  RunOptions quoted;
+  quoted.cwd = bbs.dir.path;
+  quoted.setEnv = {{"KORVA", "\"" + home + "\""}};
+  RunResult run = Userlist(bbs, {}, quoted);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(run.out == ReferenceText("sample-fixed.txt"));
+  EXPECT_EQ(run.err.substr(0, run.err.find("\r\n") + 2),
+            "userlist: KORVA is \"" + home + "\" with its quotes; taken as " + home +
+                " (cmd's set keeps quotes in the value: set KORVA=" + home + " needs none)\r\n");
+
+  RunOptions relative;
+  relative.cwd = bbs.dir.path;
+  relative.setEnv = {{"KORVA", "Z:" + bbs.home.substr(bbs.home.rfind('/') + 1)}};
+  run = Userlist(bbs, {}, relative);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(run.out == ReferenceText("sample-fixed.txt"));
+}
+
+// The usage on Windows gives Windows recipes: cmd and PowerShell, the
+// console, the manual beside the program; nothing of iconv, less or man.
+TEST(WindowsPrograms, UsageInWindowsTerms) {
+  REQUIRE_WINE();
+  for (const std::string& exe : {kUserlistExe, kPickcolExe}) {
+    RunOptions help;
+    help.args = {"/?"};
+    RunResult run = RunExe(exe, help);
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* unix : {"iconv", "less", "man "}) {
+      EXPECT_EQ(run.out.find(unix), std::string::npos) << exe << " names " << unix;
+    }
+    EXPECT_NE(run.out.find(".txt beside "), std::string::npos) << exe;
+  }
+  RunOptions help;
+  help.args = {"--help"};
+  RunResult run = RunExe(kUserlistExe, help);
+  EXPECT_NE(run.out.find("set KORVA=C:\\BBS"), std::string::npos);
+  EXPECT_NE(run.out.find("$env:KORVA = 'C:\\BBS'"), std::string::npos);
+}
+
+// The zip: both programs stripped with their version resources, the
+// READMEs, the licence and the manual pages as text, every text with CR LF
+// and the version where the pages name it.
+TEST(WindowsZip, HoldsStrippedProgramsAndWindowsText) {
+  REQUIRE_WINE();
+  const std::string unzip = UNZIP_PATH;
+  ASSERT_FALSE(unzip.empty()) << "unzip is missing";
+  TempDir dir;
+  RunOptions unpack;
+  unpack.args = {"-q", WINDOWS_ZIP, "-d", dir.path};
+  ASSERT_EQ(RunProgram(unzip, unpack).exitCode, 0) << WINDOWS_ZIP;
+  const std::string top =
+      dir.path + "/userlist-" USERLIST_VERSION "-windows-" + std::string(WINDOWS_ARCH) + "/";
+  auto text = [&](const std::string& name) {
+    std::vector<std::uint8_t> bytes = ReadFileBytes(top + name);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  for (const char* name :
+       {"README.md", "README-Windows.txt", "LICENSE.txt", "userlist.txt", "pickcol.txt"}) {
+    std::string file = text(name);
+    ASSERT_FALSE(file.empty()) << name;
+    bool crlf = true;
+    for (std::size_t at = file.find('\n'); at != std::string::npos; at = file.find('\n', at + 1)) {
+      crlf &= at > 0 && file[at - 1] == '\r';
+    }
+    EXPECT_TRUE(crlf) << name << " has a line end without CR";
+    EXPECT_EQ(file.find("@VERSION@"), std::string::npos) << name;
+  }
+  EXPECT_NE(text("LICENSE.txt").find("Permission is hereby granted, free of charge"),
+            std::string::npos);
+  for (const char* page : {"userlist", "pickcol"}) {
+    std::string manual = text(std::string(page) + ".txt");
+    EXPECT_NE(manual.find(std::string(page) + " " USERLIST_VERSION), std::string::npos) << page;
+  }
+  // A version resource holds its strings in UTF-16.
+  auto utf16 = [](const std::string& ascii) {
+    std::string wide;
+    for (char c : ascii) wide += std::string(1, c) + '\0';
+    return wide;
+  };
+  const std::string objdump = OBJDUMP_PATH;
+  for (const char* program : {"userlist", "pickcol"}) {
+    std::string exe = text(std::string(program) + ".exe");
+    EXPECT_NE(exe.find(utf16("ProductName")), std::string::npos) << program;
+    EXPECT_NE(exe.find(utf16("bbs-userlist")), std::string::npos) << program;
+    EXPECT_NE(exe.find(utf16("FileDescription")), std::string::npos) << program;
+    EXPECT_NE(exe.find(utf16("ProductVersion") + std::string(2, '\0') + utf16(USERLIST_VERSION)),
+              std::string::npos)
+        << program;
+    RunOptions sections;
+    sections.args = {"-h", top + program + ".exe"};
+    RunResult dump = RunProgram(objdump, sections);
+    ASSERT_EQ(dump.exitCode, 0);
+    EXPECT_EQ(dump.out.find(".debug_"), std::string::npos) << program << " keeps debug sections";
+    EXPECT_NE(dump.out.find(".rsrc"), std::string::npos) << program;
+    // It still runs, as it came out of the zip.
+    RunOptions version;
+    version.args = {"--version"};
+    RunResult run = RunExe(top + program + ".exe", version);
+    EXPECT_EQ(run.out, std::string(program) + " " USERLIST_VERSION "\r\n");
   }
 }
 

@@ -8,6 +8,7 @@
 
 namespace primitive {
 
+const char* const kHostSeparators = "/";
 const bool kDrivesAreNative = false;
 
 HostError ResolveNames(std::string_view root, std::string_view names, std::string* out) {
@@ -34,4 +35,8 @@ std::string AbsoluteHostPath(const std::string& hostPath) {
 
 std::string CurrentFolder() {
   return "/memory";
+}
+
+std::string HostTextOfDosText(std::string_view dosText) {
+  return std::string(dosText);
 }

@@ -49,4 +49,6 @@ void EncodeInLocale(const char16_t*, Shown* out, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) out[i] = Shown{};
 }
 
+void KeepConsoleBytes(int) {}
+
 }  // namespace primitive

@@ -52,6 +52,7 @@ bool IsSeparator(char c) {
 
 namespace primitive {
 
+const char* const kHostSeparators = "/";
 const bool kDrivesAreNative = false;
 
 HostError ResolveNames(std::string_view root, std::string_view names, std::string* out) {
@@ -92,4 +93,8 @@ std::string AbsoluteHostPath(const std::string& hostPath) {
 std::string CurrentFolder() {
   char here[PATH_MAX];
   return getcwd(here, sizeof here) != nullptr ? std::string(here) : std::string();
+}
+
+std::string HostTextOfDosText(std::string_view dosText) {
+  return std::string(dosText);
 }

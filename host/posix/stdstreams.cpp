@@ -72,4 +72,7 @@ HostError ReadStream(char* buffer, std::size_t capacity, std::size_t* done) {
   return HostError{};
 }
 
+// A terminal here takes bytes whatever they are.
+void KeepConsoleBytes(int) {}
+
 }  // namespace primitive

@@ -31,6 +31,8 @@ constexpr SystemErrorMapping kTable[] = {
     {ERROR_DISK_FULL, kDosShortWrite, HostReason::kDiskFull},
     {ERROR_BROKEN_PIPE, kDosWriteFault, HostReason::kReaderGone},
     {ERROR_NO_DATA, kDosWriteFault, HostReason::kReaderGone},
+    // wine's word for the same.
+    {ERROR_PIPE_NOT_CONNECTED, kDosWriteFault, HostReason::kReaderGone},
     {ERROR_NOT_READY, kDosDriveNotReady, HostReason::kDevice},
     {ERROR_NETNAME_DELETED, kDosDriveNotReady, HostReason::kDevice},
     {ERROR_CRC, kDosReadFault, HostReason::kDevice},

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host/primitives.h"
+#include "host/windows/widepath.h"
 
 namespace {
 
@@ -37,13 +38,14 @@ namespace primitive {
 // Another program's open without write sharing is its exclusive open and is
 // not worked round. Folders and devices are no record files.
 HostError Open(const std::string& hostPath, bool forWriting, std::intptr_t* handle) {
-  DWORD attributes = GetFileAttributesA(hostPath.c_str());
+  std::wstring path = WidePath(hostPath);
+  DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return FromLastError();
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
     return HostError{kDosAccessDenied, HostReason::kNotOrdinaryFile};
   }
   DWORD access = forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
-  HANDLE file = CreateFileA(hostPath.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return FromLastError();
   if (GetFileType(file) != FILE_TYPE_DISK) {
@@ -94,7 +96,7 @@ void Close(std::intptr_t handle) {
 
 HostError Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(hostPath.c_str(), GetFileExInfoStandard, &data)) {
+  if (!GetFileAttributesExW(WidePath(hostPath).c_str(), GetFileExInfoStandard, &data)) {
     return FromLastError();
   }
   *kind =

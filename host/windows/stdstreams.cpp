@@ -1,14 +1,41 @@
-// The standard stream primitives over the Win32 standard handles, written
-// and read as bytes: no translation of line ends, since the lines carry
-// their CR LF.
+// The standard stream primitives over the Win32 standard handles: bytes
+// into files and pipes, with no translation of line ends, since the lines
+// carry their CR LF; text into a console, through WriteConsoleW, so that it
+// shows whatever the console's code page.
 #include <windows.h>
 
+#include <string>
+
 #include "host/primitives.h"
+#include "host/unicode.h"
 
 namespace {
 
-// The host layer's own state: the three standard handles.
+// The host layer's own state: the three standard handles, which of them are
+// consoles, and which consoles get bytes rather than text.
 HANDLE Streams[3] = {nullptr, nullptr, nullptr};
+bool Console[3] = {false, false, false};
+bool ConsoleBytes[3] = {false, false, false};
+
+// UTF-8 (and any code page 437 byte among it) to the console as UTF-16, in
+// pieces that the console takes whole.
+HostError WriteConsoleText(HANDLE console, const char* bytes, std::size_t count) {
+  std::u16string text = Utf16OfText(std::string_view(bytes, count));
+  std::size_t at = 0;
+  while (at < text.size()) {
+    DWORD piece = text.size() - at > 8192 ? 8192 : static_cast<DWORD>(text.size() - at);
+    // A surrogate pair stays in one piece.
+    if (piece == 8192 && text[at + piece - 1] >= 0xD800 && text[at + piece - 1] <= 0xDBFF) --piece;
+    DWORD written = 0;
+    if (!WriteConsoleW(console, reinterpret_cast<const wchar_t*>(text.data() + at), piece, &written,
+                       nullptr)) {
+      return HostErrorFromSystemError(static_cast<long>(GetLastError()));
+    }
+    if (written == 0) return HostError{kDosShortWrite, HostReason::kDiskFull};
+    at += written;
+  }
+  return HostError{};
+}
 
 DWORD Piece(std::size_t count) {
   return count > 0x10000000 ? 0x10000000 : static_cast<DWORD>(count);
@@ -27,11 +54,22 @@ HostError TakeStreams(bool (&missing)[3], bool (&terminal)[3]) {
     missing[i] = Streams[i] == nullptr || Streams[i] == INVALID_HANDLE_VALUE;
   }
   DWORD mode = 0;
-  for (int i = 0; i < 3; ++i) terminal[i] = !missing[i] && GetConsoleMode(Streams[i], &mode) != 0;
+  for (int i = 0; i < 3; ++i) {
+    terminal[i] = Console[i] = !missing[i] && GetConsoleMode(Streams[i], &mode) != 0;
+  }
   return HostError{};
 }
 
+void KeepConsoleBytes(int stream) {
+  ConsoleBytes[stream] = true;
+}
+
 HostError WriteStream(int stream, const char* bytes, std::size_t count, std::size_t* done) {
+  if (Console[stream] && !ConsoleBytes[stream]) {
+    HostError written = WriteConsoleText(Streams[stream], bytes, count);
+    *done = written.ok() ? count : 0;
+    return written;
+  }
   DWORD written = 0;
   if (!WriteFile(Streams[stream], bytes, Piece(count), &written, nullptr)) {
     return HostErrorFromSystemError(static_cast<long>(GetLastError()));

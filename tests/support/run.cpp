@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -70,7 +71,7 @@ long NowMs() {
   _exit(127);
 }
 
-// A pseudo-terminal in raw mode as a pipe: ends[0] the terminal's side that
+// A pseudo-terminal in raw mode, 1,000 columns wide, as a pipe: ends[0] the terminal's side that
 // the test reads, ends[1] the program's.
 void OpenTerminal(int (&ends)[2]) {
   int terminal = posix_openpt(O_RDWR | O_NOCTTY);
@@ -81,6 +82,12 @@ void OpenTerminal(int (&ends)[2]) {
   if (tcgetattr(side, &mode) != 0) std::abort();
   cfmakeraw(&mode);
   if (tcsetattr(side, TCSANOW, &mode) != 0) std::abort();
+  // Wide enough for a whole line of 342 characters, so that a console that
+  // wraps at its width (wine's) wraps none.
+  winsize size{};
+  size.ws_row = 50;
+  size.ws_col = 1000;
+  if (ioctl(side, TIOCSWINSZ, &size) != 0) std::abort();
   ends[0] = terminal;
   ends[1] = side;
 }
@@ -104,8 +111,20 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   pid_t pid = fork();
   if (pid == 0) StartChild(program, options, inPipe[0], outPipe[1], errPipe[1]);
   close(inPipe[0]);
-  close(outPipe[1]);
-  close(errPipe[1]);
+  // A terminal's side stays open here while the program runs: a terminal
+  // that no process holds reads as ended (EIO), and a program may let go of
+  // it for a moment (wine hands it to its console).
+  std::vector<int> heldSides;
+  for (auto [terminal, side] : {std::pair{options.stdoutTerminal, outPipe[1]},
+                                std::pair{options.stderrTerminal, errPipe[1]}}) {
+    if (terminal) {
+      heldSides.push_back(side);
+    } else {
+      close(side);
+    }
+  }
+  int status = 0;
+  bool reaped = false;
   for (int fd : {inPipe[1], outPipe[0], errPipe[0]}) fcntl(fd, F_SETFL, O_NONBLOCK);
 
   RunResult result;
@@ -134,7 +153,14 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
       kill(pid, SIGKILL);
       break;
     }
-    if (poll(fds, n, static_cast<int>(left)) < 0 && errno != EINTR) break;
+    // While a terminal's side is held, the program's end is looked for.
+    int wait = heldSides.empty() || left < 20 ? static_cast<int>(left) : 20;
+    if (poll(fds, n, wait) < 0 && errno != EINTR) break;
+    if (!heldSides.empty() && waitpid(pid, &status, WNOHANG) == pid) {
+      reaped = true;
+      for (int side : heldSides) close(side);
+      heldSides.clear();
+    }
     for (int i = 0; i < n; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == inFd) {
@@ -169,8 +195,8 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   if (heldInput >= 0) close(heldInput);
   if (outFd >= 0) close(outFd);
   if (errFd >= 0) close(errFd);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  for (int side : heldSides) close(side);
+  if (!reaped) waitpid(pid, &status, 0);
   result.endMs = NowMs() - started;
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

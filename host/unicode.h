@@ -1,0 +1,23 @@
+// Text between the encodings a host meets: code page 437 (the BBS's own),
+// UTF-8 (the host text of these programs on every host) and UTF-16 (what
+// the Windows API takes and gives).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Code page 437 text as UTF-8, each byte the character it stands for
+// (control bytes as themselves).
+[[nodiscard]] std::string Utf8OfCp437(std::string_view cp437);
+
+// UTF-8 as UTF-16. A byte that begins no valid sequence is taken as the code
+// page 437 character it is, so that a stored text among UTF-8 (a user's
+// name in a message) still shows as the BBS shows it.
+[[nodiscard]] std::u16string Utf16OfText(std::string_view text);
+
+// UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
+[[nodiscard]] std::string Utf8OfUtf16(std::u16string_view text);
+
+// The length of the valid UTF-8 sequence at the start of text, 0 if none
+// begins there.
+[[nodiscard]] std::size_t Utf8SequenceLength(std::string_view text);
