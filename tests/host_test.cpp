@@ -91,7 +91,8 @@ TEST(Unicode, ConsoleTextAndBack) {
   };
   const Case cases[] = {
       {"ASCII and CR LF", "ABC\r\n", u"ABC\r\n"},
-      {"two, three and four bytes", "\xC3\x84 \xE2\x94\x80 \xF0\x9F\x98\x80", u"\u00C4 \u2500 \U0001F600"},
+      {"two, three and four bytes", "\xC3\x84 \xE2\x94\x80 \xF0\x9F\x98\x80",
+       u"\u00C4 \u2500 \U0001F600"},
       {"code page 437 among UTF-8", "\x8ELTER \xE2\x94\x80", u"\u00C4LTER \u2500"},
       {"a sequence cut short", "\xE2\x94", u"\u0393\u00F6"},
       {"an overlong form", "\xC0\xAF", u"\u2514\u00BB"},
