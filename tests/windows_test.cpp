@@ -49,6 +49,14 @@ std::string ZPath(const std::string& path) {
   return z;
 }
 
+// Where two texts part, with what each holds there, for a failure's message.
+std::string WhereTheyDiffer(const std::string& a, const std::string& b) {
+  std::size_t at = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+  std::size_t from = at < 40 ? 0 : at - 40;
+  return "at byte " + std::to_string(at) + " of " + std::to_string(a.size()) + " and " +
+         std::to_string(b.size()) + ":\n" + a.substr(from, 80) + "\n" + b.substr(from, 80);
+}
+
 // wine takes the Linux environment, arguments and file names as UTF-8.
 RunResult RunExe(const std::string& exe, RunOptions options) {
   options.args.insert(options.args.begin(), exe);
@@ -133,6 +141,45 @@ TEST(WindowsPrograms, EveryFormatByteForByte) {
   RunResult alone = Userlist(bbs, {"--file", ZPath(bbs.UserPath())}, bare);
   EXPECT_EQ(alone.exitCode, 0) << alone.err;
   EXPECT_TRUE(alone.out == ReferenceText("sample-fixed.txt"));
+}
+
+// Users whose texts hold terminal escapes and every byte, and a date no
+// calendar has: every format, the scan and the check, byte for byte the
+// Linux program's, messages too.
+TEST(WindowsPrograms, HostileRecordsByteForByte) {
+  REQUIRE_WINE();
+  TestBbs bbs;
+  terminaltest::MakeHostile(bbs);
+  const std::vector<std::string> formats[] = {{"/l"},
+                                              {"/d", "//"},
+                                              {"/j"},
+                                              {"--csv"},
+                                              {"--csv", "--scan", "--bom"},
+                                              {"--scan", "/j"},
+                                              {"--check"},
+                                              {"--check", "/j"},
+                                              {"--encoding=utf-8", "/l"}};
+  // A check's report names the user file's host path, which is each host's
+  // own; as JSON with its backslashes escaped.
+  auto asOnLinux = [&](std::string text) {
+    std::string z = ZPath(bbs.UserPath()), json;
+    for (char c : z) json += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    for (const std::string& windows : {json, z}) {
+      for (std::size_t at; (at = text.find(windows)) != std::string::npos;) {
+        text.replace(at, windows.size(), bbs.UserPath());
+      }
+    }
+    return text;
+  };
+  for (const std::vector<std::string>& args : formats) {
+    RunResult linux = RunUserlist(bbs, args);
+    RunResult windows = Userlist(bbs, args);
+    windows.out = asOnLinux(windows.out);
+    EXPECT_EQ(windows.exitCode, linux.exitCode) << args[0];
+    EXPECT_TRUE(windows.out == linux.out)
+        << args[0] << " " << WhereTheyDiffer(windows.out, linux.out);
+    EXPECT_EQ(windows.err, linux.err) << args[0];
+  }
 }
 
 TEST(WindowsPrograms, FailureLinesAndExitCodes) {
@@ -461,14 +508,6 @@ std::string WithoutConsoleFrills(std::string text) {
     kept += c;
   }
   return kept;
-}
-
-// Where two texts part, with what each holds there, for a failure's message.
-std::string WhereTheyDiffer(const std::string& a, const std::string& b) {
-  std::size_t at = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
-  std::size_t from = at < 40 ? 0 : at - 40;
-  return "at byte " + std::to_string(at) + " of " + std::to_string(a.size()) + " and " +
-         std::to_string(b.size()) + ":\n" + a.substr(from, 80) + "\n" + b.substr(from, 80);
 }
 
 // Standard output a terminal, which wine makes the program's console;
