@@ -91,6 +91,13 @@ windows-test: windows
 	@# for seconds after it ended. The one wineboot started is let go first.
 	@WINEPREFIX=$(WINEPREFIX) wineserver -w
 	@WINEPREFIX=$(WINEPREFIX) wineserver -p
+	@# The first program of a wine session starts wine's own services, which
+	@# keep the standard streams they were started with as long as the server
+	@# lives: a first program of each build whose streams lead nowhere, so
+	@# that no test's pipes are held.
+	@for exe in $(WINDOWS_BUILD)/lister/userlist.exe $(WINDOWS32_BUILD)/lister/userlist.exe; do \
+	  WINEPREFIX=$(WINEPREFIX) WINEDEBUG=-all wine $$exe --version </dev/null >/dev/null 2>&1 || exit 1; \
+	done
 	@WINEPREFIX=$(WINEPREFIX) sh tools/runtests $(BUILD) -j $(JOBS) -R '^(i686\.)?Windows(Programs|Nodes|Zip)'; \
 	  status=$$?; WINEPREFIX=$(WINEPREFIX) wineserver -k; exit $$status
 
