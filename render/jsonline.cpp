@@ -158,12 +158,9 @@ char* PutValue(char* at, const UserRecord& record) {
   } else if constexpr (c.kind == ColumnKind::kNumber) {
     return PutDecimal(at, ColumnNumber(record, c));
   } else if constexpr (c.kind == ColumnKind::kFlags) {
-    *at++ = '"';
-    at = PutFlagLetters(at, ColumnFlags(record, c));
-    *at++ = '"';
-    return at;
+    return PutQuotedFlagLetters(at, ColumnFlags(record, c));
   } else if constexpr (c.kind == ColumnKind::kSwitch) {
-    return ColumnSwitch(record, c) ? PutBytes(at, "true", 4) : PutBytes(at, "false", 5);
+    return PutTrueOrFalse(at, ColumnSwitch(record, c));
   } else if constexpr (c.kind == ColumnKind::kLetter) {
     char letter = CodeLetter(c, ColumnCode(record, c));
     if (letter == '\0') return PutNull(at);

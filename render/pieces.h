@@ -140,6 +140,18 @@ inline char* PutFlagLetters(char* at, FlagSet flags) {
   return at;
 }
 
+// The set flags' letters in quotes, as both the JSON and the CSV writers
+// give a flag set; `true` or `false` for a switch, unquoted in both.
+inline char* PutQuotedFlagLetters(char* at, FlagSet flags) {
+  *at++ = '"';
+  at = PutFlagLetters(at, flags);
+  *at++ = '"';
+  return at;
+}
+inline char* PutTrueOrFalse(char* at, bool on) {
+  return on ? PutBytes(at, "true", 4) : PutBytes(at, "false", 5);
+}
+
 // A column's field in a record, by its kind. Called with a column known at
 // compile time, each reduces to the one read of that field.
 inline TextView ColumnText(const UserRecord& record, const Column& c) {
