@@ -58,11 +58,29 @@ std::string WhereTheyDiffer(const std::string& a, const std::string& b) {
 }
 
 // wine takes the Linux environment, arguments and file names as UTF-8.
-RunResult RunExe(const std::string& exe, RunOptions options) {
+RunResult RunExeOnce(const std::string& exe, RunOptions options) {
   options.args.insert(options.args.begin(), exe);
   options.setEnv.emplace_back("WINEDEBUG", "-all");
   options.setEnv.emplace_back("LC_ALL", "C.UTF-8");
   return RunProgram(kWine, options);
+}
+
+// About once in tens of thousands of runs, wine's own loader trips glibc's
+// exit-time check (a library loaded by another of wine's threads while the
+// process ends) and writes "Inconsistency detected by ld.so" to standard
+// error: wine's fault, not the program's, whose code links no Linux library.
+// Such a run is made again, with what it needs set up again, at most twice.
+RunResult Retried(const std::function<RunResult()>& once) {
+  RunResult result = once();
+  for (int again = 0; again < 2; ++again) {
+    if (result.err.find("Inconsistency detected by ld.so: ") == std::string::npos) break;
+    result = once();
+  }
+  return result;
+}
+
+RunResult RunExe(const std::string& exe, const RunOptions& options) {
+  return Retried([&] { return RunExeOnce(exe, options); });
 }
 
 RunResult Userlist(const TestBbs& bbs, std::vector<std::string> args, RunOptions options = {}) {
@@ -370,11 +388,13 @@ TEST(WindowsPrograms, AReadThatMeetsALockWaitsAndTriesAgain) {
   TestBbs bbs;
   const std::string log = bbs.dir.path + "/calls.log";
   auto run = [&](const std::string& fault) {
-    std::remove(log.c_str());
-    RunOptions options;
-    options.cwd = bbs.home;
-    options.setEnv = {{"HOST_FAULT", fault}, {"HOST_FAULT_LOG", ZPath(log)}};
-    return RunExe(kFaultsExe, options);
+    return Retried([&] {
+      std::remove(log.c_str());
+      RunOptions options;
+      options.cwd = bbs.home;
+      options.setEnv = {{"HOST_FAULT", fault}, {"HOST_FAULT_LOG", ZPath(log)}};
+      return RunExeOnce(kFaultsExe, options);
+    });
   };
   auto calls = [&] {
     std::vector<std::pair<std::string, std::string>> list;
@@ -415,14 +435,16 @@ TEST(WindowsPrograms, TheFaultWalkOfEveryHost) {
   FaultWalker walker;
   walker.log = bbs.dir.path + "/calls.log";
   walker.run = [&](std::size_t k, std::uint16_t n) {
-    WriteFileBytes(bbs.NodePath(), NodeFileBytes(2));
-    std::remove(walker.log.c_str());
-    RunOptions options;
-    options.setEnv = {{"HOST_FAULT", std::to_string(k) + ":" + std::to_string(n)},
-                      {"HOST_FAULT_LOG", ZPath(walker.log)}};
-    options.cwd = bbs.home;
-    options.unsetEnv = {"KORVA"};
-    return RunExe(kFaultsExe, options);
+    return Retried([&] {
+      WriteFileBytes(bbs.NodePath(), NodeFileBytes(2));
+      std::remove(walker.log.c_str());
+      RunOptions options;
+      options.setEnv = {{"HOST_FAULT", std::to_string(k) + ":" + std::to_string(n)},
+                        {"HOST_FAULT_LOG", ZPath(walker.log)}};
+      options.cwd = bbs.home;
+      options.unsetEnv = {"KORVA"};
+      return RunExeOnce(kFaultsExe, options);
+    });
   };
   walker.paths = {ZPath(bbs.home + "/CONFIG.QRD"), ZPath(bbs.home + "/NODES.QRD"),
                   ZPath(bbs.data + "/NODES.QRD"), ZPath(bbs.data + "/USER.QRD"),
