@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -74,6 +75,7 @@ RunResult Retried(const std::function<RunResult()>& once) {
   RunResult result = once();
   for (int again = 0; again < 2; ++again) {
     if (result.err.find("Inconsistency detected by ld.so: ") == std::string::npos) break;
+    std::fprintf(stderr, "wine's loader tripped glibc's exit-time check; the run is made again\n");
     result = once();
   }
   return result;
