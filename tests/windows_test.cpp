@@ -66,16 +66,23 @@ RunResult RunExeOnce(const std::string& exe, RunOptions options) {
   return RunProgram(kWine, options);
 }
 
-// About once in tens of thousands of runs, wine's own loader trips glibc's
+// Now and then wine fails a run on its own: its loader trips glibc's
 // exit-time check (a library loaded by another of wine's threads while the
-// process ends) and writes "Inconsistency detected by ld.so" to standard
-// error: wine's fault, not the program's, whose code links no Linux library.
+// process ends: "Inconsistency detected by ld.so" on standard error), or, on
+// a loaded machine, it cannot start the program and falls back to its shell
+// ("ShellExecuteEx failed" on standard output, exit code 1). Seen about once
+// in tens of thousands of runs; neither text is any program's of ours.
+bool WineFailedTheRun(const RunResult& run) {
+  return run.err.find("Inconsistency detected by ld.so: ") != std::string::npos ||
+         (run.exitCode == 1 && run.out.find("ShellExecuteEx failed") != std::string::npos);
+}
+
 // Such a run is made again, with what it needs set up again, at most twice.
 RunResult Retried(const std::function<RunResult()>& once) {
   RunResult result = once();
-  for (int again = 0; again < 2; ++again) {
-    if (result.err.find("Inconsistency detected by ld.so: ") == std::string::npos) break;
-    std::fprintf(stderr, "wine's loader tripped glibc's exit-time check; the run is made again\n");
+  for (int again = 0; again < 2 && WineFailedTheRun(result); ++again) {
+    std::fprintf(stderr, "wine failed the run on its own; it is made again:\n%s%s\n",
+                 result.out.substr(0, 200).c_str(), result.err.substr(0, 200).c_str());
     result = once();
   }
   return result;
