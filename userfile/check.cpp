@@ -19,7 +19,9 @@ std::string NameOf(const UserRecord& record) {
 }
 
 std::string TwoDigits(int value) {
-  return (value < 10 ? "0" : "") + std::to_string(value);
+  std::string digits = std::to_string(value);
+  if (value < 10) digits.insert(digits.begin(), '0');
+  return digits;
 }
 
 bool IsLeapYear(int year) {
