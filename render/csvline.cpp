@@ -68,13 +68,6 @@ char* PutText(char* at, TextView text, const CsvStyle& style, int& guarded) {
   return at;
 }
 
-char* PutQuoted(char* at, const char* bytes, std::size_t count) {
-  *at++ = '"';
-  at = PutBytes(at, bytes, count);
-  *at++ = '"';
-  return at;
-}
-
 template <std::size_t I>
 char* PutField(char* at, const UserRecord& record, const CsvStyle& style, int& guarded) {
   constexpr Column c = kColumns[I];
@@ -83,18 +76,10 @@ char* PutField(char* at, const UserRecord& record, const CsvStyle& style, int& g
     return PutText(at, ColumnText(record, c), style, guarded);
   } else if constexpr (c.kind == ColumnKind::kDate) {
     RecordDate date = ColumnDate(record, c);
-    if (!IsCalendarDate(date)) return at;
-    *at++ = '"';
-    at = PutIsoDate(at, date);
-    *at++ = '"';
-    return at;
+    return IsCalendarDate(date) ? PutQuotedIsoDate(at, date) : at;
   } else if constexpr (c.kind == ColumnKind::kTime) {
     RecordTime time = ColumnTime(record, c);
-    if (!IsClockTime(time)) return at;
-    *at++ = '"';
-    at = PutTime(at, time);
-    *at++ = '"';
-    return at;
+    return IsClockTime(time) ? PutQuotedTime(at, time) : at;
   } else if constexpr (c.kind == ColumnKind::kNumber) {
     return PutDecimal(at, ColumnNumber(record, c));
   } else if constexpr (c.kind == ColumnKind::kFlags) {

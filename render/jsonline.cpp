@@ -129,22 +129,6 @@ char* PutString(char* at, TextView text) {
   return at;
 }
 
-char* PutCalendarDate(char* at, RecordDate date) {
-  if (!IsCalendarDate(date)) return PutNull(at);
-  *at++ = '"';
-  at = PutIsoDate(at, date);
-  *at++ = '"';
-  return at;
-}
-
-char* PutClockTime(char* at, RecordTime time) {
-  if (!IsClockTime(time)) return PutNull(at);
-  *at++ = '"';
-  at = PutTime(at, time);
-  *at++ = '"';
-  return at;
-}
-
 template <std::size_t I>
 char* PutValue(char* at, const UserRecord& record) {
   constexpr Column c = kColumns[I];
@@ -152,9 +136,11 @@ char* PutValue(char* at, const UserRecord& record) {
   if constexpr (c.kind == ColumnKind::kText) {
     return PutString(at, ColumnText(record, c));
   } else if constexpr (c.kind == ColumnKind::kDate) {
-    return PutCalendarDate(at, ColumnDate(record, c));
+    RecordDate date = ColumnDate(record, c);
+    return IsCalendarDate(date) ? PutQuotedIsoDate(at, date) : PutNull(at);
   } else if constexpr (c.kind == ColumnKind::kTime) {
-    return PutClockTime(at, ColumnTime(record, c));
+    RecordTime time = ColumnTime(record, c);
+    return IsClockTime(time) ? PutQuotedTime(at, time) : PutNull(at);
   } else if constexpr (c.kind == ColumnKind::kNumber) {
     return PutDecimal(at, ColumnNumber(record, c));
   } else if constexpr (c.kind == ColumnKind::kFlags) {
@@ -163,16 +149,10 @@ char* PutValue(char* at, const UserRecord& record) {
     return PutTrueOrFalse(at, ColumnSwitch(record, c));
   } else if constexpr (c.kind == ColumnKind::kLetter) {
     char letter = CodeLetter(c, ColumnCode(record, c));
-    if (letter == '\0') return PutNull(at);
-    const char quoted[3] = {'"', letter, '"'};
-    return PutBytes(at, quoted, 3);
+    return letter == '\0' ? PutNull(at) : PutQuoted(at, &letter, 1);
   } else {
     std::string_view name = TrimmedName(CodeName(c, ColumnCode(record, c)));
-    if (name.empty()) return PutNull(at);
-    *at++ = '"';
-    at = PutBytes(at, name.data(), name.size());
-    *at++ = '"';
-    return at;
+    return name.empty() ? PutNull(at) : PutQuoted(at, name.data(), name.size());
   }
 }
 

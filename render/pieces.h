@@ -152,45 +152,6 @@ inline char* PutTrueOrFalse(char* at, bool on) {
   return on ? PutBytes(at, "true", 4) : PutBytes(at, "false", 5);
 }
 
-// A column's field in a record, by its kind. Called with a column known at
-// compile time, each reduces to the one read of that field.
-inline TextView ColumnText(const UserRecord& record, const Column& c) {
-  return ReadText(record, TextField{c.offset, c.size});
-}
-inline RecordDate ColumnDate(const UserRecord& record, const Column& c) {
-  return ReadDate(record, DateField{c.offset});
-}
-inline RecordTime ColumnTime(const UserRecord& record, const Column& c) {
-  return ReadTime(record, TimeField{c.offset});
-}
-inline FlagSet ColumnFlags(const UserRecord& record, const Column& c) {
-  return ReadFlags(record, FlagField{c.offset});
-}
-inline bool ColumnSwitch(const UserRecord& record, const Column& c) {
-  return ReadBool(record, BoolField{c.offset});
-}
-inline std::uint8_t ColumnCode(const UserRecord& record, const Column& c) {
-  return ReadCode(record, CodeField{c.offset});
-}
-inline std::int32_t ColumnNumber(const UserRecord& record, const Column& c) {
-  if (c.size == 4) return ReadInt32(record, Int32Field{c.offset});
-  if (c.size == 2) {
-    return c.isSigned ? ReadInt16(record, Int16Field{c.offset})
-                      : ReadUint16(record, Uint16Field{c.offset});
-  }
-  return ReadByte(record, ByteField{c.offset});
-}
-
-// Whether a date's bytes name a day of the calendar (1900 + the year byte);
-// all zeros do not.
-inline bool IsCalendarDate(RecordDate date) {
-  constexpr std::uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (date.month < 1 || date.month > 12 || date.day < 1) return false;
-  int year = 1900 + date.year;
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return date.day <= kDays[date.month - 1] + (date.month == 2 && leap ? 1 : 0);
-}
-
 // A calendar date as YYYY-MM-DD. 10 characters.
 inline char* PutIsoDate(char* at, RecordDate date) {
   int year = 1900 + date.year;
@@ -202,9 +163,25 @@ inline char* PutIsoDate(char* at, RecordDate date) {
   return PutBytes(at, kDigitPairs.text + 2 * date.day, 2);
 }
 
-// Whether a time's bytes name a time of day.
-inline bool IsClockTime(RecordTime time) {
-  return time.hour <= 23 && time.minute <= 59;
+// A value in quotes, as the JSON and the CSV lines give dates, times and
+// codes.
+inline char* PutQuoted(char* at, const char* bytes, std::size_t count) {
+  *at++ = '"';
+  at = PutBytes(at, bytes, count);
+  *at++ = '"';
+  return at;
+}
+inline char* PutQuotedIsoDate(char* at, RecordDate date) {
+  *at++ = '"';
+  at = PutIsoDate(at, date);
+  *at++ = '"';
+  return at;
+}
+inline char* PutQuotedTime(char* at, RecordTime time) {
+  *at++ = '"';
+  at = PutTime(at, time);
+  *at++ = '"';
+  return at;
 }
 
 // The letter of a code value, or '\0' when the value has none.

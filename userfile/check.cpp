@@ -24,24 +24,6 @@ std::string TwoDigits(int value) {
   return digits;
 }
 
-bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-bool IsCalendarDate(RecordDate date) {
-  constexpr std::uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (date.month < 1 || date.month > 12 || date.day < 1) return false;
-  int days = kDays[date.month - 1] + (date.month == 2 && IsLeapYear(1900 + date.year) ? 1 : 0);
-  return date.day <= days;
-}
-
-// The number a column shows, decoded as the schema states it.
-std::int32_t NumberOf(const UserRecord& record, const Column& c) {
-  if (c.size == 4) return ReadInt32(record, Int32Field{c.offset});
-  if (c.size == 2) return ReadInt16(record, Int16Field{c.offset});
-  return ReadByte(record, ByteField{c.offset});
-}
-
 // Whether a number takes more than its column: negative, or more digits.
 bool Widens(std::int32_t value, int width) {
   if (value < 0) return true;
@@ -70,7 +52,7 @@ void FindInColumn(Check& check, const RecordRef& ref, const UserRecord& record, 
       }
       break;
     case ColumnKind::kDate: {
-      RecordDate date{bytes[0], bytes[1], bytes[2]};
+      RecordDate date = ColumnDate(record, c);
       bool unset = date.year == 0 && date.month == 0 && date.day == 0;
       std::string shown =
           TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + TwoDigits(date.year % 100);
@@ -81,13 +63,13 @@ void FindInColumn(Check& check, const RecordRef& ref, const UserRecord& record, 
       break;
     }
     case ColumnKind::kTime:
-      if (bytes[0] > 23 || bytes[1] > 59) {
+      if (!IsClockTime(ColumnTime(record, c))) {
         add(FieldKind::kNoTimeOfDay,
             TwoDigits(bytes[0]) + ":" + TwoDigits(bytes[1]) + " is no time of day");
       }
       break;
     case ColumnKind::kNumber: {
-      std::int32_t value = NumberOf(record, c);
+      std::int32_t value = ColumnNumber(record, c);
       if (Widens(value, c.width)) {
         add(FieldKind::kWidensLine, std::to_string(value) + " widens the fixed-column line");
       }

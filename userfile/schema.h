@@ -105,6 +105,50 @@ constexpr Column NameColumn(std::string_view name, CodeField f,
                 names,    static_cast<std::uint8_t>(names[0].size())};
 }
 
+// A column's field in a record, by its kind. Called with a column known at
+// compile time, each reduces to the one read of that field.
+inline TextView ColumnText(const UserRecord& record, const Column& c) {
+  return ReadText(record, TextField{c.offset, c.size});
+}
+inline RecordDate ColumnDate(const UserRecord& record, const Column& c) {
+  return ReadDate(record, DateField{c.offset});
+}
+inline RecordTime ColumnTime(const UserRecord& record, const Column& c) {
+  return ReadTime(record, TimeField{c.offset});
+}
+inline FlagSet ColumnFlags(const UserRecord& record, const Column& c) {
+  return ReadFlags(record, FlagField{c.offset});
+}
+inline bool ColumnSwitch(const UserRecord& record, const Column& c) {
+  return ReadBool(record, BoolField{c.offset});
+}
+inline std::uint8_t ColumnCode(const UserRecord& record, const Column& c) {
+  return ReadCode(record, CodeField{c.offset});
+}
+inline std::int32_t ColumnNumber(const UserRecord& record, const Column& c) {
+  if (c.size == 4) return ReadInt32(record, Int32Field{c.offset});
+  if (c.size == 2) {
+    return c.isSigned ? ReadInt16(record, Int16Field{c.offset})
+                      : ReadUint16(record, Uint16Field{c.offset});
+  }
+  return ReadByte(record, ByteField{c.offset});
+}
+
+// Whether a date's bytes name a day of the calendar (1900 + the year byte);
+// all zeros do not.
+inline bool IsCalendarDate(RecordDate date) {
+  constexpr std::uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (date.month < 1 || date.month > 12 || date.day < 1) return false;
+  int year = 1900 + date.year;
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return date.day <= kDays[date.month - 1] + (date.month == 2 && leap ? 1 : 0);
+}
+
+// Whether a time's bytes name a time of day.
+inline bool IsClockTime(RecordTime time) {
+  return time.hour <= 23 && time.minute <= 59;
+}
+
 // In the order of the record, which is the order of every output. The
 // legend's pointer positions are fixed values of the legend, anywhere from a
 // column's first character to its eleventh.
