@@ -45,9 +45,9 @@ constexpr char16_t Cp437Glyph(unsigned char b) {
   return b == 0x7F ? kCp437Delete : Cp437Character(b);
 }
 
-// The UTF-8 of a code point below 0x10000: its bytes into out, their count
-// returned (1 to 3).
-constexpr int EncodeUtf8(char16_t u, char* out) {
+// The UTF-8 of a code point: its bytes into out, their count returned (1 to
+// 4).
+constexpr int EncodeUtf8(char32_t u, char* out) {
   if (u < 0x80) {
     out[0] = static_cast<char>(u);
     return 1;
@@ -57,8 +57,15 @@ constexpr int EncodeUtf8(char16_t u, char* out) {
     out[1] = static_cast<char>(0x80 | (u & 0x3F));
     return 2;
   }
-  out[0] = static_cast<char>(0xE0 | (u >> 12));
-  out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (u & 0x3F));
-  return 3;
+  if (u < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (u >> 12));
+    out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (u & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (u >> 18));
+  out[1] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (u & 0x3F));
+  return 4;
 }

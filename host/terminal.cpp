@@ -8,12 +8,6 @@
 
 namespace {
 
-Shown Utf8Of(char16_t code) {
-  Shown shown;
-  shown.length = static_cast<std::uint8_t>(EncodeUtf8(code, shown.bytes));
-  return shown;
-}
-
 Shown Question() {
   Shown shown;
   shown.bytes[0] = '?';
@@ -44,7 +38,7 @@ TextMap MapOfForm(TextForm form) {
     auto byte = static_cast<unsigned char>(b);
     Shown& shown = map.byByte[b];
     if (form == TextForm::kUtf8) {
-      shown = Utf8Of(Cp437Glyph(byte));
+      shown = Utf8Shown(Cp437Glyph(byte));
     } else if (form == TextForm::kLocale && IsControlByte(byte)) {
       shown = Question();
     } else if (form == TextForm::kExact || b < 0x80) {
@@ -104,7 +98,7 @@ std::string CleanedFor(std::string_view hostText, TextForm form) {
   for (std::size_t i = 0; i < hostText.size(); ++i) {
     auto byte = static_cast<unsigned char>(hostText[i]);
     if (IsControlByte(byte)) {
-      Shown shown = form == TextForm::kUtf8 ? Utf8Of(Cp437Glyph(byte)) : Question();
+      Shown shown = form == TextForm::kUtf8 ? Utf8Shown(Cp437Glyph(byte)) : Question();
       text.append(shown.bytes, shown.length);
     } else if (form == TextForm::kUtf8 && byte == 0xC2 && i + 1 < hostText.size() &&
                static_cast<unsigned char>(hostText[i + 1]) >= 0x80 &&

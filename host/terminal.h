@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/cp437.h"
+
 // The form text takes on a stream.
 enum class TextForm : std::uint8_t {
   kExact,   // the stored bytes as they are
@@ -33,6 +35,13 @@ struct Shown {
   char bytes[4] = {};
   std::uint8_t length = 0;
 };
+
+// The UTF-8 of a code point below 0x10000.
+inline Shown Utf8Shown(char16_t code) {
+  Shown shown;
+  shown.length = static_cast<std::uint8_t>(EncodeUtf8(code, shown.bytes));
+  return shown;
+}
 
 // What every stored byte becomes in one form.
 struct TextMap {

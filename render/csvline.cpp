@@ -95,12 +95,6 @@ char* PutField(char* at, const UserRecord& record, const CsvStyle& style, int& g
   }
 }
 
-Shown Utf8Of(char16_t code) {
-  Shown shown;
-  shown.length = static_cast<std::uint8_t>(EncodeUtf8(code, shown.bytes));
-  return shown;
-}
-
 void DoubleTheQuote(CsvText& text) {
   Shown& quote = text.byByte[static_cast<unsigned char>('"')];
   quote.bytes[0] = quote.bytes[1] = '"';
@@ -113,7 +107,7 @@ CsvText CsvFileText() {
   CsvText text;
   for (int b = 0; b < 256; ++b) {
     auto byte = static_cast<unsigned char>(b);
-    text.byByte[b] = Utf8Of(b == 0 ? kNulSymbol : Cp437Character(byte));
+    text.byByte[b] = Utf8Shown(b == 0 ? kNulSymbol : Cp437Character(byte));
   }
   DoubleTheQuote(text);
   return text;
