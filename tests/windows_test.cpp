@@ -70,8 +70,9 @@ RunResult RunExeOnce(const std::string& exe, RunOptions options) {
 // exit-time check (a library loaded by another of wine's threads while the
 // process ends: "Inconsistency detected by ld.so" on standard error), or, on
 // a loaded machine, it cannot start the program and falls back to its shell
-// ("ShellExecuteEx failed" on standard output, exit code 1). Seen about once
-// in tens of thousands of runs; neither text is any program's of ours.
+// ("ShellExecuteEx failed" on standard output, exit code 1). Seen up to a
+// few times in ten thousand runs on a busy machine; neither text is any
+// program's of ours.
 bool WineFailedTheRun(const RunResult& run) {
   return run.err.find("Inconsistency detected by ld.so: ") != std::string::npos ||
          (run.exitCode == 1 && run.out.find("ShellExecuteEx failed") != std::string::npos);
