@@ -11,15 +11,6 @@ namespace {
 
 constexpr const char* kHomeVariable = "KORVA";
 
-// The error of a step of the configuration, on the file it concerns.
-IoError Failed(Fault fault, FileRole role, const HostFile& file, HostError error = HostError{},
-               FileOperation operation = FileOperation::kOpen) {
-  IoError failed = FailedOn(file, role, fault, operation, error);
-  // Only the record files' operations are told with an I/O Error Code.
-  failed.reportedCode = kDosOk;
-  return failed;
-}
-
 // A file of the configuration: a directory followed directly by a file
 // name, as the BBS joins them.
 HostError OpenJoined(HostFile& file, std::string_view directory, const char* name) {
@@ -36,24 +27,20 @@ HostError FindConfigFile(Configuration& config, std::uint32_t* size) {
 // folder is known yet, the one KORVA names (cut to 60 characters). What was
 // found in the current folder (a folder of that name, say) is kept for the
 // message.
-IoError LocateConfigFile(Configuration& config, std::uint32_t* size) {
+Error LocateConfigFile(Configuration& config, std::uint32_t* size) {
   AddBackslash(config.homeDir, sizeof config.homeDir);
   HostError found = FindConfigFile(config, size);
-  if (found.ok()) return IoError{};
-  const FileRole role = FileRole::kConfiguration;
-  IoError missing =
-      Failed(Fault::kConfigMissing, role, config.configFile, found, FileOperation::kFind);
-  if (config.homeDir[0] != '\0') return missing;
-  FileAttempt here = missing.file;
-  const char* value = PathSetting(kHomeVariable);
-  std::snprintf(config.homeDir, kHomeDirMax + 1, "%s", value != nullptr ? value : "");
+  if (found.ok()) return Error{};
+  ConfigNotFound missing{AttemptOn(config.configFile, found), std::nullopt};
+  if (config.homeDir[0] != '\0') return Error::Of(std::move(missing));
+  std::optional<PathSettingValue> korva = PathSetting(kHomeVariable);
+  if (korva && korva->unquoted) config.quotedKorva = korva->quoted;
+  std::snprintf(config.homeDir, kHomeDirMax + 1, "%s", korva ? korva->value.c_str() : "");
   AddBackslash(config.homeDir, sizeof config.homeDir);
   found = FindConfigFile(config, size);
-  if (found.ok()) return IoError{};
-  missing = Failed(Fault::kConfigMissing, role, config.configFile, found, FileOperation::kFind);
-  missing.korvaSet = value != nullptr && value[0] != '\0';
-  missing.firstTry = here;
-  return missing;
+  if (found.ok()) return Error{};
+  if (korva && !korva->value.empty()) missing.there = AttemptOn(config.configFile, found);
+  return Error::Of(std::move(missing));
 }
 
 std::uint32_t NodePosition(std::int32_t n) {
@@ -62,11 +49,12 @@ std::uint32_t NodePosition(std::int32_t n) {
 
 // A node file that may not be written keeps a read-only BBS from being
 // listed; the user file alone can be, and the message says how.
-IoError ReadOnlyHint(IoError written, const Configuration& config) {
-  if (written.file.reason != HostReason::kReadOnly) return written;
+Error ReadOnlyHint(Error written, const Configuration& config) {
+  TransferFailed* failed = written.As<TransferFailed>();
+  if (failed == nullptr || failed->file.reason != HostReason::kReadOnly) return written;
   std::string userFile;
   if (ResolveDosPath(DataFolder(config) + "USER.QRD", &userFile).ok()) {
-    written.listAlone = AbsoluteHostPath(userFile);
+    failed->listAlone = AbsoluteHostPath(userFile);
   }
   return written;
 }
@@ -75,17 +63,16 @@ IoError ReadOnlyHint(IoError written, const Configuration& config) {
 // zeros. Counts are kept in 32 bits: a file of more than 32,767 records read
 // as a 16-bit count could come out small or negative, and the growth would
 // then write zeros over records that exist.
-IoError GrowAndLoadNodeFile(Configuration& config, const Waiting& waiting) {
+Error GrowAndLoadNodeFile(Configuration& config, const Waiting& waiting) {
   std::uint32_t size = 0;
-  if (IoError sized = SizeOf(config.nodeFile, FileRole::kNodeFile, &size); !sized.ok()) {
-    return sized;
-  }
+  if (Error sized = SizeOf(config.nodeFile, FileRole::kNodeFile, &size)) return sized;
   std::int16_t nodeCount = ReadInt16(config.record, configfield::nodecount);
   static const std::uint8_t kZeros[kNodeRecordSize] = {};
   for (auto n = static_cast<std::int32_t>(size / kNodeRecordSize); n <= nodeCount; ++n) {
-    IoError written = WriteAt(config.nodeFile, FileRole::kNodeFile, kZeros, NodePosition(n),
-                              kNodeRecordSize, waiting);
-    if (!written.ok()) return ReadOnlyHint(written, config);
+    if (Error written = WriteAt(config.nodeFile, FileRole::kNodeFile, kZeros, NodePosition(n),
+                                kNodeRecordSize, waiting)) {
+      return ReadOnlyHint(std::move(written), config);
+    }
   }
   std::int16_t thisNode = ReadInt16(config.record, configfield::nodenum);
   return ReadAt(config.nodeFile, FileRole::kNodeFile, config.node.bytes, NodePosition(thisNode),
@@ -93,15 +80,14 @@ IoError GrowAndLoadNodeFile(Configuration& config, const Waiting& waiting) {
 }
 
 // NODES.QRD in the data directory, else in the home directory.
-IoError OpenNodeFile(Configuration& config, const Waiting& waiting) {
+Error OpenNodeFile(Configuration& config, const Waiting& waiting) {
   HostError opened = OpenJoined(config.nodeFile, DataFolder(config), "NODES.QRD");
   if (!opened.ok()) {
     FileAttempt first = AttemptOn(config.nodeFile, opened);
     opened = OpenJoined(config.nodeFile, config.homeDir, "NODES.QRD");
     if (!opened.ok()) {
-      IoError missing = Failed(Fault::kNotOpened, FileRole::kNodeFile, config.nodeFile, opened);
-      missing.firstTry = first;
-      return missing;
+      return Error::Of(OpenFailed{FileRole::kNodeFile, AttemptOn(config.nodeFile, opened), false,
+                                  std::move(first)});
     }
   }
   return GrowAndLoadNodeFile(config, waiting);
@@ -109,33 +95,28 @@ IoError OpenNodeFile(Configuration& config, const Waiting& waiting) {
 
 }  // namespace
 
-IoError OpenConfiguration(Configuration& config, const WaitClock& clock, const WaitHooks* hooks,
-                          NodeFile nodeFile) {
+Error OpenConfiguration(Configuration& config, const WaitClock& clock, const WaitHooks* hooks,
+                        NodeFile nodeFile) {
   std::uint32_t size = 0;
-  if (IoError located = LocateConfigFile(config, &size); !located.ok()) return located;
-  const FileRole role = FileRole::kConfiguration;
+  if (Error located = LocateConfigFile(config, &size)) return located;
   if (size != kConfigRecordSize) {
-    IoError wrong = Failed(Fault::kConfigSize, role, config.configFile);
-    wrong.value = size;
-    return wrong;
+    return Error::Of(ConfigWrongSize{AttemptOn(config.configFile, HostError{}), size});
   }
   HostError opened = OpenExistingFile(config.configFile);
-  if (!opened.ok()) return Failed(Fault::kNotOpened, role, config.configFile, opened);
+  if (!opened.ok()) return OpenFailure(config.configFile, FileRole::kConfiguration, opened);
   // The configuration's own read is not one of the waiting reads: a failure
   // is a run-time error.
   HostError read = ReadFileAt(config.configFile, 0, config.record.bytes, kConfigRecordSize);
   if (!read.ok()) {
-    IoError failed = Failed(Fault::kRunTime, role, config.configFile, read, FileOperation::kRead);
-    failed.count = kConfigRecordSize;
-    return failed;
+    return Error::Of(RunTimeFailed{FileRole::kConfiguration, FileOperation::kRead,
+                                   AttemptOn(config.configFile, read), std::nullopt});
   }
   config.loaded = true;
   if (ConfigVersion(config) < kMinConfigVersion) {
-    IoError old = Failed(Fault::kConfigVersion, role, config.configFile);
-    old.value = ConfigVersion(config);
-    return old;
+    return Error::Of(
+        ConfigTooOld{AttemptOn(config.configFile, HostError{}), ConfigVersion(config)});
   }
-  if (nodeFile == NodeFile::kLeftAlone) return IoError{};
+  if (nodeFile == NodeFile::kLeftAlone) return Error{};
   return OpenNodeFile(config, ConfiguredWaiting(config, clock, hooks));
 }
 
@@ -173,6 +154,23 @@ std::string DataFolder(const Configuration& config) {
   bool relative = !HasDriveLetter(directory) &&
                   (directory.empty() || (directory[0] != '\\' && directory[0] != '/'));
   return relative ? config.homeDir + directory : directory;
+}
+
+std::vector<std::string> QuotedSettings(const Configuration& config) {
+  std::vector<std::string> quoted;
+  if (!config.quotedKorva.empty()) quoted.push_back(config.quotedKorva);
+  std::vector<std::string> folders = {config.homeDir};
+  if (config.loaded) folders.push_back(DataFolder(config));
+  for (const std::string& folder : folders) {
+    std::string name = DriveSettingOf(folder);
+    if (name.empty()) continue;
+    std::optional<PathSettingValue> drive = PathSetting(name.c_str());
+    if (!drive || !drive->unquoted) continue;
+    bool told = false;
+    for (const std::string& each : quoted) told |= each == drive->quoted;
+    if (!told) quoted.push_back(drive->quoted);
+  }
+  return quoted;
 }
 
 void AddBackslash(char* text, std::size_t capacity) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/files.h"
 #include "recfile/fields.h"
@@ -43,6 +44,8 @@ struct Configuration {
   bool loaded = false;  // the record has been read
   ConfigRecord record = {};
   NodeRecord node = {};
+  // KORVA as it was set, when its quotes were taken off.
+  std::string quotedKorva;
 };
 
 // Locates, checks and reads CONFIG.QRD, then opens NODES.QRD, grows it with
@@ -53,9 +56,9 @@ struct Configuration {
 // does, or left alone by a run that writes nothing (a check, a scan).
 enum class NodeFile : std::uint8_t { kOpenedAndGrown, kLeftAlone };
 
-[[nodiscard]] IoError OpenConfiguration(Configuration& config, const WaitClock& clock,
-                                        const WaitHooks* hooks,
-                                        NodeFile nodeFile = NodeFile::kOpenedAndGrown);
+[[nodiscard]] Error OpenConfiguration(Configuration& config, const WaitClock& clock,
+                                      const WaitHooks* hooks,
+                                      NodeFile nodeFile = NodeFile::kOpenedAndGrown);
 
 // Closes whichever of the files are open.
 void CloseConfiguration(Configuration& config);
@@ -78,6 +81,11 @@ std::string DataDirectory(const Configuration& config);
 // wherever userlist runs. When the configuration is in the current folder
 // the two are the same.
 std::string DataFolder(const Configuration& config);
+
+// The path settings that were in quotes and taken without them, as
+// "NAME=value" with their quotes, for the notice that says so: KORVA when it
+// was read, and the drive settings of the home and the data folder.
+[[nodiscard]] std::vector<std::string> QuotedSettings(const Configuration& config);
 
 // Appends a backslash unless the text is empty or already ends in a colon or
 // a backslash. capacity counts the terminating NUL.

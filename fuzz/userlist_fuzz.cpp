@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "endings/endings.h"
 #include "fixture/bbsfiles.h"
 #include "host/littleendian.h"
 #include "host/memory/memoryfiles.h"
@@ -68,7 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::string listing;
   Output output = MemoryOutput(&listing);
-  RunOutcome outcome = RunListing(ParseArguments(argc, argv), kHostWaitClock, output);
+  ParsedArguments<ListOptions> parsed = ParseArguments(argc, argv);
+  if (parsed.refused) {
+    Check(ExitCodeOf(parsed.refused) == kExitUsage);
+    return 0;
+  }
+  RunOutcome outcome = RunListing(parsed.settings, kHostWaitClock, output);
   Check(OutputFlush(output) == 0);
   int code = ExitCodeOf(outcome.failure);
   Check(code >= 0 && code <= 4);

@@ -11,14 +11,18 @@ bool HasDriveLetter(std::string_view path) {
   return letter >= 'a' && letter <= 'z';
 }
 
+std::string DriveSettingOf(std::string_view path) {
+  if (!HasDriveLetter(path)) return std::string();
+  return std::string(kDriveVariablePrefix) + static_cast<char>(path[0] & ~0x20);
+}
+
 HostError ResolveDosPath(std::string_view dosPath, std::string* out) {
   out->clear();
   if (!HasDriveLetter(dosPath)) return primitive::ResolveNames("", dosPath, out);
-  std::string variable(kDriveVariablePrefix);
-  variable += static_cast<char>(dosPath[0] & ~0x20);
-  const char* folder = PathSetting(variable.c_str());
-  if (folder != nullptr && folder[0] != '\0') {
-    return primitive::ResolveNames(folder, dosPath.substr(2), out);
+  std::string variable = DriveSettingOf(dosPath);
+  std::optional<PathSettingValue> folder = PathSetting(variable.c_str());
+  if (folder && !folder->value.empty()) {
+    return primitive::ResolveNames(folder->value, dosPath.substr(2), out);
   }
   if (!primitive::kDrivesAreNative) return HostError{kDosPathNotFound, HostReason::kDriveNotSet};
   return primitive::ResolveNames("", dosPath, out);

@@ -11,6 +11,10 @@
 // DOSDRIVE_X (upper case), e.g. DOSDRIVE_C=/srv/bbs/c for C:\.
 inline constexpr std::string_view kDriveVariablePrefix = "DOSDRIVE_";
 
+// The setting that names the host folder of the path's drive ("DOSDRIVE_C"),
+// empty for a path without a drive letter.
+std::string DriveSettingOf(std::string_view path);
+
 // Whether the path begins with a drive letter and its colon.
 bool HasDriveLetter(std::string_view path);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "endings/endings.h"
 #include "host/doserror.h"
 #include "host/entry.h"
 #include "host/environment.h"
@@ -15,29 +16,20 @@
 
 namespace {
 
-constexpr std::string_view kUsage[] = {
+// The usage: the synopsis, the table's option lines, then the words on
+// settings and text.
+constexpr std::string_view kSynopsis[] = {
     "Usage: userlist [/l] [/d] [//] [/j] [--csv [--bom] [--no-formula-guard]] [--scan]",
-    "                [--encoding=NAME] [--file PATH]",
+    "                [--encoding NAME] [--file PATH]",
     "       userlist --check [/j] [--file PATH]",
+    "       userlist --help | --version",
     "Lists the user file of a multi-node BBS, one line per user in the order of its tree.",
     "",
-    "  /l, /L, --legend      the column legend first, once for each /l",
-    "  /d, /D, --delimited   comma-separated lines in the DOS form instead of fixed columns",
-    "  //, --slash-dates     dates as 07/04/95 instead of 07-04-95",
-    "  /j, /J, --json        JSON Lines in UTF-8, one object per user, instead (no legend)",
-    "  --csv                 CSV for spreadsheets and databases instead: a header row, UTF-8,",
-    "                        the values of /j; texts that begin with = + - @ get a ' first",
-    "  --bom                 the CSV begins with a byte-order mark (for spreadsheets)",
-    "  --no-formula-guard    the CSV's texts exactly as stored, no ' (for databases)",
-    "  --scan                every record in file order, whatever the links say",
-    "  --check               a report of the user file: header, tree, bad links, odd fields;",
-    "                        exit code 0 sound, 10 records no link reaches, 11 damaged",
-    "  --encoding=NAME       auto (the default), cp437 or utf-8: how the text is written",
-    "  --file PATH           the user file PATH alone, read-only, without CONFIG.QRD",
-    "                        (--file - reads it from standard input)",
-    "  --help, -h, /?        this text",
-    "  --version             the name and version",
-    "Any other argument is ignored, with a warning on standard error.",
+};
+constexpr std::string_view kAfterOptions[] = {
+    "Every --option is also /option, in any case: /check, /csv, /file PATH.",
+    "Any other argument is ignored, with a warning on standard error; a mistyped",
+    "option (--cvs, /chekc) is refused with exit code 64 before any file is opened.",
     "",
     "CONFIG.QRD is looked for in the current folder, then in the folder KORVA names.",
 #ifdef _WIN32
@@ -66,13 +58,19 @@ constexpr std::string_view kUsage[] = {
 
 constexpr std::string_view kVersion[] = {"userlist " USERLIST_VERSION};
 
-// Lines with CR LF; returns the first failure of the output.
-template <std::size_t Count>
-std::uint16_t WriteLines(Output& output, const std::string_view (&lines)[Count]) {
+// Lines with CR LF; a failure is kept by the output and told when it is
+// written out.
+template <typename Lines>
+void WriteLines(Output& output, const Lines& lines) {
   for (std::string_view line : lines) {
-    if (std::uint16_t failed = OutputLine(output, line)) return failed;
+    if (OutputLine(output, line) != kDosOk) return;
   }
-  return kDosOk;
+}
+
+void WriteUsage(Output& output) {
+  WriteLines(output, kSynopsis);
+  WriteLines(output, OptionUsage(ListOptionTable()));
+  WriteLines(output, kAfterOptions);
 }
 
 // The end of a run: what is listed goes out before any message, so that both
@@ -82,11 +80,11 @@ std::uint16_t WriteLines(Output& output, const std::string_view (&lines)[Count])
 int Finish(RunOutcome outcome, Output& output) {
   std::uint16_t flushed = OutputFlush(output);
   if (output.readerGone) return 0;
-  for (const std::string& setting : QuotedPathSettings()) ErrorLine(QuotedSettingNotice(setting));
-  if (flushed != kDosOk && outcome.failure.fault != Fault::kOutput) {
-    outcome.failure = IoError{};
-    outcome.failure.fault = Fault::kOutput;
-    outcome.failure.file.dos = flushed;
+  for (const std::string& setting : outcome.quotedSettings) {
+    ErrorLine(QuotedSettingNotice(setting));
+  }
+  if (flushed != kDosOk && outcome.failure.As<OutputFailed>() == nullptr) {
+    outcome.failure = Error::Of(OutputFailed{flushed});
   }
   // Of lines that reached their reader.
   if (flushed == kDosOk) {
@@ -108,13 +106,23 @@ int ProgramMain(int argc, char** argv) {
     ErrorLine("Runtime error 4 (no file handle left) on standard streams");
     return taken;
   }
-  ListOptions options = ParseArguments(argc, argv);
-  for (const std::string& argument : options.ignored) ErrorLine(IgnoredArgumentWarning(argument));
-  for (const std::string& warning : OptionWarnings(options)) ErrorLine(warning);
+  ParsedArguments<ListOptions> parsed = ParseArguments(argc, argv);
+  // A request refused opens no file.
+  if (parsed.refused) {
+    for (const std::string& line : EndingOf(parsed.refused).lines) ErrorLine(line);
+    return ExitCodeOf(parsed.refused);
+  }
+  for (const IgnoredArgument& ignored : parsed.others) ErrorLine(IgnoredArgumentWarning(ignored));
+  for (const std::string& warning : parsed.idle) ErrorLine(warning);
+  const ListOptions& options = parsed.settings;
   Output output = StandardOutput();
   // The usage or the version open no file.
   if (options.help || options.version) {
-    static_cast<void>(options.help ? WriteLines(output, kUsage) : WriteLines(output, kVersion));
+    if (options.help) {
+      WriteUsage(output);
+    } else {
+      WriteLines(output, kVersion);
+    }
     return Finish(RunOutcome{}, output);
   }
   return Finish(RunListing(options, kHostWaitClock, output), output);

@@ -1,99 +1,137 @@
-// The lister's argument scan.
+// userlist's table of options.
 #include "lister/options.h"
 
-#include <cstring>
+#include <array>
 
 namespace {
 
-bool Is(const char* argument, const char* option) {
-  return std::strcmp(argument, option) == 0;
+// The rows, by their place in the table.
+enum Row : int {
+  kLegend,
+  kDelimited,
+  kSlashDates,
+  kJson,
+  kCsv,
+  kBom,
+  kNoFormulaGuard,
+  kScan,
+  kCheck,
+  kEncoding,
+  kFile,
+  kHelp,
+  kVersion,
+  kRowCount,
+};
+
+constexpr std::uint64_t Rows(std::initializer_list<Row> rows) {
+  std::uint64_t bits = 0;
+  for (Row row : rows) bits |= std::uint64_t{1} << row;
+  return bits;
 }
 
-bool IsAny(const char* argument, std::initializer_list<const char*> options) {
-  for (const char* option : options) {
-    if (Is(argument, option)) return true;
-  }
-  return false;
+// The formats without a legend or dates of their own kind.
+bool WritesOwnFormat(const ListOptions& o) {
+  return o.json || o.csv || o.check;
 }
 
-constexpr const char kFileOption[] = "--file";
-constexpr const char kEncodingOption[] = "--encoding";
+constexpr std::string_view kSlashDatesAlso[] = {"//"};
+constexpr std::string_view kHelpAlso[] = {"-h", "/?", "-?"};
 
-// "--encoding NAME" or "--encoding=NAME"; a name that is none is kept for
-// its warning, and the rule stays.
-void TakeEncoding(ListOptions& options, int argc, const char* const* argv, int& i) {
-  const char* argument = argv[i];
-  std::string given = argument;
-  const char* name = nullptr;
-  if (argument[sizeof kEncodingOption - 1] == '=') {
-    name = argument + sizeof kEncodingOption;
-  } else if (i + 1 < argc) {
-    name = argv[++i];
-    given += std::string(" ") + name;
-  }
-  std::optional<Encoding> encoding = name ? EncodingNamed(name) : std::nullopt;
-  if (encoding) {
-    options.encoding = *encoding;
-  } else {
-    options.badEncodings.push_back(given);
-  }
-}
-
-// Takes one argument (and the path after --file); false when it is no option.
-bool Take(ListOptions& options, int argc, const char* const* argv, int& i) {
-  const char* argument = argv[i];
-  if (IsAny(argument, {"/l", "/L", "--legend"})) {
-    ++options.legends;
-  } else if (IsAny(argument, {"/d", "/D", "--delimited"})) {
-    options.delimited = true;
-  } else if (IsAny(argument, {"//", "--slash-dates"})) {
-    options.dateSeparator = '/';
-  } else if (IsAny(argument, {"/j", "/J", "--json"})) {
-    options.json = true;
-  } else if (IsAny(argument, {"--help", "-h", "/?"})) {
-    options.help = true;
-  } else if (Is(argument, "--version")) {
-    options.version = true;
-  } else if (Is(argument, "--check")) {
-    options.check = true;
-  } else if (Is(argument, "--scan")) {
-    options.scan = true;
-  } else if (Is(argument, "--csv")) {
-    options.csv = true;
-  } else if (Is(argument, "--bom")) {
-    options.bom = true;
-  } else if (Is(argument, "--no-formula-guard")) {
-    options.guardFormulas = false;
-  } else if (Is(argument, kEncodingOption) ||
-             std::strncmp(argument, "--encoding=", sizeof kEncodingOption) == 0) {
-    TakeEncoding(options, argc, argv, i);
-  } else if (Is(argument, kFileOption)) {
-    if (i + 1 < argc) {
-      options.file = argv[++i];
-    } else {
-      options.fileMissing = true;
-    }
-  } else if (std::strncmp(argument, "--file=", sizeof kFileOption) == 0) {
-    options.file = argument + sizeof kFileOption;
-    // "--file=" says no more than "--file" at the end does.
-    if (*options.file == '\0') {
-      options.file = nullptr;
-      options.fileMissing = true;
-    }
-  } else {
-    return false;
-  }
-  return true;
-}
+using Options = ListOptions;
+constexpr OptionRow<Options> kRows[] = {
+    {.name = "legend",
+     .letter = "l",
+     .help = "the column legend first, once for each /l",
+     .set = [](Options& o, std::string_view) { return ++o.legends, true; },
+     .idle = [](const Options& o) -> const char* {
+       return WritesOwnFormat(o) ? "the legend stands above fixed-column and delimited lines only"
+                                 : nullptr;
+     }},
+    {.name = "delimited",
+     .letter = "d",
+     .help = "comma-separated lines in the DOS form instead of fixed columns",
+     .asksFor = "delimited lines",
+     .excludes = Rows({kJson, kCsv, kCheck}),
+     .set = [](Options& o, std::string_view) { return o.delimited = true; }},
+    {.name = "slash-dates",
+     .also = kSlashDatesAlso,
+     .help = "dates as 07/04/95 instead of 07-04-95",
+     .set = [](Options& o, std::string_view) { return o.dateSeparator = '/', true; },
+     .idle = [](const Options& o) -> const char* {
+       return WritesOwnFormat(o) ? "it writes the dates of fixed-column and delimited lines only"
+                                 : nullptr;
+     }},
+    {.name = "json",
+     .letter = "j",
+     .help = "JSON Lines in UTF-8, one object per user, instead (no legend);\n"
+             "with --check, the report as one JSON object",
+     .asksFor = "JSON Lines",
+     .excludes = Rows({kDelimited, kCsv}),
+     .set = [](Options& o, std::string_view) { return o.json = true; }},
+    {.name = "csv",
+     .help = "CSV for spreadsheets and databases instead: a header row, UTF-8,\n"
+             "the values of /j; texts that begin with = + - @ get a ' first",
+     .asksFor = "CSV",
+     .excludes = Rows({kDelimited, kJson, kCheck}),
+     .set = [](Options& o, std::string_view) { return o.csv = true; }},
+    {.name = "bom",
+     .help = "the CSV begins with a byte-order mark (for spreadsheets)",
+     .set = [](Options& o, std::string_view) { return o.bom = true; },
+     .idle = [](const Options& o) -> const char* {
+       return o.csv ? nullptr : "it marks a CSV export (--csv)";
+     }},
+    {.name = "no-formula-guard",
+     .help = "the CSV's texts exactly as stored, no ' (for databases)",
+     .set = [](Options& o, std::string_view) { return !(o.guardFormulas = false); },
+     .idle = [](const Options& o) -> const char* {
+       return o.csv ? nullptr : "it applies to --csv only";
+     }},
+    {.name = "scan",
+     .help = "every record in file order, whatever the links say",
+     .asksFor = "every record in file order",
+     .excludes = Rows({kCheck}),
+     .set = [](Options& o, std::string_view) { return o.scan = true; }},
+    {.name = "check",
+     .help = "a report of the user file: header, tree, bad links, odd fields;\n"
+             "exit code 0 sound, 10 records no link reaches, 11 damaged",
+     .asksFor = "a report of the user file",
+     .excludes = Rows({kDelimited, kCsv, kScan}),
+     .set = [](Options& o, std::string_view) { return o.check = true; }},
+    {.name = "encoding",
+     .value = "NAME",
+     .valueIs = "the name of an encoding: auto, cp437 or utf-8",
+     .help = "auto (the default), cp437 or utf-8: how the text is written",
+     .set =
+         [](Options& o, std::string_view name) {
+           std::optional<Encoding> named = EncodingNamed(name);
+           if (named) o.encoding = *named;
+           return named.has_value();
+         }},
+    {.name = "file",
+     .value = "PATH",
+     .valueIs = "the path of a user file",
+     .help = "the user file PATH alone, read-only, without CONFIG.QRD\n"
+             "(--file - reads it from standard input)",
+     .set = [](Options& o, std::string_view path) { return o.file = std::string(path), true; }},
+    {.name = "help",
+     .letter = "h",
+     .also = kHelpAlso,
+     .help = "this text",
+     .set = [](Options& o, std::string_view) { return o.help = true; }},
+    {.name = "version",
+     .help = "the name and version",
+     .set = [](Options& o, std::string_view) { return o.version = true; }},
+};
+static_assert(std::size(kRows) == kRowCount);
 
 }  // namespace
 
-ListOptions ParseArguments(int argc, const char* const* argv) {
-  ListOptions options;
-  for (int i = 1; i < argc; ++i) {
-    if (!Take(options, argc, argv, i)) options.ignored.emplace_back(argv[i]);
-  }
-  return options;
+std::span<const OptionRow<ListOptions>> ListOptionTable() {
+  return kRows;
+}
+
+ParsedArguments<ListOptions> ParseArguments(int argc, const char* const* argv) {
+  return ParseWithTable<ListOptions>("userlist", kRows, argc, argv, OthersAre::kIgnored);
 }
 
 ListFormat FormatOf(const ListOptions& options) {
@@ -103,25 +141,6 @@ ListFormat FormatOf(const ListOptions& options) {
   return options.delimited ? ListFormat::kDelimited : ListFormat::kFixed;
 }
 
-const std::vector<std::string>& OptionSpellings() {
-  static const std::vector<std::string> kSpellings = {
-      "/l",
-      "/d",
-      "//",
-      "/j",
-      "--legend",
-      "--delimited",
-      "--slash-dates",
-      "--json",
-      "--file",
-      "--help",
-      "--version",
-      "--check",
-      "--scan",
-      "--csv",
-      "--bom",
-      "--no-formula-guard",
-      "--encoding",
-  };
-  return kSpellings;
+std::vector<std::string> OptionSpellings() {
+  return CommonForms<ListOptions>(kRows);
 }

@@ -1,40 +1,45 @@
-// The lister's options, from its command line. Every argument is compared
-// whole; anything that is not an option is ignored, so that scripts that pass
-// more arguments still run, and named in a warning with its nearest meaning.
+// userlist's options: one table, a row an option, from which its command
+// line is read, its usage's option lines are written, and its refusals and
+// warnings are made. Anything that is not an option is ignored, so that old
+// batch files that pass more still run, and named in a warning with its
+// nearest meaning; what is plainly a mistyped option is refused.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "host/terminal.h"
+#include "options/optiontable.h"
 
 struct ListOptions {
-  int legends = 0;             // "/l", "/L" or "--legend", once for each: the legend first
-  bool delimited = false;      // "/d", "/D" or "--delimited": delimited lines, not fixed ones
-  bool json = false;           // "/j", "/J" or "--json": JSON Lines; /l, /d and // do nothing
-  char dateSeparator = '-';    // '/' after "//" or "--slash-dates"
-  const char* file = nullptr;  // "--file PATH": this user file alone ("-": standard input)
-  bool fileMissing = false;    // "--file" or "--file=" with no path
-  bool check = false;          // "--check": a report of the user file, not a listing
-  bool scan = false;           // "--scan": every record in file order, whatever the links
-  bool csv = false;            // "--csv": CSV with a header row, for spreadsheets and databases
-  bool bom = false;            // "--bom": the CSV begins with UTF-8's byte-order mark
-  bool guardFormulas = true;   // off by "--no-formula-guard": texts exactly as stored
-  Encoding encoding = Encoding::kAuto;    // "--encoding=NAME": how the text is shown
-  std::vector<std::string> badEncodings;  // "--encoding" arguments without a known name
-  bool help = false;                      // "--help", "-h" or "/?"
-  bool version = false;                   // "--version"
-  std::vector<std::string> ignored;       // the arguments that are no option, in order
+  int legends = 0;  // the legend first, once for each
+  bool delimited = false;
+  bool json = false;
+  char dateSeparator = '-';
+  std::optional<std::string> file;  // this user file alone ("-": standard input)
+  bool check = false;
+  bool scan = false;
+  bool csv = false;
+  bool bom = false;
+  bool guardFormulas = true;
+  Encoding encoding = Encoding::kAuto;
+  bool help = false;
+  bool version = false;
 };
 
-[[nodiscard]] ListOptions ParseArguments(int argc, const char* const* argv);
+// The table.
+[[nodiscard]] std::span<const OptionRow<ListOptions>> ListOptionTable();
 
-// What the run writes, of the options given together: a check's report
-// (text, or JSON with /j), else CSV before JSON before delimited lines
-// before fixed-column ones.
+// The command line read against the table.
+[[nodiscard]] ParsedArguments<ListOptions> ParseArguments(int argc, const char* const* argv);
+
+// What the run writes, of the options given: a check's report (text, or
+// JSON with /j), CSV, JSON Lines, delimited or fixed-column lines.
 enum class ListFormat { kFixed, kDelimited, kJson, kCsv, kCheckText, kCheckJson };
 [[nodiscard]] ListFormat FormatOf(const ListOptions& options);
 
-// The options' own spellings, for the nearest one to an argument that is
-// none of them.
-[[nodiscard]] const std::vector<std::string>& OptionSpellings();
+// The spellings nearest to an argument that is none, as the warning that
+// ignores it gives them.
+[[nodiscard]] std::vector<std::string> OptionSpellings();

@@ -1,19 +1,15 @@
-// How a run of userlist ends: its exit code from one table, and its messages
-// on standard error: the failure lines in their fixed wording, which scripts
-// may match, followed by one line that names the file, where it was looked
-// for, why it failed, and what to do. Everything comes from the error value
-// alone.
+// What a run of userlist tells besides its data: the notices after a
+// listing, the warnings about its arguments, and its ending, whose lines and
+// exit code come from the table of endings; a check's verdict has exit
+// codes of its own.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "lister/run.h"
-#include "recfile/ioerror.h"
+#include "options/optiontable.h"
+#include "recfile/recordfile.h"
 #include "recfile/tickwait.h"
-
-// The exit code of a run that ended so (no fault: 0).
-[[nodiscard]] int ExitCodeOf(const IoError& failure);
 
 // The exit codes of a check that ran to its end, apart from every failure's.
 inline constexpr int kExitSound = 0;
@@ -22,10 +18,6 @@ inline constexpr int kExitDamaged = 11;    // bad links or loops
 
 // The exit code of a run: its failure's, or a check's verdict.
 [[nodiscard]] int ExitCodeOfRun(const RunOutcome& outcome);
-
-// The warnings about options that do nothing together or have no known
-// value, as given.
-[[nodiscard]] std::vector<std::string> OptionWarnings(const ListOptions& options);
 
 // The notice about a path setting ("NAME=\"value\"") whose quotes were
 // taken off.
@@ -40,20 +32,17 @@ inline constexpr int kExitDamaged = 11;    // bad links or loops
 [[nodiscard]] std::string ScanNoticeText(const RunOutcome& outcome);
 
 // The notice of a read or write that has waited a while for another node.
-[[nodiscard]] std::string LongWaitNotice(const IoError& holdUp);
-
-// The line after the failure lines, which says what failed and why.
-[[nodiscard]] std::string ExplanationOf(const IoError& failure);
+[[nodiscard]] std::string LongWaitNotice(const HoldUp& holdUp);
 
 // The warning about an argument that is no option and is ignored: what it
 // is, and the option nearest to what it may have meant.
-[[nodiscard]] std::string IgnoredArgumentWarning(const std::string& argument);
+[[nodiscard]] std::string IgnoredArgumentWarning(const IgnoredArgument& ignored);
 
 // The notice after a fixed-column listing with lines of another width than
 // 342 characters; empty when every line has it.
 [[nodiscard]] std::string WidthNoticeText(const WidthNotice& widths);
 
-// Writes the outcome's lines to standard error; after an I/O error code it
-// waits 4 ticks on the configured clock, as every program of the BBS does.
-// A complete listing writes nothing.
+// Writes the lines of the outcome's failure to standard error; after an I/O
+// error code it waits 4 ticks on the configured clock, as every program of
+// the BBS does. A complete listing writes nothing.
 void ReportOutcome(const RunOutcome& outcome, const WaitClock& clock);

@@ -26,7 +26,7 @@ void WriteOutBeforeWait(void* output) {
   static_cast<void>(OutputFlush(*static_cast<Output*>(output)));
 }
 
-void TellOfLongWait(void*, const IoError& holdUp) {
+void TellOfLongWait(void*, const HoldUp& holdUp) {
   ErrorLine(LongWaitNotice(holdUp));
 }
 
@@ -77,15 +77,12 @@ std::uint16_t PutLine(void* context, std::int32_t number, const UserRecord& reco
   return OutputBytes(writer.output, writer.line.bytes, writer.line.length);
 }
 
-IoError OutputFailure(std::uint16_t dos) {
-  IoError failed;
-  failed.fault = Fault::kOutput;
-  failed.file.dos = dos;
-  return failed;
+Error OutputFailure(std::uint16_t dos) {
+  return Error::Of(OutputFailed{dos});
 }
 
 // The legend, once for each "/l", before the first record line.
-IoError WriteLegends(Output& output, int count) {
+Error WriteLegends(Output& output, int count) {
   char lines[kLegendLines][kLegendWidth];
   BuildLegend(lines);
   std::uint16_t failed = kDosOk;
@@ -93,14 +90,14 @@ IoError WriteLegends(Output& output, int count) {
     for (const char* text : lines)
       failed = OutputLine(output, std::string_view(text, kLegendWidth));
   }
-  return failed == kDosOk ? IoError{} : OutputFailure(failed);
+  return failed == kDosOk ? Error{} : OutputFailure(failed);
 }
 
 // The CSV's header row, after the byte-order mark when asked for.
-IoError WriteCsvHeader(Output& output, const ListOptions& options) {
+Error WriteCsvHeader(Output& output, const ListOptions& options) {
   std::string header = (options.bom ? "\xEF\xBB\xBF" : "") + CsvHeader(options.scan);
   std::uint16_t failed = OutputBytes(output, header.data(), header.size());
-  return failed == kDosOk ? IoError{} : OutputFailure(failed);
+  return failed == kDosOk ? Error{} : OutputFailure(failed);
 }
 
 // The texts of the CSV as its output shows them: a file's exact UTF-8, or
@@ -114,7 +111,7 @@ void CheckOpenFiles(UserFiles& files, const ListOptions& options, const Waiting&
                     Output& output, RunOutcome& outcome) {
   CheckReport report;
   outcome.failure = CheckUserFile(files, waiting, &report);
-  if (!outcome.failure.ok()) return;
+  if (outcome.failure) return;
   std::string text = options.json ? CheckReportJson(report) : CheckReportText(report);
   if (std::uint16_t failed = OutputBytes(output, text.data(), text.size())) {
     outcome.failure = OutputFailure(failed);
@@ -137,7 +134,7 @@ void ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& 
   } else {
     outcome.failure = WriteLegends(output, format == ListFormat::kJson ? 0 : options.legends);
   }
-  if (!outcome.failure.ok()) return;
+  if (outcome.failure) return;
   LineWriter writer{output, options, format, outcome, {}, {}};
   if (format == ListFormat::kCsv) writer.csvText = CsvTextFor(StandardOutputForm(options.encoding));
   RecordSink sink{PutLine, &writer};
@@ -148,7 +145,7 @@ void ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& 
   }
   std::int32_t root = 0;
   outcome.failure = ReadTreeRoot(files, &root, waiting);
-  if (!outcome.failure.ok() || root == 0) return;
+  if (outcome.failure || root == 0) return;
   outcome.failure = WalkUserTree(files, root, waiting, sink);
 }
 
@@ -165,7 +162,7 @@ Waiting ListingWaiting(std::uint8_t timerMethod, const WaitClock& clock, const W
 RunOutcome ListUserFileAlone(const ListOptions& options, const Waiting& waiting, Output& output) {
   UserFiles files;
   RunOutcome outcome;
-  outcome.failure = OpenUserFileAlone(files, options.file, waiting);
+  outcome.failure = OpenUserFileAlone(files, *options.file, waiting);
   if (outcome.failure.ok()) ListOpenFiles(files, options, waiting, output, outcome);
   CloseUserFiles(files);
   return outcome;
@@ -189,6 +186,7 @@ RunOutcome ListConfiguredBbs(const ListOptions& options, const WaitClock& clock,
     if (outcome.failure.ok()) ListOpenFiles(files, options, waiting, output, outcome);
     CloseUserFiles(files);
   }
+  outcome.quotedSettings = QuotedSettings(*config);
   CloseConfiguration(*config);
   return outcome;
 }
@@ -203,12 +201,7 @@ RunOutcome RunListing(const ListOptions& options, const WaitClock& clock, Output
   bool ownText =
       format == ListFormat::kJson || format == ListFormat::kCsv || format == ListFormat::kCheckJson;
   ShowAs(output, ownText ? TextForm::kExact : StandardOutputForm(options.encoding));
-  if (options.fileMissing) {
-    RunOutcome outcome;
-    outcome.failure.fault = Fault::kNoFileGiven;
-    return outcome;
-  }
-  if (options.file != nullptr) {
+  if (options.file) {
     return ListUserFileAlone(options, ListingWaiting(kTimerDosClock, clock, hooks), output);
   }
   return ListConfiguredBbs(options, clock, hooks, output);

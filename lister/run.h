@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "failure/error.h"
 #include "host/output.h"
 #include "lister/options.h"
-#include "recfile/ioerror.h"
 #include "recfile/tickwait.h"
 #include "userfile/check.h"
 
@@ -22,7 +22,7 @@ struct WidthNotice {
 };
 
 struct [[nodiscard]] RunOutcome {
-  IoError failure;  // no fault when the listing is complete
+  Error failure;  // none when the listing is complete
   WidthNotice widths;
   bool checked = false;  // a check ran to its end, with this verdict
   Verdict verdict = Verdict::kSound;
@@ -32,6 +32,8 @@ struct [[nodiscard]] RunOutcome {
   // Of the configuration, once read: the clock of the wait after an
   // "I/O Error Code" line.
   std::uint8_t timerMethod = kTimerDosClock;
+  // The path settings taken without their quotes ("NAME=value" with them).
+  std::vector<std::string> quotedSettings;
 };
 
 // Lists the user file of the BBS found through the current folder or KORVA,

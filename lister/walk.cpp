@@ -78,7 +78,6 @@ std::string NameOf(const UserRecord& record) {
 // overwritten since. Only a failure's message needs it.
 LinkFacts LinkTo(Walk& walk, std::int32_t from, LinkSide side, std::int32_t n) {
   LinkFacts link;
-  link.known = true;
   link.from = from;
   link.side = side;
   link.to = n;
@@ -96,40 +95,40 @@ LinkFacts LinkTo(Walk& walk, std::int32_t from, LinkSide side, std::int32_t n) {
 // what else the file holds. Each record is marked when it is first read, one
 // look at the set per record. A link that leads past the end of the file is
 // told with the record that holds it.
-IoError Visit(Walk& walk, std::int32_t n, std::int32_t from, LinkSide side) {
-  if (IoError read = ReadUserRecord(walk.files, n, walk.record, walk.waiting); !read.ok()) {
-    if (read.fault == Fault::kFileError && read.dos() == kDosShortRead) {
-      read.link = LinkTo(walk, from, side, n);
-    }
+Error Visit(Walk& walk, std::int32_t n, std::int32_t from, LinkSide side) {
+  if (Error read = ReadUserRecord(walk.files, n, walk.record, walk.waiting)) [[unlikely]] {
+    if (UserFileShort* facts = read.As<UserFileShort>()) facts->link = LinkTo(walk, from, side, n);
     return read;
   }
   std::uint32_t position = RecordPosition(walk.files.user, n);
-  if (!ReachAgain(walk.reached, position)) return IoError{};
-  IoError loop = FailedOn(walk.files.user.file, FileRole::kUserFile, Fault::kTreeLoop,
-                          FileOperation::kRead, HostError{}, position, kUserRecordSize);
+  if (!ReachAgain(walk.reached, position)) [[likely]]
+    return Error{};
+  TreeLoop loop{AttemptOn(walk.files.user.file, HostError{}), {}, position};
   std::string toName = NameOf(walk.record);
   loop.link = LinkTo(walk, from, side, n);
   loop.link.toName = toName;
-  return loop;
+  return Error::Of(std::move(loop));
 }
 
-IoError Put(Walk& walk, std::int32_t n) {
+Error OutputError(std::uint16_t failed) {
+  return Error::Of(OutputFailed{failed});
+}
+
+Error Put(Walk& walk, std::int32_t n) {
   std::uint16_t failed = walk.sink.put(walk.sink.context, n, walk.record);
-  if (failed == kDosOk) return IoError{};
-  IoError output;
-  output.fault = Fault::kOutput;
-  output.file.dos = failed;
-  return output;
+  if (failed == kDosOk) [[likely]]
+    return Error{};
+  return OutputError(failed);
 }
 
 }  // namespace
 
 // Large reads of whole records, as many as one read holds.
-IoError ScanUserFile(UserFiles& files, const Waiting& waiting, const RecordSink& sink,
-                     std::uint32_t* unused) {
+Error ScanUserFile(UserFiles& files, const Waiting& waiting, const RecordSink& sink,
+                   std::uint32_t* unused) {
   *unused = 0;
   RecordCount count;
-  if (IoError counted = CountUserRecords(files, &count); !counted.ok()) return counted;
+  if (Error counted = CountUserRecords(files, &count)) return counted;
   const std::uint16_t recsize = files.user.recsize;
   const std::uint16_t perRead = RecordsPerRead(files);
   std::vector<std::uint8_t> block(static_cast<std::size_t>(perRead) * recsize);
@@ -137,9 +136,10 @@ IoError ScanUserFile(UserFiles& files, const Waiting& waiting, const RecordSink&
   for (std::uint32_t first = 1; first <= count.records; first += perRead) {
     std::uint32_t left = count.records - first + 1;
     std::uint16_t chunk = static_cast<std::uint16_t>(left < perRead ? left : perRead);
-    IoError read =
-        ReadUserRecords(files, static_cast<std::int32_t>(first), chunk, block.data(), waiting);
-    if (!read.ok()) return read;
+    if (Error read = ReadUserRecords(files, static_cast<std::int32_t>(first), chunk, block.data(),
+                                     waiting)) {
+      return read;
+    }
     for (std::uint16_t i = 0; i < chunk; ++i) {
       const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(i) * recsize;
       if (IsUnusedRecord(bytes, recsize)) {
@@ -148,30 +148,25 @@ IoError ScanUserFile(UserFiles& files, const Waiting& waiting, const RecordSink&
       }
       std::memcpy(record.bytes, bytes, kUserRecordSize);
       std::uint16_t failed = sink.put(sink.context, static_cast<std::int32_t>(first + i), record);
-      if (failed != kDosOk) {
-        IoError output;
-        output.fault = Fault::kOutput;
-        output.file.dos = failed;
-        return output;
-      }
+      if (failed != kDosOk) return OutputError(failed);
     }
   }
-  return IoError{};
+  return Error{};
 }
 
 // An explicit stack of record numbers stands in for the recursion, four bytes
 // a level. A record with a left subtree is read again after it, since that
 // walk has overwritten the one buffer; its right link is taken from that
 // second read.
-IoError WalkUserTree(UserFiles& files, std::int32_t root, const Waiting& waiting,
-                     const RecordSink& sink) {
+Error WalkUserTree(UserFiles& files, std::int32_t root, const Waiting& waiting,
+                   const RecordSink& sink) {
   Walk walk{files, waiting, sink, {}, {}, {}};
   SetGrid(walk.reached, files.user.recsize, files.user.base);
   std::int32_t n = root;
   std::int32_t from = 0;  // the record whose link led to n
   LinkSide side = LinkSide::kRoot;
   for (;;) {
-    if (IoError visited = Visit(walk, n, from, side); !visited.ok()) return visited;
+    if (Error visited = Visit(walk, n, from, side)) return visited;
     std::int32_t left = ReadInt32(walk.record, user::left);
     if (left != 0) {
       walk.pending.push_back(n);
@@ -181,7 +176,7 @@ IoError WalkUserTree(UserFiles& files, std::int32_t root, const Waiting& waiting
       continue;
     }
     for (;;) {
-      if (IoError put = Put(walk, n); !put.ok()) return put;
+      if (Error put = Put(walk, n)) return put;
       std::int32_t right = ReadInt32(walk.record, user::right);
       if (right != 0) {
         from = n;
@@ -189,12 +184,10 @@ IoError WalkUserTree(UserFiles& files, std::int32_t root, const Waiting& waiting
         n = right;
         break;
       }
-      if (walk.pending.empty()) return IoError{};
+      if (walk.pending.empty()) return Error{};
       n = walk.pending.back();
       walk.pending.pop_back();
-      if (IoError again = ReadUserRecord(walk.files, n, walk.record, walk.waiting); !again.ok()) {
-        return again;
-      }
+      if (Error again = ReadUserRecord(walk.files, n, walk.record, walk.waiting)) return again;
     }
   }
 }

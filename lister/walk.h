@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "recfile/ioerror.h"
+#include "failure/error.h"
 #include "userfile/userfiles.h"
 
 // Where the walk puts each record, with its number: put returns the DOS
@@ -18,11 +18,11 @@ struct RecordSink {
 // Puts every record of the file in file order, record 1 to the last whole
 // record, whatever the links say, but for those of all zeros (never used),
 // which are counted in *unused.
-[[nodiscard]] IoError ScanUserFile(UserFiles& files, const Waiting& waiting, const RecordSink& sink,
-                                   std::uint32_t* unused);
+[[nodiscard]] Error ScanUserFile(UserFiles& files, const Waiting& waiting, const RecordSink& sink,
+                                 std::uint32_t* unused);
 
 // Walks the tree whose root is record root (not 0). Each record is put at
 // most once: a link to a record already reached ends the walk, after the
 // records put so far. The depth of a tree is limited by memory only.
-[[nodiscard]] IoError WalkUserTree(UserFiles& files, std::int32_t root, const Waiting& waiting,
-                                   const RecordSink& sink);
+[[nodiscard]] Error WalkUserTree(UserFiles& files, std::int32_t root, const Waiting& waiting,
+                                 const RecordSink& sink);

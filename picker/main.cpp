@@ -1,5 +1,6 @@
 // pickcol: reads fixed-column report lines from standard input and writes the
 // columns named on its command line, in the order named.
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -8,25 +9,25 @@
 #include <string_view>
 #include <vector>
 
+#include "endings/endings.h"
 #include "host/doserror.h"
 #include "host/entry.h"
 #include "host/output.h"
 #include "host/stdstreams.h"
 #include "host/terminal.h"
+#include "options/nearest.h"
 #include "picker/columnnames.h"
 #include "picker/cut.h"
 #include "picker/linereader.h"
-#include "userfile/nearest.h"
+#include "picker/options.h"
 #include "userfile/schema.h"
 
 namespace {
 
-// Exit codes. 1 is the bad argument; the two I/O failures get codes of their
-// own so that a script can tell them from it and from success.
+// Exit codes of a run that ends well, and of one that could not even take
+// its standard streams; the failures' codes are the table of endings'.
 constexpr int kExitDone = 0;
-constexpr int kExitBadArgument = 1;
 constexpr int kExitWriteFailed = 2;
-constexpr int kExitReadFailed = 3;
 
 // Text lines; a failure is kept by the output and told when it is written
 // out.
@@ -43,17 +44,15 @@ void WriteUsage(Output& output) {
 
 void WriteHelp(Output& output) {
   WriteText(output,
+            {"Usage: pickcol [--encoding NAME] COLUMN...", "       pickcol /list",
+             "       pickcol --help | --version",
+             "Cuts the named columns out of userlist's fixed-column lines on standard input,",
+             "in the order named, each followed by one space.", "",
+             "  COLUMN                a column name, in any case (pickcol /list names them all)"});
+  for (const std::string& line : OptionUsage(PickOptionTable())) WriteText(output, {line});
+  WriteText(output,
             {
-                "Usage: pickcol [--encoding=NAME] COLUMN...",
-                "       pickcol /list",
-                "Cuts the named columns out of userlist's fixed-column lines on standard input,",
-                "in the order named, each followed by one space.",
-                "",
-                "  COLUMN            a column name, in any case (pickcol /list names them all)",
-                "  /list             the column names",
-                "  --encoding=NAME   auto (the default), cp437 or utf-8: how the cuts are written",
-                "  --help, -h, /?    this text",
-                "  --version         the name and version",
+                "Every --option is also /option, in any case: /encoding NAME.",
                 "",
                 "Into a file or a pipe the cuts are the input's bytes. At a terminal they are",
                 "decoded from code page 437, control bytes shown as their PC glyphs (as ?",
@@ -66,11 +65,6 @@ void WriteHelp(Output& output) {
                 "The manual: man pickcol",
 #endif
             });
-}
-
-bool IsHelp(const char* argument) {
-  return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0 ||
-         std::strcmp(argument, "/?") == 0;
 }
 
 // Ten lines of 71 characters: four names a line at positions 1, 21, 41, 61.
@@ -88,10 +82,10 @@ void WriteColumnList(Output& output) {
   }
 }
 
-int ReportIoFailure(const char* what, std::uint16_t result, int exitCode) {
-  ErrorLine(std::string("PICKCOL Error - Cannot ") + what + ": " + DosResultText(result) +
-            " (I/O error " + std::to_string(result) + ")");
-  return exitCode;
+// The lines of a failure, from the table of endings; returns its exit code.
+int End(const Error& failure) {
+  for (const std::string& line : EndingOf(failure).lines) ErrorLine(line);
+  return ExitCodeOf(failure);
 }
 
 // The end of a run that wrote output: what is buffered goes out, and a
@@ -101,25 +95,16 @@ int ReportIoFailure(const char* what, std::uint16_t result, int exitCode) {
 int Finish(Output& output, int exitCode) {
   std::uint16_t written = OutputFlush(output);
   if (output.readerGone) return kExitDone;
-  if (written != kDosOk) return ReportIoFailure("write standard output", written, kExitWriteFailed);
+  if (written != kDosOk) return End(Error::Of(CutOutputFailed{written}));
   return exitCode;
 }
 
 // The argument as typed, however long, and the column names nearest to it.
 // A standard error that cannot be written leaves the exit code to tell.
-int ReportBadArgument(const char* argument) {
-  ErrorLine(std::string("PICKCOL Error - Bad Argument: `") + argument + "'");
+int ReportBadArgument(std::string_view argument) {
   std::vector<std::string_view> names;
   for (const Column& column : kColumns) names.push_back(column.name);
-  std::vector<std::string> nearest = NearestNames(argument, names);
-  if (nearest.empty()) {
-    ErrorLine("pickcol: no column has a name near it; pickcol /list names them all");
-  } else {
-    ErrorLine("pickcol: the nearest column " +
-              std::string(nearest.size() == 1 ? "name is " : "names are ") + OneOf(nearest) +
-              "; pickcol /list names them all");
-  }
-  return kExitBadArgument;
+  return End(Error::Of(BadColumnArgument{std::string(argument), NearestNames(argument, names)}));
 }
 
 // What the input's lines were, against what pickcol cuts: fixed-column
@@ -213,75 +198,59 @@ int CutInput(Output& output, LineReader& reader, const ColumnSpan* spans, std::s
   int written = Finish(output, kExitDone);
   if (written == kExitDone && !output.readerGone) TellShape(shape);
   if (written != kExitDone || error == kDosOk) return written;
-  return ReportIoFailure("read standard input", error, kExitReadFailed);
+  return End(Error::Of(CutInputFailed{error}));
 }
 
-// "--encoding NAME" or "--encoding=NAME" among the arguments: taken out of
-// them, its choice into *encoding; false, with the bad argument named, for a
-// name that is none.
-bool TakeEncoding(std::vector<const char*>& arguments, Encoding* encoding) {
-  constexpr std::string_view kOption = "--encoding";
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string_view argument = arguments[i];
-    if (argument.rfind(kOption, 0) != 0) continue;
-    std::size_t taken = 1;
-    std::optional<Encoding> named;
-    if (argument.size() > kOption.size() && argument[kOption.size()] == '=') {
-      named = EncodingNamed(argument.substr(kOption.size() + 1));
-    } else if (argument.size() == kOption.size() && i + 1 < arguments.size()) {
-      named = EncodingNamed(arguments[i + 1]);
-      taken = 2;
-    } else if (argument.size() > kOption.size()) {
-      continue;  // another word that begins so: a column name to check
-    }
-    if (!named) {
-      ErrorLine(std::string("PICKCOL Error - Bad Argument: `") + arguments[i] + "'");
-      ErrorLine(std::string("pickcol: the encodings are ") + kEncodingNames);
-      return false;
-    }
-    *encoding = *named;
-    arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i),
-                    arguments.begin() + static_cast<std::ptrdiff_t>(i + taken));
-    --i;
+// The words of the command line that are no option, and each /list among
+// them, in the order given: what is to be cut, or a bad argument.
+std::vector<std::string> Words(const ParsedArguments<PickOptions>& parsed) {
+  std::vector<std::pair<int, std::string>> words;
+  for (const IgnoredArgument& operand : parsed.others) {
+    words.emplace_back(operand.position, operand.argument);
   }
-  return true;
+  for (const GivenOption& given : parsed.given) {
+    if (given.row == kListRow) words.emplace_back(given.position, given.spelled);
+  }
+  std::sort(words.begin(), words.end());
+  std::vector<std::string> ordered;
+  for (auto& [position, word] : words) ordered.push_back(std::move(word));
+  return ordered;
 }
 
 }  // namespace
 
 int ProgramMain(int argc, char** argv) {
   if (TakeStandardStreams() != kDosOk) return kExitWriteFailed;
-  std::vector<const char*> arguments(argv + 1, argv + argc);
-  Encoding encoding = Encoding::kAuto;
-  if (!TakeEncoding(arguments, &encoding)) return kExitBadArgument;
+  ParsedArguments<PickOptions> parsed = ParsePickArguments(argc, argv);
+  if (parsed.refused) return End(parsed.refused);
+  const PickOptions& options = parsed.settings;
+  std::vector<std::string> words = Words(parsed);
   Output output = StandardOutput();
   // The lines cut are code page 437 text, shown as the encoding has it.
-  ShowAs(output, StandardOutputForm(encoding));
-  if (arguments.empty()) {
+  ShowAs(output, StandardOutputForm(options.encoding));
+  if (words.empty() && !options.help && !options.version) {
     WriteUsage(output);
     return Finish(output, kExitDone);
   }
-  bool help = false, version = false;
-  for (const char* argument : arguments) {
-    help |= IsHelp(argument);
-    version |= std::strcmp(argument, "--version") == 0;
-  }
-  if (help) {
+  if (options.help) {
     WriteHelp(output);
     return Finish(output, kExitDone);
   }
-  if (version) {
+  if (options.version) {
     WriteText(output, {"pickcol " PICKCOL_VERSION});
     return Finish(output, kExitDone);
   }
-  if (arguments.size() == 1 && IsListArgument(arguments[0])) {
+  if (words.size() == 1 && options.list) {
     WriteColumnList(output);
     return Finish(output, kExitDone);
   }
-  std::size_t count = arguments.size();
+  std::size_t count = words.size();
   std::unique_ptr<ColumnSpan[]> spans(new ColumnSpan[count]);
   for (std::size_t i = 0; i < count; ++i) {
-    if (!FindNamedColumn(arguments[i], &spans[i])) return ReportBadArgument(arguments[i]);
+    // /list beside column names is no column.
+    if (IsListArgument(words[i].c_str()) || !FindNamedColumn(words[i].c_str(), &spans[i])) {
+      return ReportBadArgument(words[i]);
+    }
   }
   // The reader's buffers are large; the program keeps one for its whole run.
   static LineReader reader;

@@ -23,8 +23,16 @@ struct WaitEpisode {
   }
 };
 
+// The call being waited on, for the notice of a long wait.
+struct Held {
+  const HostFile& file;
+  FileRole role;
+  ByteRange bytes;
+};
+
 // The wait between two attempts, with the hooks around it.
-void WaitForAnotherNode(const Waiting& waiting, WaitEpisode& episode, const IoError& holdUp) {
+void WaitForAnotherNode(const Waiting& waiting, WaitEpisode& episode, const Held& held,
+                        HostError result) {
   const WaitHooks* hooks = waiting.hooks;
   if (hooks != nullptr && hooks->beforeWait != nullptr) hooks->beforeWait(hooks->context);
   if (!episode.started) {
@@ -32,50 +40,32 @@ void WaitForAnotherNode(const Waiting& waiting, WaitEpisode& episode, const IoEr
     episode.startNs = waiting.clock->nowNs();
   }
   WaitTicks(waiting.timerMethod, kRetryWaitTicks, *waiting.clock);
-  std::uint32_t waited = episode.ElapsedMs(waiting);
-  if (episode.told || waited <= kLongWaitMs) return;
+  if (episode.told || episode.ElapsedMs(waiting) <= kLongWaitMs) return;
   episode.told = true;
   if (hooks != nullptr && hooks->longWait != nullptr) {
-    IoError told = holdUp;
-    told.waitedMs = waited;
-    hooks->longWait(hooks->context, told);
+    hooks->longWait(hooks->context,
+                    HoldUp{held.role, &held.file.path, held.bytes, result.dos, result.holder});
   }
 }
 
-// What an attempt of a read or write came to: done, a failure for good, or
-// one to try again at once (after a size refresh).
-struct Attempt {
-  HostError result;
-  IoError failedForGood;  // a failure that ends the call as it stands
-  bool again = false;
-};
-
-// Tries attempt(n), for n = 0, 1, ..., until it succeeds or fails for good.
-// While another program holds the region or the file, each try is followed
-// by a wait, up to 120 of them; a file opened for reading only will not
-// become writable by waiting.
+// The attempts after one that failed with result: while another program
+// holds the region or the file, a wait and another attempt, up to 120 of
+// them; a file opened for reading only will not become writable by waiting.
 template <typename Try>
-IoError WithRetries(HostFile& file, FileRole role, FileOperation operation, std::uint32_t position,
-                    std::uint16_t count, const Waiting& waiting, Try attempt) {
+Error AfterFailedAttempt(const Held& held, FileOperation operation, const Waiting& waiting,
+                         HostError result, Try again) {
   int retries = 0;
   WaitEpisode episode;
-  for (int n = 0;; ++n) {
-    Attempt tried = attempt(n);
-    if (!tried.failedForGood.ok()) return tried.failedForGood;
-    if (tried.again) continue;
-    HostError result = tried.result;
-    if (result.ok()) return IoError{};
-    bool writingReadOnly = operation == FileOperation::kWrite && file.readOnly;
-    if (HeldByAnotherProgram(result.dos) && !writingReadOnly) {
-      WaitForAnotherNode(
-          waiting, episode,
-          FailedOn(file, role, Fault::kFileError, operation, result, position, count));
-      if (++retries <= kMaxRetries) continue;
-    }
-    IoError failed = FailedOn(file, role, Fault::kFileError, operation, result, position, count);
-    failed.waitedMs = episode.ElapsedMs(waiting);
-    return failed;
+  bool writingReadOnly = operation == FileOperation::kWrite && held.file.readOnly;
+  while (!result.ok()) {
+    if (!HeldByAnotherProgram(result.dos) || writingReadOnly) break;
+    WaitForAnotherNode(waiting, episode, held, result);
+    if (++retries > kMaxRetries) break;
+    result = again();
   }
+  if (result.ok()) return Error{};
+  return TransferFailure(held.file, held.role, operation, result, held.bytes,
+                         episode.ElapsedMs(waiting));
 }
 
 // A handle opened before another node lengthened the file may go on seeing
@@ -86,68 +76,76 @@ IoError WithRetries(HostFile& file, FileRole role, FileOperation operation, std:
 // could put back bytes that another node changed between its read and its
 // write. A second handle that cannot be opened changes nothing. A size query
 // that fails is told with the bytes of the short read that led to it.
-IoError RefreshFileSize(HostFile& file, FileRole role, std::uint32_t position,
-                        std::uint16_t count) {
+Error RefreshFileSize(HostFile& file, FileRole role, ByteRange bytes) {
   std::uint32_t size = 0;
-  IoError sized = SizeOf(file, role, &size);
+  HostError sized = FileSizeOf(file, &size);
   // Standard input has no path to open again.
   if (sized.ok() && !file.standardInput) {
     HostFile second;
     if (SetFilePath(second, file.path).ok() && OpenExistingFile(second).ok()) {
-      sized = SizeOf(second, role, &size);
+      sized = FileSizeOf(second, &size);
       CloseFile(second);
     }
   }
-  if (sized.ok()) return sized;
-  sized.file.path = file.path;
-  sized.file.hostPath = file.hostPath;
-  sized.reportedCode = kDosShortRead;
-  sized.shortPosition = position;
-  sized.shortCount = count;
-  return sized;
+  if (sized.ok()) return Error{};
+  return Error::Of(RunTimeFailed{role, FileOperation::kSize, AttemptOn(file, sized), bytes});
+}
+
+// A read whose first attempt failed: a short one gets a size refresh and one
+// more attempt at once, then the waits.
+Error ReadAgain(HostFile& file, FileRole role, void* buffer, std::uint32_t position,
+                std::uint16_t count, const Waiting& waiting, HostError result) {
+  ByteRange bytes{position, count};
+  if (result.dos == kDosShortRead) {
+    if (Error refreshed = RefreshFileSize(file, role, bytes)) return refreshed;
+    result = ReadFileAt(file, position, buffer, count);
+  }
+  return AfterFailedAttempt(Held{file, role, bytes}, FileOperation::kRead, waiting, result,
+                            [&] { return ReadFileAt(file, position, buffer, count); });
 }
 
 // The header of a file whose open has just worked.
-IoError ReadHeader(RecordFile& file, const Waiting& waiting) {
+Error ReadHeader(RecordFile& file, const Waiting& waiting) {
   file.opened = true;
-  IoError header =
-      ReadAt(file.file, file.role, file.header.bytes, 0, kRecordFileHeaderSize, waiting);
-  if (!header.ok()) return header;
+  if (Error header =
+          ReadAt(file.file, file.role, file.header.bytes, 0, kRecordFileHeaderSize, waiting)) {
+    return header;
+  }
   file.recsize = ReadUint16(file.header, recordheader::recsize);
   file.base = ReadInt32(file.header, recordheader::base);
-  return header;
+  return Error{};
 }
 
 }  // namespace
 
-IoError FailedOn(const HostFile& file, FileRole role, Fault fault, FileOperation operation,
-                 HostError error, std::uint32_t position, std::uint32_t count) {
-  IoError failed;
-  failed.fault = fault;
-  failed.role = role;
-  failed.operation = operation;
-  failed.file = AttemptOn(file, error);
-  failed.position = position;
-  failed.count = count;
-  failed.reportedCode = error.dos;
-  return failed;
+FileAttempt AttemptOn(const HostFile& file, HostError error) {
+  FileAttempt attempt{file.path, file.hostPath, error.dos, error.reason, error.holder, {}};
+  if (error.reason == HostReason::kNoPermission) attempt.access = AccessOfHostPath(file.hostPath);
+  return attempt;
 }
 
-IoError OpenRecordFile(RecordFile& file, const Waiting& waiting) {
+Error OpenFailure(const HostFile& file, FileRole role, HostError error) {
+  return Error::Of(OpenFailed{role, AttemptOn(file, error), false, std::nullopt});
+}
+
+Error TransferFailure(const HostFile& file, FileRole role, FileOperation operation, HostError error,
+                      ByteRange bytes, std::uint32_t waitedMs) {
+  return Error::Of(TransferFailed{role, operation, AttemptOn(file, error), bytes, waitedMs, {}});
+}
+
+Error OpenRecordFile(RecordFile& file, const Waiting& waiting) {
   file.opened = false;
   HostError opened = OpenExistingFile(file.file);
-  if (!opened.ok())
-    return FailedOn(file.file, file.role, Fault::kNotOpened, FileOperation::kOpen, opened);
+  if (!opened.ok()) return OpenFailure(file.file, file.role, opened);
   return ReadHeader(file, waiting);
 }
 
-IoError OpenRecordFileForReading(RecordFile& file, std::string_view hostPath,
-                                 const Waiting& waiting) {
+Error OpenRecordFileForReading(RecordFile& file, std::string_view hostPath,
+                               const Waiting& waiting) {
   file.opened = false;
   HostError opened = hostPath == "-" ? OpenStandardInputForReading(file.file)
                                      : OpenHostFileForReading(file.file, hostPath);
-  if (!opened.ok())
-    return FailedOn(file.file, file.role, Fault::kNotOpened, FileOperation::kOpen, opened);
+  if (!opened.ok()) return OpenFailure(file.file, file.role, opened);
   return ReadHeader(file, waiting);
 }
 
@@ -157,34 +155,29 @@ void CloseRecordFile(RecordFile& file) {
   file.opened = false;
 }
 
-// Only the first attempt, when it comes back short, gets a size refresh.
-IoError ReadAt(HostFile& file, FileRole role, void* buffer, std::uint32_t position,
-               std::uint16_t count, const Waiting& waiting) {
-  return WithRetries(file, role, FileOperation::kRead, position, count, waiting, [&](int n) {
-    Attempt tried{ReadFileAt(file, position, buffer, count), IoError{}};
-    if (n == 0 && tried.result.dos == kDosShortRead) {
-      tried.failedForGood = RefreshFileSize(file, role, position, count);
-      tried.again = true;
-    }
-    return tried;
-  });
+Error ReadAt(HostFile& file, FileRole role, void* buffer, std::uint32_t position,
+             std::uint16_t count, const Waiting& waiting) {
+  HostError result = ReadFileAt(file, position, buffer, count);
+  if (result.ok()) [[likely]]
+    return Error{};
+  return ReadAgain(file, role, buffer, position, count, waiting, result);
 }
 
-IoError WriteAt(HostFile& file, FileRole role, const void* buffer, std::uint32_t position,
-                std::uint16_t count, const Waiting& waiting) {
-  return WithRetries(file, role, FileOperation::kWrite, position, count, waiting, [&](int) {
-    return Attempt{WriteFileAt(file, position, buffer, count), IoError{}};
-  });
+Error WriteAt(HostFile& file, FileRole role, const void* buffer, std::uint32_t position,
+              std::uint16_t count, const Waiting& waiting) {
+  HostError result = WriteFileAt(file, position, buffer, count);
+  if (result.ok()) [[likely]]
+    return Error{};
+  return AfterFailedAttempt(Held{file, role, ByteRange{position, count}}, FileOperation::kWrite,
+                            waiting, result,
+                            [&] { return WriteFileAt(file, position, buffer, count); });
 }
 
-IoError SizeOf(HostFile& file, FileRole role, std::uint32_t* size) {
+Error SizeOf(HostFile& file, FileRole role, std::uint32_t* size) {
   HostError result = FileSizeOf(file, size);
-  if (result.ok()) return IoError{};
-  // A size query is not one of the operations the report's I/O Error Code
-  // tells of.
-  IoError failed = FailedOn(file, role, Fault::kRunTime, FileOperation::kSize, result);
-  failed.reportedCode = kDosOk;
-  return failed;
+  if (result.ok()) return Error{};
+  return Error::Of(
+      RunTimeFailed{role, FileOperation::kSize, AttemptOn(file, result), std::nullopt});
 }
 
 std::uint32_t RecordPosition(const RecordFile& file, std::int32_t n) {

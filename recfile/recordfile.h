@@ -1,13 +1,14 @@
 // Shared record files: numbered fixed-size records behind a 12-byte header,
 // and positioned reads and writes that wait while other nodes hold a file or
-// a region. Every operation that can fail returns what failed as a value.
+// a region. Every operation that can fail returns what failed as an Error,
+// which costs nothing when nothing fails.
 #pragma once
 
 #include <cstdint>
 
+#include "failure/error.h"
 #include "host/files.h"
 #include "recfile/fields.h"
-#include "recfile/ioerror.h"
 #include "recfile/tickwait.h"
 
 // The first 12 bytes of every record file.
@@ -34,12 +35,22 @@ struct RecordFile {
   RecordFileHeader header = {};
 };
 
+// A read or write that another node holds up: what the notice of a long
+// wait tells.
+struct HoldUp {
+  FileRole role = FileRole::kNone;
+  const std::string* path = nullptr;  // as configured
+  ByteRange bytes;
+  std::uint16_t dos = kDosOk;  // access denied (the file) or lock violation (a region)
+  std::int32_t holder = 0;     // the process in the way, where told
+};
+
 // What a reader does around its waits for another node: before each wait
 // (write out what has been listed), and once when a wait has gone on for a
 // while (tell the user why nothing moves). Either may be empty.
 struct WaitHooks {
   void (*beforeWait)(void* context) = nullptr;
-  void (*longWait)(void* context, const IoError& holdUp) = nullptr;
+  void (*longWait)(void* context, const HoldUp& holdUp) = nullptr;
   void* context = nullptr;
 };
 
@@ -54,12 +65,12 @@ struct Waiting {
 inline constexpr std::uint32_t kLongWaitMs = 2000;
 
 // Opens the existing file at the path set in file.file and reads its header.
-[[nodiscard]] IoError OpenRecordFile(RecordFile& file, const Waiting& waiting);
+[[nodiscard]] Error OpenRecordFile(RecordFile& file, const Waiting& waiting);
 
 // Opens the existing file at a host path for reading only and reads its
 // header; "-" is standard input.
-[[nodiscard]] IoError OpenRecordFileForReading(RecordFile& file, std::string_view hostPath,
-                                               const Waiting& waiting);
+[[nodiscard]] Error OpenRecordFileForReading(RecordFile& file, std::string_view hostPath,
+                                             const Waiting& waiting);
 
 // Closes the file if it is open; errors are ignored.
 void CloseRecordFile(RecordFile& file);
@@ -67,22 +78,27 @@ void CloseRecordFile(RecordFile& file);
 // Reads (writes) exactly count bytes at a byte position, waiting 9 ticks and
 // trying again while another program holds the region (33) or the file (5),
 // up to 120 times; a first short read gets one size refresh and another try.
-// A read or write that still fails is a file error; a size query that fails
-// inside a read is a run-time error.
-// The file's role goes into the error.
-[[nodiscard]] IoError ReadAt(HostFile& file, FileRole role, void* buffer, std::uint32_t position,
-                             std::uint16_t count, const Waiting& waiting);
-[[nodiscard]] IoError WriteAt(HostFile& file, FileRole role, const void* buffer,
-                              std::uint32_t position, std::uint16_t count, const Waiting& waiting);
+// A read or write that still fails is a TransferFailed; a size query that
+// fails inside a read a RunTimeFailed. The file's role goes into the error.
+// The first attempt is all a call costs when it works.
+[[nodiscard]] Error ReadAt(HostFile& file, FileRole role, void* buffer, std::uint32_t position,
+                           std::uint16_t count, const Waiting& waiting);
+[[nodiscard]] Error WriteAt(HostFile& file, FileRole role, const void* buffer,
+                            std::uint32_t position, std::uint16_t count, const Waiting& waiting);
 
 // The size of an open file, which must not fail: a failure is a run-time
 // error.
-[[nodiscard]] IoError SizeOf(HostFile& file, FileRole role, std::uint32_t* size);
+[[nodiscard]] Error SizeOf(HostFile& file, FileRole role, std::uint32_t* size);
 
 // The byte position of record n: base + (n - 1) * recsize, in wrapping 32-bit
 // arithmetic. No number is refused.
 std::uint32_t RecordPosition(const RecordFile& file, std::int32_t n);
 
-// The error of a failed operation on a file, with the file's paths.
-IoError FailedOn(const HostFile& file, FileRole role, Fault fault, FileOperation operation,
-                 HostError error, std::uint32_t position = 0, std::uint32_t count = 0);
+// A file as a failed call on it left it: its paths, and who may read it
+// when this user may not.
+FileAttempt AttemptOn(const HostFile& file, HostError error);
+
+// The failures of a file's open, and of a read or write after its waits.
+Error OpenFailure(const HostFile& file, FileRole role, HostError error);
+Error TransferFailure(const HostFile& file, FileRole role, FileOperation operation, HostError error,
+                      ByteRange bytes, std::uint32_t waitedMs = 0);

@@ -33,7 +33,7 @@ class ConfigStep : public ::testing::Test {
     WriteFileBytes(home + "/CONFIG.QRD", ConfigBytes(values));
     WriteFileBytes(home + "/DATA/NODES.QRD", {});
   }
-  IoError Open() { return OpenConfiguration(*config, kHostWaitClock, nullptr); }
+  Error Open() { return OpenConfiguration(*config, kHostWaitClock, nullptr); }
 
   TempDir dir;
   std::string home;
@@ -58,9 +58,9 @@ TEST_F(ConfigStep, BeforeAConfigurationIsReadWaitsUseTheDosClock) {
   values.timermethod = 3;
   values.size = 6857;
   WriteBbs();
-  IoError result = Open();
-  EXPECT_EQ(result.fault, Fault::kConfigSize);
-  EXPECT_EQ(result.value, 6857);
+  Error result = Open();
+  ASSERT_NE(result.As<ConfigWrongSize>(), nullptr);
+  EXPECT_EQ(result.As<ConfigWrongSize>()->size, 6857u);
   EXPECT_EQ(ConfigTimerMethod(*config), kTimerDosClock);
 }
 

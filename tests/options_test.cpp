@@ -1,13 +1,18 @@
-// Every option of both programs stands in the usage that --help prints, in
-// the manual page's OPTIONS and in the README's table of arguments, and
-// nowhere only in some of them.
+// Every option of both programs' tables stands in the usage that --help
+// prints, in the manual page's OPTIONS and synopsis and in the README's table
+// of arguments, with every spelling the table gives it, and nothing else
+// does.
+#include "lister/options.h"
+
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "picker/options.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -40,6 +45,7 @@ Options FromUsage(const std::string& usage) {
   std::istringstream lines(usage);
   std::string line;
   while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind("  ", 0) != 0 || line.size() < 3 || !LooksLikeOption(line.substr(2, 2)))
       continue;
     std::string names = line.substr(2, line.find("  ", 2) - 2);
@@ -116,20 +122,66 @@ std::string Usage(const std::string& program) {
   return RunProgram(program, options).out;
 }
 
-TEST(OptionLists, UsageManualAndReadmeNameTheSameOptions) {
-  const std::string readme = FileText(std::string(SOURCE_DIR) + "/README.md");
-  struct Program {
-    std::string name;
-    std::string path;
-  };
-  for (const Program& program :
-       {Program{"userlist", USERLIST_PATH}, Program{"pickcol", PICKCOL_PATH}}) {
-    Options usage = FromUsage(Usage(program.path));
-    EXPECT_GE(usage.size(), 4u) << program.name << ": the usage lists too few options";
-    EXPECT_EQ(FromManual(FileText(std::string(SOURCE_DIR) + "/man/" + program.name + ".1")), usage)
-        << program.name << ": manual page and usage";
-    EXPECT_EQ(FromReadme(readme, program.name), usage) << program.name << ": README and usage";
+template <typename Settings>
+Options FromTable(std::span<const OptionRow<Settings>> rows) {
+  Options options;
+  for (const auto& row : rows) {
+    for (const std::string& spelling : ShownSpellings(row)) options.insert(OptionOf(spelling));
   }
+  return options;
+}
+
+// The manual's SYNOPSIS, its roff taken out.
+std::string ManualSynopsis(const std::string& page) {
+  std::size_t start = page.find(".SH SYNOPSIS\n");
+  std::string synopsis = page.substr(start, page.find("\n.SH ", start + 1) - start);
+  std::string plain;
+  for (std::size_t i = 0; i < synopsis.size(); ++i) {
+    if (synopsis.compare(i, 2, "\\-") == 0) {
+      plain += '-';
+      ++i;
+    } else {
+      plain += synopsis[i];
+    }
+  }
+  return plain;
+}
+
+// Whether a synopsis names the row, by one of its spellings as a word.
+template <typename Settings>
+bool Names(const std::string& synopsis, const OptionRow<Settings>& row) {
+  for (const std::string& spelling : ShownSpellings(row)) {
+    std::string word = OptionOf(spelling);
+    for (std::size_t at = synopsis.find(word); at != std::string::npos;
+         at = synopsis.find(word, at + 1)) {
+      char after = at + word.size() < synopsis.size() ? synopsis[at + word.size()] : ' ';
+      if (!std::isalnum(static_cast<unsigned char>(after)) && after != '-') return true;
+    }
+  }
+  return false;
+}
+
+template <typename Settings>
+void CheckProgram(const std::string& name, const std::string& path,
+                  std::span<const OptionRow<Settings>> rows) {
+  const std::string readme = FileText(std::string(SOURCE_DIR) + "/README.md");
+  const std::string manual = FileText(std::string(SOURCE_DIR) + "/man/" + name + ".1");
+  const std::string usage = Usage(path);
+  Options table = FromTable(rows);
+  EXPECT_EQ(FromUsage(usage), table) << name << ": usage and table";
+  EXPECT_EQ(FromManual(manual), table) << name << ": manual page and table";
+  EXPECT_EQ(FromReadme(readme, name), table) << name << ": README and table";
+  std::string usageSynopsis = usage.substr(0, usage.find("\r\n\r\n"));
+  for (const auto& row : rows) {
+    EXPECT_TRUE(Names(usageSynopsis, row)) << name << ": the usage's synopsis lacks " << row.name;
+    EXPECT_TRUE(Names(ManualSynopsis(manual), row))
+        << name << ": the manual's synopsis lacks " << row.name;
+  }
+}
+
+TEST(OptionLists, UsageManualAndReadmeNameTheTablesOptions) {
+  CheckProgram<ListOptions>("userlist", USERLIST_PATH, ListOptionTable());
+  CheckProgram<PickOptions>("pickcol", PICKCOL_PATH, PickOptionTable());
 }
 
 }  // namespace

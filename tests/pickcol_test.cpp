@@ -141,6 +141,10 @@ TEST(PickcolCommandLine, FirstUnknownArgumentIsReportedAsTyped) {
        "la",
        "pickcol: the nearest column names are laston, lasttime or lastmaildate; pickcol /list "
        "names them all"},
+      // Two letters swapped are one edit.
+      {{"nmae"}, "nmae", "pickcol: the nearest column name is name; pickcol /list names them all"},
+      // A mistyped option is no column either.
+      {{"name", "--cvs"}, "--cvs", none},
   };
   for (const Case& c : cases) {
     RunResult run = PickWithoutInput(c.args);
@@ -149,6 +153,41 @@ TEST(PickcolCommandLine, FirstUnknownArgumentIsReportedAsTyped) {
     EXPECT_EQ(run.out, "") << c.named;
     EXPECT_EQ(run.err, "PICKCOL Error - Bad Argument: `" + c.named + "'\r\n" + c.hint + "\r\n");
   }
+}
+
+// Help in every spelling; options refused with 64 before any input is read.
+TEST(PickcolCommandLine, HelpSpellingsAndRefusedOptions) {
+  RunResult help = PickWithoutInput({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: pickcol ", 0), 0u);
+  for (const char* spelling : {"-h", "/h", "/H", "/help", "/?", "-?"}) {
+    RunResult run = PickWithoutInput({spelling});
+    EXPECT_EQ(run.exitCode, 0) << spelling;
+    EXPECT_EQ(run.out, help.out) << spelling;
+  }
+  const std::string tail = " (pickcol --help lists the options)\r\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--encoding=utf-8", "name", "/ENCODING", "cp437"},
+       "pickcol: /ENCODING is given twice, as utf-8 and as cp437; give it once" + tail},
+      {{"name", "--encoding"},
+       "pickcol: --encoding needs the name of an encoding: auto, cp437 or utf-8" + tail},
+      {{"--help=me"}, "pickcol: --help=me: --help takes no value" + tail},
+  };
+  for (const Case& c : cases) {
+    RunResult run = PickWithoutInput(c.args);
+    EXPECT_EQ(run.exitCode, 64) << c.args[0];
+    EXPECT_EQ(run.out, "") << c.args[0];
+    EXPECT_EQ(run.err, c.err) << c.args[0];
+  }
+  // The slash form of a long option does what the long one does.
+  RunOptions options;
+  options.args = {"/Encoding=UTF-8", "name"};
+  options.input = "\x8E" + std::string(341, ' ') + "\r\n";
+  EXPECT_EQ(RunProgram(kPickcol, options).out, "\xC3\x84" + std::string(25, ' ') + "\r\n");
 }
 
 TEST(PickcolCut, NamedColumnsInTheOrderNamed) {

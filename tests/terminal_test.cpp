@@ -78,12 +78,13 @@ TEST(AtATerminal, EncodingOptionForcesEitherForm) {
     EXPECT_EQ(run.err, "") << c.args[0];
     EXPECT_TRUE(run.out == c.expected) << c.args[0] << "\n" << run.out.substr(0, 400);
   }
+  // An encoding that is none is refused before anything is listed.
   RunResult unknown = RunUserlist(bbs, {"--encoding=latin1", "/l"}, utf8);
-  EXPECT_EQ(unknown.exitCode, 0);
-  EXPECT_TRUE(unknown.out == exact.out);
+  EXPECT_EQ(unknown.exitCode, 64);
+  EXPECT_EQ(unknown.out, "");
   EXPECT_EQ(unknown.err,
-            "userlist: ignoring --encoding=latin1: the encodings are auto, cp437 and utf-8; the "
-            "text is shown by the rule (see userlist --help)\r\n");
+            "userlist: --encoding=latin1: the value must be the name of an encoding: auto, cp437 "
+            "or utf-8 (userlist --help lists the options)\r\n");
 }
 
 // JSON Lines are UTF-8 with their controls escaped already: the same at a
@@ -154,11 +155,11 @@ TEST(AtATerminal, PickcolShowsItsCutsSo) {
   EXPECT_TRUE(RunProgram(kPickcol, options).out == shown.out);
   options.args = {"--encoding=latin1", "name"};
   RunResult unknown = RunProgram(kPickcol, options);
-  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_EQ(unknown.exitCode, 64);
   EXPECT_EQ(unknown.out, "");
   EXPECT_EQ(unknown.err,
-            "PICKCOL Error - Bad Argument: `--encoding=latin1'\r\n"
-            "pickcol: the encodings are auto, cp437 and utf-8\r\n");
+            "pickcol: --encoding=latin1: the value must be the name of an encoding: auto, cp437 "
+            "or utf-8 (pickcol --help lists the options)\r\n");
 }
 
 }  // namespace

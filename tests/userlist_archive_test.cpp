@@ -203,13 +203,15 @@ TEST(UserlistFile, MissingOrDamagedFilesFailAsUsualNamingThePathAsGiven) {
   EXPECT_EQ(damaged.exitCode, 2);
   EXPECT_EQ(
       ToolLines(damaged.err).rfind("READ Error 100 on file " + path + "\r\nI/O Error Code", 0), 0u);
-  // "--file" at the end and "--file=" say the same: the path is missing.
+  // "--file" at the end and "--file=" say the same: the path is missing, a
+  // usage error.
   for (const char* given : {"--file", "--file="}) {
     options.args = {given};
     RunResult noPath = RunProgram(kUserlist, options);
-    EXPECT_EQ(noPath.exitCode, 3) << given;
+    EXPECT_EQ(noPath.exitCode, 64) << given;
     EXPECT_EQ(noPath.err,
-              "userlist: --file needs the path of a user file (see userlist --help)\r\n")
+              "userlist: --file needs the path of a user file (userlist --help lists the "
+              "options)\r\n")
         << given;
   }
 }

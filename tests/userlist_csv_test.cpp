@@ -99,7 +99,12 @@ TEST(UserlistCsv, PythonReadsTheValuesOfJson) {
       {{"--csv", "--no-formula-guard"}, {"/j"}, 0, ""},
       {{"--csv"}, {"/j"}, 7, kGuardNotice},
       {{"--csv", "--scan", "--no-formula-guard"}, {"/j", "--scan"}, 0, ""},
-      {{"--csv", "/d", "//", "/l"}, {"/j"}, 7, kGuardNotice},
+      {{"--csv", "//", "/l"},
+       {"/j"},
+       7,
+       "userlist: ignoring //: it writes the dates of fixed-column and delimited lines only\r\n"
+       "userlist: ignoring /l: the legend stands above fixed-column and delimited lines only\r\n" +
+           kGuardNotice},
   };
   for (const Case& c : cases) {
     Exports exports(c.jsonArgs);
@@ -169,21 +174,21 @@ TEST(UserlistCsv, OptionsThatDoNothingAreNamed) {
       {{"--no-formula-guard"},
        &fixed.out,
        "userlist: ignoring --no-formula-guard: it applies to --csv only\r\n"},
-      {{"--csv", "/j"},
-       &csv.out,
-       "userlist: ignoring /j: --csv and /j are two formats; this listing is CSV\r\n"},
+      {{"--csv", "--no-formula-guard", "--bom"}, nullptr, ""},
   };
   for (const Case& c : cases) {
     RunResult run = RunUserlist(bbs, c.args);
     EXPECT_EQ(run.exitCode, 0);
+    if (c.out == nullptr) {
+      EXPECT_EQ(run.out.rfind("\xEF\xBB\xBF" + csv.out.substr(0, csv.out.find('\n')), 0), 0u);
+      EXPECT_EQ(run.err, "");
+      continue;
+    }
     EXPECT_TRUE(run.out == *c.out) << c.args[0];
     // The sample's fixed listing ends with its notice of wider lines.
     std::string err = c.out == &fixed.out ? c.err + kSampleWidthNotice : c.err;
     EXPECT_EQ(run.err, err) << c.args[0];
   }
-  RunResult check = RunUserlist(bbs, {"--check", "--csv"});
-  EXPECT_EQ(check.exitCode, 0);
-  EXPECT_EQ(check.err, "userlist: ignoring --csv: --check reports as text, or with /j as JSON\r\n");
 }
 
 }  // namespace

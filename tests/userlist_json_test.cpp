@@ -60,9 +60,8 @@ TEST(UserlistJson, ObjectsOfTheSameUsersAsTheDelimitedExport) {
       }
     }
   }
-  // The options of the DOS formats change nothing.
-  for (auto args :
-       {std::vector<std::string>{"/l", "/J"}, std::vector<std::string>{"/j", "/d", "//"}}) {
+  // The legend and the slash dates change nothing (a warning says so).
+  for (auto args : {std::vector<std::string>{"/l", "/J"}, std::vector<std::string>{"/j", "//"}}) {
     EXPECT_TRUE(RunUserlist(bbs, args).out == run.out) << args[0];
   }
 }

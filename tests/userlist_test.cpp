@@ -3,6 +3,7 @@
 // shapes and damaged trees.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "fixture/userfields.h"
 #include "host/littleendian.h"
+#include "lister/options.h"
 #include "tests/support/locker.h"
 #include "tests/support/userlist_run.h"
 
@@ -78,9 +80,11 @@ TEST(UserlistOptions, IgnoredArgumentsAreWarnedOf) {
       {"d", "userlist: ignoring d: it is not an option; the nearest is /d" + tail},
       {"/ld", "userlist: ignoring /ld: it is not an option; the nearest is /l or /d" + tail},
       {"///", "userlist: ignoring ///: it is not an option; the nearest is //" + tail},
-      {"--legnd",
-       "userlist: ignoring --legnd: it is not an option; the nearest is --legend" + tail},
       {"/list", "userlist: ignoring /list: it is not an option" + tail},
+      {"/x", "userlist: ignoring /x: it is not an option; the nearest is /l, /d or //" + tail},
+      {"/dl", "userlist: ignoring /dl: it is not an option; the nearest is /l or /d" + tail},
+      // Two edits from /bom, but a word of three letters may be a word of its own.
+      {"/dos", "userlist: ignoring /dos: it is not an option" + tail},
       {"DATA",
        "userlist: ignoring DATA: it is a folder, not an option; to list the BBS there, run "
        "userlist in that folder or set KORVA=DATA\r\n"},
@@ -103,6 +107,158 @@ TEST(UserlistOptions, IgnoredArgumentsAreWarnedOf) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.out == ReferenceText("sample-fixed.txt"));
   EXPECT_EQ(run.err, all + kSampleWidthNotice);
+}
+
+// A mistyped option, two options that cannot both take effect, and a value
+// that is none are refused with exit code 64 and one line, before any file
+// is opened or grown: the node file, which a listing grows, stays as it was.
+TEST(UserlistOptions, RefusedBeforeAnyFileIsTouched) {
+  TestBbs bbs;
+  bbs.Write();
+  WriteFileBytes(bbs.NodePath(), NodeFileBytes(1));  // a listing grows it to 3 records
+  const std::vector<std::uint8_t> nodesBefore = ReadFileBytes(bbs.NodePath());
+  const std::string tail = " (userlist --help lists the options)\r\n";
+  const std::string clash = " cannot be given together: ";
+  const std::string encodings = ": the value must be the name of an encoding: auto, cp437 or utf-8";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--cvs"}, "userlist: unknown option --cvs; the nearest is --csv" + tail},
+      {{"--jsno"}, "userlist: unknown option --jsno; the nearest is --json" + tail},
+      {{"--legnd", "/d"}, "userlist: unknown option --legnd; the nearest is --legend" + tail},
+      {{"--usage"}, "userlist: unknown option --usage" + tail},
+      {{"--Check"}, "userlist: unknown option --Check; the nearest is --check" + tail},
+      {{"/chekc"}, "userlist: unknown option /chekc; the nearest is /check" + tail},
+      {{"/cvs"}, "userlist: unknown option /cvs; the nearest is /csv" + tail},
+      {{"/JSNO"}, "userlist: unknown option /JSNO; the nearest is /json" + tail},
+      {{"--check", "--scan"},
+       "userlist: --check and --scan" + clash +
+           "--check asks for a report of the user file, --scan for every record in file "
+           "order; give one of them" +
+           tail},
+      {{"/d", "--check"},
+       "userlist: /d and --check" + clash +
+           "/d asks for delimited lines, --check for a report of the user file; give one of "
+           "them" +
+           tail},
+      {{"--check", "--csv"},
+       "userlist: --check and --csv" + clash +
+           "--check asks for a report of the user file, --csv for CSV; give one of them" + tail},
+      {{"--csv", "/j"},
+       "userlist: --csv and /j" + clash +
+           "--csv asks for CSV, /j for JSON Lines; give one of them" + tail},
+      {{"/D", "/json"},
+       "userlist: /D and /json" + clash +
+           "/D asks for delimited lines, /json for JSON Lines; give one of them" + tail},
+      {{"--file", "a.qrd", "--file=b.qrd"},
+       "userlist: --file is given twice, as a.qrd and as b.qrd; give it once" + tail},
+      {{"--file"}, "userlist: --file needs the path of a user file" + tail},
+      {{"/d", "/FILE"}, "userlist: /FILE needs the path of a user file" + tail},
+      {{"--encoding=latin1"}, "userlist: --encoding=latin1" + encodings + tail},
+      {{"/encoding", "latin1"}, "userlist: /encoding latin1" + encodings + tail},
+      {{"--csv=yes"}, "userlist: --csv=yes: --csv takes no value" + tail},
+  };
+  for (const Case& c : cases) {
+    RunResult run = RunUserlist(bbs, c.args);
+    EXPECT_EQ(run.exitCode, 64) << c.args[0];
+    EXPECT_EQ(run.out, "") << c.args[0];
+    EXPECT_EQ(run.err, c.err) << c.args[0];
+    EXPECT_TRUE(ReadFileBytes(bbs.NodePath()) == nodesBefore) << c.args[0];
+  }
+  // What the runs above would have done.
+  EXPECT_EQ(RunUserlist(bbs, {"/d"}).exitCode, 0);
+  EXPECT_FALSE(ReadFileBytes(bbs.NodePath()) == nodesBefore);
+}
+
+// The usage in every spelling of help opens no file: it is the same where no
+// BBS is.
+TEST(UserlistOptions, HelpInEverySpellingOpensNoFile) {
+  TempDir nowhere;
+  RunOptions options;
+  options.cwd = nowhere.path;
+  options.unsetEnv = {"KORVA"};
+  options.args = {"--help"};
+  RunResult help = RunProgram(kUserlist, options);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: userlist ", 0), 0u);
+  for (const char* spelling : {"-h", "/h", "/H", "/help", "/HELP", "/?", "-?"}) {
+    options.args = {spelling};
+    RunResult run = RunProgram(kUserlist, options);
+    EXPECT_EQ(run.exitCode, 0) << spelling;
+    EXPECT_EQ(run.out, help.out) << spelling;
+    EXPECT_EQ(run.err, "") << spelling;
+  }
+  options.args = {};
+  EXPECT_EQ(RunProgram(kUserlist, options).exitCode, 3);  // a listing here has no CONFIG.QRD
+}
+
+// Every long option of the table, now and later, is also a slash word in any
+// case, and does what the long one does: the same output, messages (but for
+// the spelling they name) and exit code.
+TEST(UserlistOptions, EveryLongOptionHasItsSlashForm) {
+  TestBbs bbs;
+  const std::string userFile = bbs.UserPath();
+  for (const OptionRow<ListOptions>& row : ListOptionTable()) {
+    std::string name(row.name);
+    std::vector<std::string> value;
+    if (name == "file") value = {userFile};
+    if (name == "encoding") value = {"utf-8"};
+    auto run = [&](const std::string& spelled) {
+      std::vector<std::string> args = {spelled};
+      args.insert(args.end(), value.begin(), value.end());
+      return RunUserlist(bbs, args);
+    };
+    RunResult dashed = run("--" + name);
+    std::string upper = "/" + name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string& slash : {"/" + name, upper}) {
+      RunResult slashed = run(slash);
+      std::string err = dashed.err;
+      for (std::size_t at = err.find("--" + name); at != std::string::npos;
+           at = err.find("--" + name, at + slash.size())) {
+        err.replace(at, name.size() + 2, slash);
+      }
+      EXPECT_EQ(slashed.exitCode, dashed.exitCode) << slash;
+      EXPECT_TRUE(slashed.out == dashed.out) << slash;
+      EXPECT_EQ(slashed.err, err) << slash;
+    }
+  }
+  // Where a Windows user types them after /d.
+  EXPECT_TRUE(RunUserlist(bbs, {"/file", userFile, "/d"}).out ==
+              ReferenceText("sample-delimited.txt"));
+  EXPECT_EQ(RunUserlist(bbs, {"/check"}).out, RunUserlist(bbs, {"--check"}).out);
+}
+
+// An option that takes no effect beside the others is named in a warning;
+// the run is as without it.
+TEST(UserlistOptions, OptionsThatDoNothingAreWarnedOf) {
+  TestBbs bbs;
+  RunResult json = RunUserlist(bbs, {"/j"});
+  RunResult check = RunUserlist(bbs, {"--check"});
+  struct Case {
+    std::vector<std::string> args;
+    const RunResult* as;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"/j", "/l"},
+       &json,
+       "userlist: ignoring /l: the legend stands above fixed-column and delimited lines only\r\n"},
+      {{"//", "/J"},
+       &json,
+       "userlist: ignoring //: it writes the dates of fixed-column and delimited lines only\r\n"},
+      {{"--check", "/L", "/l"},
+       &check,
+       "userlist: ignoring /L: the legend stands above fixed-column and delimited lines only\r\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = RunUserlist(bbs, c.args);
+    EXPECT_EQ(run.exitCode, c.as->exitCode) << c.args[0];
+    EXPECT_TRUE(run.out == c.as->out) << c.args[0];
+    EXPECT_EQ(run.err, c.err + c.as->err) << c.args[0];
+  }
 }
 
 // A fixed-column listing with lines of another width than 342 characters

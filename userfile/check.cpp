@@ -92,16 +92,17 @@ void FindInColumn(Check& check, const RecordRef& ref, const UserRecord& record, 
 
 // The pass in file order: large reads of whole records, each record's
 // fields looked at once.
-IoError ReadInFileOrder(Check& check) {
+Error ReadInFileOrder(Check& check) {
   const std::uint16_t recsize = check.files.user.recsize;
   const std::uint16_t perRead = RecordsPerRead(check.files);
   std::vector<std::uint8_t> block(static_cast<std::size_t>(perRead) * recsize);
   for (std::uint32_t first = 1; first <= check.report.records; first += perRead) {
     std::uint32_t left = check.report.records - first + 1;
     std::uint16_t count = static_cast<std::uint16_t>(left < perRead ? left : perRead);
-    IoError read = ReadUserRecords(check.files, static_cast<std::int32_t>(first), count,
-                                   block.data(), check.waiting);
-    if (!read.ok()) return read;
+    if (Error read = ReadUserRecords(check.files, static_cast<std::int32_t>(first), count,
+                                     block.data(), check.waiting)) {
+      return read;
+    }
     for (std::uint16_t i = 0; i < count; ++i) {
       const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(i) * recsize;
       std::int32_t n = static_cast<std::int32_t>(first + i);
@@ -116,7 +117,7 @@ IoError ReadInFileOrder(Check& check) {
       for (const Column& c : kColumns) FindInColumn(check, ref, record, c);
     }
   }
-  return IoError{};
+  return Error{};
 }
 
 // The name of a record for a finding, read again.
@@ -161,7 +162,7 @@ bool Follows(Check& check, const Pending& link) {
 
 // The walk from the root by the links alone, depth first, each record read
 // once; the order does not matter, only what the links reach.
-IoError WalkByLinks(Check& check) {
+Error WalkByLinks(Check& check) {
   std::vector<Pending> pending;
   if (check.report.root != 0) pending.push_back({0, LinkSide::kRoot, check.report.root});
   UserRecord record;
@@ -172,14 +173,13 @@ IoError WalkByLinks(Check& check) {
     std::int32_t n = link.target;
     check.state[static_cast<std::size_t>(n - 1)] |= kReached;
     ++check.report.reached;
-    if (IoError read = ReadUserRecord(check.files, n, record, check.waiting); !read.ok())
-      return read;
+    if (Error read = ReadUserRecord(check.files, n, record, check.waiting)) return read;
     std::int32_t right = ReadInt32(record, user::right);
     std::int32_t left = ReadInt32(record, user::left);
     if (right != 0) pending.push_back({n, LinkSide::kRight, right});
     if (left != 0) pending.push_back({n, LinkSide::kLeft, left});
   }
-  return IoError{};
+  return Error{};
 }
 
 void FindUnreached(Check& check) {
@@ -202,21 +202,21 @@ Verdict VerdictOf(const CheckReport& report) {
   return Verdict::kSound;
 }
 
-IoError CheckUserFile(UserFiles& files, const Waiting& waiting, CheckReport* report) {
+Error CheckUserFile(UserFiles& files, const Waiting& waiting, CheckReport* report) {
   report->path = files.user.file.path;
   if (!files.user.file.hostPath.empty())
     report->hostPath = AbsoluteHostPath(files.user.file.hostPath);
   report->recsize = files.user.recsize;
   report->base = files.user.base;
   RecordCount count;
-  if (IoError counted = CountUserRecords(files, &count); !counted.ok()) return counted;
+  if (Error counted = CountUserRecords(files, &count)) return counted;
   report->size = count.size;
   report->records = count.records;
   report->trailing = count.trailing;
-  if (IoError read = ReadTreeRoot(files, &report->root, waiting); !read.ok()) return read;
+  if (Error read = ReadTreeRoot(files, &report->root, waiting)) return read;
   Check check{files, waiting, *report, std::vector<std::uint8_t>(count.records, 0)};
-  if (IoError read = ReadInFileOrder(check); !read.ok()) return read;
-  if (IoError walked = WalkByLinks(check); !walked.ok()) return walked;
+  if (Error read = ReadInFileOrder(check)) return read;
+  if (Error walked = WalkByLinks(check)) return walked;
   FindUnreached(check);
-  return IoError{};
+  return Error{};
 }

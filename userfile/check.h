@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "recfile/ioerror.h"
+#include "failure/error.h"
 #include "userfile/userfiles.h"
 
 // At least this many examples of each kind are kept; the counts are never cut.
@@ -83,4 +83,4 @@ enum class Verdict : std::uint8_t { kSound, kUnreached, kDamaged };
 
 // Checks the open user file; a read that still fails after the waits ends
 // the check with that error, as it ends a listing.
-[[nodiscard]] IoError CheckUserFile(UserFiles& files, const Waiting& waiting, CheckReport* report);
+[[nodiscard]] Error CheckUserFile(UserFiles& files, const Waiting& waiting, CheckReport* report);

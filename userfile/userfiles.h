@@ -38,25 +38,25 @@ struct UserFiles {
 // unopenable alias file is no failure. A user file whose records are smaller
 // than a user record is refused, since reading one would take in part of the
 // next.
-[[nodiscard]] IoError OpenUserFiles(UserFiles& files, std::string_view dataDirectory,
-                                    const Waiting& waiting);
+[[nodiscard]] Error OpenUserFiles(UserFiles& files, std::string_view dataDirectory,
+                                  const Waiting& waiting);
 
 // Opens a user file at a host path, for reading only, and no alias file.
-[[nodiscard]] IoError OpenUserFileAlone(UserFiles& files, std::string_view hostPath,
-                                        const Waiting& waiting);
+[[nodiscard]] Error OpenUserFileAlone(UserFiles& files, std::string_view hostPath,
+                                      const Waiting& waiting);
 
 // The root of the user tree, read from the file now.
-[[nodiscard]] IoError ReadTreeRoot(UserFiles& files, std::int32_t* root, const Waiting& waiting);
+[[nodiscard]] Error ReadTreeRoot(UserFiles& files, std::int32_t* root, const Waiting& waiting);
 
 // Reads record n of the user file: the first 256 bytes of the record, all of
 // it when records are 256 bytes as they should be.
-[[nodiscard]] IoError ReadUserRecord(UserFiles& files, std::int32_t n, UserRecord& record,
-                                     const Waiting& waiting);
+[[nodiscard]] Error ReadUserRecord(UserFiles& files, std::int32_t n, UserRecord& record,
+                                   const Waiting& waiting);
 
 // Reads count whole records from record first on, in one read, into bytes
 // (count times the record size): the large reads of a pass over the file.
-[[nodiscard]] IoError ReadUserRecords(UserFiles& files, std::int32_t first, std::uint16_t count,
-                                      std::uint8_t* bytes, const Waiting& waiting);
+[[nodiscard]] Error ReadUserRecords(UserFiles& files, std::int32_t first, std::uint16_t count,
+                                    std::uint8_t* bytes, const Waiting& waiting);
 
 // The records a pass over the file reads at a time: as many as one read of
 // at most 65,535 bytes holds.
@@ -71,7 +71,7 @@ struct RecordCount {
   std::uint32_t trailing = 0;
   std::uint32_t size = 0;
 };
-[[nodiscard]] IoError CountUserRecords(UserFiles& files, RecordCount* count);
+[[nodiscard]] Error CountUserRecords(UserFiles& files, RecordCount* count);
 
 // Whether every byte of the record is zero: a record never used.
 bool IsUnusedRecord(const std::uint8_t* bytes, std::size_t size);

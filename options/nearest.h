@@ -1,5 +1,5 @@
 // The names nearest to one a user mistyped, for the hint after a refusal or
-// a warning: pickcol's column names, userlist's options.
+// a warning: pickcol's column names, both programs' options.
 #pragma once
 
 #include <algorithm>
@@ -8,23 +8,33 @@
 #include <string_view>
 #include <vector>
 
-// Edits (a character put in, left out or changed) from one text to the
-// other, letters compared without regard to case.
+// Edits from one text to the other: a character put in, left out or
+// changed, or two neighbouring characters swapped, each one edit (the
+// optimal string alignment distance), letters compared without regard to
+// case. A swap counts as one because it is the commonest slip of a typist:
+// --cvs is one edit from --csv, not two.
 inline std::size_t EditDistance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  auto same = [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  };
+  const std::size_t width = b.size() + 1;
+  // Three rows of the table: two rows back, the last, and this one.
+  std::vector<std::size_t> rows(3 * width);
+  auto at = [&](std::size_t i, std::size_t j) -> std::size_t& { return rows[(i % 3) * width + j]; };
+  for (std::size_t j = 0; j <= b.size(); ++j) at(0, j) = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
+    at(i, 0) = i;
     for (std::size_t j = 1; j <= b.size(); ++j) {
-      std::size_t above = row[j];
-      bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                  std::tolower(static_cast<unsigned char>(b[j - 1]));
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-      diagonal = above;
+      std::size_t cost = same(a[i - 1], b[j - 1]) ? 0 : 1;
+      std::size_t best = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + cost});
+      if (i > 1 && j > 1 && same(a[i - 1], b[j - 2]) && same(a[i - 2], b[j - 1])) {
+        best = std::min(best, at(i - 2, j - 2) + 1);
+      }
+      at(i, j) = best;
     }
   }
-  return row[b.size()];
+  return at(a.size(), b.size());
 }
 
 // The candidates nearest to the word: those that begin with it, else those

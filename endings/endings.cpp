@@ -1,0 +1,469 @@
+// The table of endings: a row for each kind of failure, with its exit code
+// and the writer of its lines, and the plain words every line is made of.
+#include "endings/endings.h"
+
+#include <cstddef>
+#include <iterator>
+
+#include "config/config.h"
+#include "host/dospath.h"
+#include "host/environment.h"
+#include "host/files.h"
+#include "host/terminal.h"
+#include "options/nearest.h"
+#include "userfile/userfiles.h"
+
+namespace {
+
+// After a message about a damaged or foreign user file: what tells all.
+const std::string kCheckHint = "; userlist --check reports the whole file";
+
+std::string Number(std::uint64_t value) {
+  return std::to_string(value);
+}
+
+}  // namespace
+
+const char* RoleName(FileRole role) {
+  switch (role) {
+    case FileRole::kConfiguration:
+      return "the configuration";
+    case FileRole::kNodeFile:
+      return "the node file";
+    case FileRole::kUserFile:
+      return "the user file";
+    case FileRole::kAliasFile:
+      return "the alias file";
+    case FileRole::kNone:
+      break;
+  }
+  return "the file";
+}
+
+namespace {
+
+// "DATA\USER.QRD (/srv/bbs/DATA/USER.QRD)", or the configured path alone when
+// it never reached the host.
+std::string Where(const FileAttempt& file) {
+  if (file.path == "-") return "- (standard input)";
+  if (file.hostPath.empty()) return file.path;
+  return file.path + " (" + AbsoluteHostPath(file.hostPath) + ")";
+}
+
+// "the user file DATA\USER.QRD (/srv/bbs/DATA/USER.QRD)": one form for every
+// file of every message.
+std::string Named(FileRole role, const FileAttempt& file) {
+  return std::string(RoleName(role)) + " " + Where(file);
+}
+
+bool IsRelative(const std::string& dosPath) {
+  return !HasDriveLetter(dosPath) && (dosPath.empty() || (dosPath[0] != '\\' && dosPath[0] != '/'));
+}
+
+std::string DriveReason(const FileAttempt& file) {
+  std::string drive(1, static_cast<char>(file.path[0] & ~0x20));
+  std::string variable = std::string(kDriveVariablePrefix) + drive;
+  std::string text =
+      "drive " + drive + ": has no host folder (set " + variable + " to the folder that holds it";
+  std::string lower = std::string(kDriveVariablePrefix) + static_cast<char>(drive[0] | 0x20);
+  if (EnvironmentValue(lower.c_str()) != nullptr) {
+    text += "; " + lower + " is not read, the letter is a capital";
+  }
+  return text + ")";
+}
+
+std::string Range(ByteRange bytes) {
+  return "bytes " + Number(bytes.position) + "-" +
+         Number(static_cast<std::uint32_t>(bytes.position + bytes.count - 1u));
+}
+
+std::string Waited(std::uint32_t waitedMs) {
+  return waitedMs >= 1000 ? " for " + Number((waitedMs + 500) / 1000) + " s" : "";
+}
+
+std::string Holder(const FileAttempt& file) {
+  return file.holder > 0 ? " (process " + std::to_string(file.holder) + ")" : "";
+}
+
+std::string NoPermission(const FileAttempt& file) {
+  std::string text = "permission denied to this user";
+  if (!file.access.empty()) text += " (the file is " + file.access + ")";
+  return text + "; run userlist as a user who may read it, or ask the file's owner";
+}
+
+// What a reason may say of the call beyond the file: that the path was
+// given, not configured; the bytes it wanted; how long it waited.
+struct CallFacts {
+  bool given = false;
+  ByteRange bytes;
+  std::uint32_t waitedMs = 0;
+};
+
+// Why a call on a file failed, in plain words, with the remedy where there
+// is one.
+std::string Reason(const FileAttempt& file, const CallFacts& call) {
+  switch (file.reason) {
+    case HostReason::kDriveNotSet:
+      return DriveReason(file);
+    case HostReason::kFolderMissing:
+      if (!IsRelative(file.path) || call.given) return "no such folder";
+      return "no such folder (a relative data folder is taken from the folder of CONFIG.QRD; "
+             "configure the one that holds the data files)";
+    case HostReason::kNotAFolder:
+      return "a name on the way is a file, not a folder";
+    case HostReason::kFileMissing:
+      return "no such file";
+    case HostReason::kPathTooLong:
+      return "the path is too long";
+    case HostReason::kNotOrdinaryFile:
+      return "not an ordinary file (a folder, a device or a pipe)";
+    case HostReason::kHeldExclusively:
+      return "another program" + Holder(file) +
+             " holds it open for itself; try again once it has let go";
+    case HostReason::kNoPermission:
+      return NoPermission(file);
+    case HostReason::kReadOnly:
+      return "the file or its file system is read-only";
+    case HostReason::kNoHandles:
+      return "too many open files (raise the limit, for example with ulimit -n)";
+    case HostReason::kLocked:
+      return Range(call.bytes) + " locked by another program" + Holder(file) +
+             Waited(call.waitedMs);
+    case HostReason::kEndOfFile:
+      return "the file ends before " + Range(call.bytes) +
+             "; it is shorter than its header or a link says, and may be damaged";
+    case HostReason::kDiskFull:
+      return "the disk is full";
+    case HostReason::kNotOpen:
+    case HostReason::kReaderGone:
+      return "the file is not open";
+    case HostReason::kTerminal:
+      return "standard input is a terminal; pipe the user file in (zcat USER.QRD.gz | userlist "
+             "--file -) or give its path";
+    case HostReason::kTooLarge:
+      return "standard input holds more than the 4 GiB a user file can; give the file's path "
+             "instead";
+    case HostReason::kDevice:
+      return "the device reported an error";
+    case HostReason::kInjected:
+      return std::string(DosResultText(file.dos)) + " (a fault injected by a test)";
+    case HostReason::kNone:
+    case HostReason::kInterrupted:
+    case HostReason::kOther:
+      break;
+  }
+  return std::string(DosResultText(file.dos)) + " (DOS error " + Number(file.dos) + ")";
+}
+
+const char* VerbOf(FileOperation operation) {
+  switch (operation) {
+    case FileOperation::kFind:
+    case FileOperation::kOpen:
+      return "open";
+    case FileOperation::kRead:
+      return "read";
+    case FileOperation::kWrite:
+      return "write";
+    case FileOperation::kSize:
+      return "take the size of";
+  }
+  return "use";
+}
+
+// "userlist: cannot read the user file DATA\USER.QRD (/srv/...): reason".
+std::string CannotLine(FileOperation operation, FileRole role, const FileAttempt& file,
+                       const std::string& reason) {
+  return std::string("userlist: cannot ") + VerbOf(operation) + " " + Named(role, file) + ": " +
+         reason;
+}
+
+const char* SideOf(LinkSide side) {
+  return side == LinkSide::kLeft ? "left" : "right";
+}
+
+// "record 7 (JOHN SMITH) links right to record 9999", or the tree header's
+// root.
+std::string Link(const LinkFacts& link) {
+  if (link.from == 0) return "the tree's root is record " + std::to_string(link.to);
+  return "record " + std::to_string(link.from) + " (" + ShownOnError(link.fromName) + ") links " +
+         SideOf(link.side) + " to record " + std::to_string(link.to);
+}
+
+// Why a read of the user file came back short, from what the file says of
+// itself: too short for its headers, a header no user file has, or a link
+// past its end.
+std::string ShortUserFileReason(const UserFileShort& facts) {
+  if (facts.size && *facts.size < kUserHeadersSize) {
+    return "the file is " + Number(*facts.size) + " bytes, shorter than the " +
+           Number(kUserHeadersSize) +
+           " bytes of a user file's two headers; it may not be a user "
+           "file, or be damaged";
+  }
+  bool strangeHeader = facts.recsize != kUserRecordSize ||
+                       facts.base < static_cast<std::int32_t>(kUserHeadersSize) ||
+                       (facts.size && static_cast<std::uint32_t>(facts.base) > *facts.size);
+  if (facts.size && facts.headerRead && strangeHeader) {
+    return "its header gives records of " + Number(facts.recsize) + " bytes from byte " +
+           std::to_string(facts.base) + ", but a user file's records are " +
+           Number(kUserRecordSize) + " bytes from byte " + Number(kUserHeadersSize) +
+           " or later, and this file is " + Number(*facts.size) +
+           " bytes; it may not be a user file";
+  }
+  if (facts.link && facts.link->to <= 0) {
+    return Link(*facts.link) + ", but record numbers start at 1";
+  }
+  if (facts.link && facts.size) {
+    std::uint32_t held = (*facts.size - static_cast<std::uint32_t>(facts.base)) / facts.recsize;
+    return Link(*facts.link) + ", but the file holds " + Number(held) +
+           (held == 1 ? " record" : " records");
+  }
+  return Reason(facts.file, CallFacts{false, facts.bytes, 0});
+}
+
+// "I/O Error Code = n" and the explanation for 4 and 100, as the record
+// files' report ends.
+void IoErrorLines(std::uint16_t code, Ending& ending) {
+  ending.ioErrorCode = code;
+  if (code == kDosOk) return;
+  ending.lines.push_back("I/O Error Code = " + Number(code));
+  if (code == kDosNoHandleLeft) {
+    ending.lines.insert(ending.lines.end(),
+                        {"This error may be due to lack of file handles. Increase the FILES= "
+                         "statement",
+                         "in your CONFIG.SYS file, reboot your system and try again.", ""});
+  }
+  if (code == kDosShortRead) {
+    ending.lines.insert(
+        ending.lines.end(),
+        {"This error usually indicates that a data file is corrupt. If the error occured",
+         "on a message subboard or file area, use the CONFIG program to repair the area.",
+         "If it occured on the User or Alias file, run User/Balance. If you cannot",
+         "resolve the problem, try restoring the affected files from your last backup.", ""});
+  }
+}
+
+std::string RunTimeLine(std::uint16_t number, const std::string& what) {
+  return "Runtime error " + Number(number) + " (" + DosResultText(number) + ") on " + what;
+}
+
+std::string TransferLine(FileOperation operation, const FileAttempt& file) {
+  return std::string(operation == FileOperation::kWrite ? "WRITE" : "READ") + " Error " +
+         Number(file.dos) + " on file " + file.path;
+}
+
+// The writers of each kind's lines.
+
+void Lines(const ConfigNotFound& facts, Ending& ending) {
+  ending.lines.push_back("Could not open CONFIG File.");
+  std::string here = CurrentFolder();
+  if (here.empty()) here = ".";
+  std::string line = "userlist: cannot open the configuration CONFIG.QRD: ";
+  if (facts.here.reason == HostReason::kNotOrdinaryFile) {
+    line += "the CONFIG.QRD in the current folder (" + here +
+            ") is not an ordinary file (a folder, a device or a pipe)";
+  } else {
+    line += "it is not in the current folder (" + here + ")";
+  }
+  if (!facts.there) {
+    line += ", and KORVA is not set (set KORVA to the BBS's home folder)";
+  } else {
+    line += ", nor where KORVA points: " + Where(*facts.there) + ": " +
+            Reason(*facts.there, CallFacts{});
+  }
+  ending.lines.push_back(line);
+}
+
+void Lines(const ConfigWrongSize& facts, Ending& ending) {
+  ending.lines.push_back("Version mismatch -- Please run CONFIG program");
+  ending.lines.push_back("userlist: " + Named(FileRole::kConfiguration, facts.file) + " is " +
+                         Number(facts.size) + " bytes; a configuration is " +
+                         Number(kConfigRecordSize) + " bytes (run the BBS's CONFIG program)");
+}
+
+void Lines(const ConfigTooOld& facts, Ending& ending) {
+  ending.lines.push_back("Version mismatch -- Please run CONFIG program");
+  ending.lines.push_back("userlist: " + Named(FileRole::kConfiguration, facts.file) +
+                         " is of version " + std::to_string(facts.version) +
+                         "; this lister needs version " + std::to_string(kMinConfigVersion) +
+                         " or later (run the BBS's CONFIG program)");
+}
+
+void Lines(const OpenFailed& facts, Ending& ending) {
+  // A user file given on its own has no configuration to speak of.
+  ending.lines.push_back(facts.given ? "Could not open the user file " + facts.file.path + "."
+                                     : std::string("Could not open CONFIG File."));
+  // Only the record files' own opens are told with an I/O Error Code.
+  bool recordFile = facts.role == FileRole::kUserFile || facts.role == FileRole::kAliasFile;
+  IoErrorLines(recordFile ? facts.file.dos : std::uint16_t{kDosOk}, ending);
+  const CallFacts call{facts.given, {}, 0};
+  if (facts.firstTry) {
+    ending.lines.push_back("userlist: cannot open " + Named(facts.role, *facts.firstTry) + ": " +
+                           Reason(*facts.firstTry, call) + "; nor " + Where(facts.file) + ": " +
+                           Reason(facts.file, call));
+    return;
+  }
+  ending.lines.push_back(
+      CannotLine(FileOperation::kOpen, facts.role, facts.file, Reason(facts.file, call)));
+}
+
+void Lines(const TransferFailed& facts, Ending& ending) {
+  ending.lines.push_back(TransferLine(facts.operation, facts.file));
+  IoErrorLines(facts.file.dos, ending);
+  std::string line = CannotLine(facts.operation, facts.role, facts.file,
+                                Reason(facts.file, CallFacts{false, facts.bytes, facts.waitedMs}));
+  if (!facts.listAlone.empty()) {
+    line +=
+        "; the node file must grow to hold a record for each node. To list the users "
+        "without it: userlist --file " +
+        facts.listAlone;
+  }
+  ending.lines.push_back(line);
+}
+
+void Lines(const UserFileShort& facts, Ending& ending) {
+  ending.lines.push_back(TransferLine(FileOperation::kRead, facts.file));
+  IoErrorLines(facts.file.dos, ending);
+  ending.lines.push_back(CannotLine(FileOperation::kRead, FileRole::kUserFile, facts.file,
+                                    ShortUserFileReason(facts) + kCheckHint));
+}
+
+void Lines(const RunTimeFailed& facts, Ending& ending) {
+  IoErrorLines(facts.afterShortRead ? std::uint16_t{kDosShortRead} : std::uint16_t{kDosOk}, ending);
+  ending.lines.push_back(RunTimeLine(facts.file.dos, facts.file.path));
+  std::string line =
+      CannotLine(facts.operation, facts.role, facts.file, Reason(facts.file, CallFacts{}));
+  if (facts.afterShortRead) line += ", after the file ended before " + Range(*facts.afterShortRead);
+  ending.lines.push_back(line);
+}
+
+void Lines(const RecordsTooSmall& facts, Ending& ending) {
+  ending.lines.push_back(TransferLine(FileOperation::kRead, facts.file));
+  IoErrorLines(facts.file.dos, ending);
+  ending.lines.push_back("userlist: cannot read " + Named(FileRole::kUserFile, facts.file) +
+                         ": its records are " + Number(facts.recsize) +
+                         " bytes, smaller than a user record (" + Number(kUserRecordSize) + ")");
+}
+
+void Lines(const TreeLoop& facts, Ending& ending) {
+  ending.lines.push_back("TREE Error: record " + std::to_string(facts.link.from) +
+                         " links to record " + std::to_string(facts.link.to) +
+                         ", which the walk has reached before, on file " + facts.file.path);
+  ending.lines.push_back("userlist: " + Named(FileRole::kUserFile, facts.file) +
+                         " is damaged: " + Link(facts.link) + " (" +
+                         ShownOnError(facts.link.toName) + ") at byte " + Number(facts.position) +
+                         ", which the walk has listed or is listing already (the BBS's "
+                         "User/Balance rebuilds the tree)" +
+                         kCheckHint);
+}
+
+void Lines(const OutputFailed& facts, Ending& ending) {
+  ending.lines.push_back(RunTimeLine(facts.dos, "standard output"));
+  std::string line = "userlist: cannot write standard output: ";
+  if (facts.dos == kDosShortWrite) {
+    line += "the disk is full";
+  } else if (facts.dos == kDosInvalidHandle) {
+    line += "it is closed (start userlist with its output going somewhere)";
+  } else {
+    line += std::string(DosResultText(facts.dos)) + " (DOS error " + Number(facts.dos) + ")";
+  }
+  ending.lines.push_back(line);
+}
+
+void Lines(const UsageRefused& facts, Ending& ending) {
+  ending.lines.push_back(facts.line);
+}
+
+void Lines(const BadColumnArgument& facts, Ending& ending) {
+  ending.lines.push_back("PICKCOL Error - Bad Argument: `" + facts.argument + "'");
+  if (facts.nearest.empty()) {
+    ending.lines.push_back("pickcol: no column has a name near it; pickcol /list names them all");
+    return;
+  }
+  ending.lines.push_back("pickcol: the nearest column " +
+                         std::string(facts.nearest.size() == 1 ? "name is " : "names are ") +
+                         OneOf(facts.nearest) + "; pickcol /list names them all");
+}
+
+void CutFailureLine(const char* what, std::uint16_t dos, Ending& ending) {
+  ending.lines.push_back(std::string("PICKCOL Error - Cannot ") + what + ": " + DosResultText(dos) +
+                         " (I/O error " + Number(dos) + ")");
+}
+
+void Lines(const CutOutputFailed& facts, Ending& ending) {
+  CutFailureLine("write standard output", facts.dos, ending);
+}
+
+void Lines(const CutInputFailed& facts, Ending& ending) {
+  CutFailureLine("read standard input", facts.dos, ending);
+}
+
+// The exit code of a run-time error is its DOS number.
+constexpr int kItsDosNumber = -1;
+
+std::uint16_t DosNumberOf(const FailureFacts& facts) {
+  if (const auto* runTime = std::get_if<RunTimeFailed>(&facts)) return runTime->file.dos;
+  if (const auto* output = std::get_if<OutputFailed>(&facts)) return output->dos;
+  return kDosOk;
+}
+
+struct Row {
+  std::size_t kind;  // the alternative of FailureFacts
+  int exitCode;      // or kItsDosNumber
+  void (*lines)(const FailureFacts& facts, Ending& ending);
+};
+
+template <typename Facts>
+constexpr Row RowOf(int exitCode) {
+  return Row{kKindOf<Facts>, exitCode, [](const FailureFacts& facts, Ending& ending) {
+               Lines(std::get<Facts>(facts), ending);
+             }};
+}
+
+// Exit codes: 0 a complete listing; 1 a configuration of another size or
+// version; 2 a read or write that failed after its waits; 3 a file that
+// would not open; 4 a loop in the tree; 64 a request refused; a run-time
+// error its DOS number. pickcol: 1 a bad argument, 2 and 3 its output and
+// its input.
+constexpr Row kRows[] = {
+    RowOf<ConfigNotFound>(3),
+    RowOf<ConfigWrongSize>(1),
+    RowOf<ConfigTooOld>(1),
+    RowOf<OpenFailed>(3),
+    RowOf<TransferFailed>(2),
+    RowOf<UserFileShort>(2),
+    RowOf<RunTimeFailed>(kItsDosNumber),
+    RowOf<RecordsTooSmall>(2),
+    RowOf<TreeLoop>(4),
+    RowOf<OutputFailed>(kItsDosNumber),
+    RowOf<UsageRefused>(kExitUsage),
+    RowOf<BadColumnArgument>(1),
+    RowOf<CutOutputFailed>(2),
+    RowOf<CutInputFailed>(3),
+};
+constexpr bool RowsInOrder() {
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    if (kRows[i].kind != i) return false;
+  }
+  return std::size(kRows) == std::variant_size_v<FailureFacts>;
+}
+static_assert(RowsInOrder(), "a row for every kind, in the order of FailureFacts");
+
+const Row& RowFor(const FailureFacts& facts) {
+  return kRows[facts.index()];
+}
+
+}  // namespace
+
+int ExitCodeOf(const Error& error) {
+  if (error.ok()) return 0;
+  const Row& row = RowFor(error.Facts());
+  return row.exitCode == kItsDosNumber ? DosExitCode(DosNumberOf(error.Facts())) : row.exitCode;
+}
+
+Ending EndingOf(const Error& error) {
+  Ending ending;
+  if (error.ok()) return ending;
+  RowFor(error.Facts()).lines(error.Facts(), ending);
+  ending.exitCode = ExitCodeOf(error);
+  return ending;
+}

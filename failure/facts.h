@@ -1,0 +1,148 @@
+// What each kind of failure knows of itself: one struct a kind, holding only
+// the facts its messages need, built where the failure arises and filled in
+// on its way up. Nothing here is built while nothing fails.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/doserror.h"
+
+// Which file it was, for the messages that name it.
+enum class FileRole : std::uint8_t {
+  kNone,
+  kConfiguration,  // CONFIG.QRD
+  kNodeFile,       // NODES.QRD
+  kUserFile,       // USER.QRD, or the user file --file names
+  kAliasFile,      // ALIAS.QRD
+};
+
+enum class FileOperation : std::uint8_t { kFind, kOpen, kRead, kWrite, kSize };
+
+// A file as a failed call left it: its path as configured or given, the host
+// path it resolved to (or as far as it did), and why it failed.
+struct FileAttempt {
+  std::string path;
+  std::string hostPath;
+  std::uint16_t dos = kDosOk;
+  HostReason reason = HostReason::kNone;
+  std::int32_t holder = 0;  // the process holding a lock in the way, where told
+  std::string access;       // who may read the file, when this user may not
+};
+
+// Bytes of a file: a read's or a write's.
+struct ByteRange {
+  std::uint32_t position = 0;
+  std::uint32_t count = 0;
+};
+
+enum class LinkSide : std::uint8_t { kRoot, kLeft, kRight };
+
+// The link that led to a record: the record holding it (0 for the tree
+// header's root) with its user's name, which link, and where it points.
+struct LinkFacts {
+  std::int32_t from = 0;
+  std::string fromName;
+  LinkSide side = LinkSide::kRoot;
+  std::int32_t to = 0;
+  std::string toName;  // of the record it leads to, where that was read
+};
+
+// CONFIG.QRD is neither in the current folder nor where KORVA points.
+struct ConfigNotFound {
+  FileAttempt here;                  // the current folder's try
+  std::optional<FileAttempt> there;  // KORVA's, when it is set
+};
+
+// CONFIG.QRD is not 6,858 bytes.
+struct ConfigWrongSize {
+  FileAttempt file;
+  std::uint32_t size = 0;
+};
+
+// CONFIG.QRD is of a version before the one this lister reads.
+struct ConfigTooOld {
+  FileAttempt file;
+  std::int16_t version = 0;
+};
+
+// A file would not open.
+struct OpenFailed {
+  FileRole role = FileRole::kNone;
+  FileAttempt file;
+  bool given = false;                   // the user file --file names, without a configuration
+  std::optional<FileAttempt> firstTry;  // the node file's first place, when it was not there
+};
+
+// A read or write that still failed after the waits: READ or WRITE Error.
+struct TransferFailed {
+  FileRole role = FileRole::kNone;
+  FileOperation operation = FileOperation::kRead;
+  FileAttempt file;
+  ByteRange bytes;
+  std::uint32_t waitedMs = 0;  // for another node, before it failed
+  std::string listAlone;       // the user file's host path, for a read-only listing of it
+};
+
+// A read of the user file that came back short, with what the file says of
+// itself: its header (when that was read), its size, and the link that led
+// to the record.
+struct UserFileShort {
+  FileAttempt file;
+  ByteRange bytes;
+  std::optional<std::uint32_t> size;
+  bool headerRead = false;
+  std::uint16_t recsize = 0;
+  std::int32_t base = 0;
+  std::optional<LinkFacts> link;
+};
+
+// A step that must not fail failed: a run-time error.
+struct RunTimeFailed {
+  FileRole role = FileRole::kNone;
+  FileOperation operation = FileOperation::kSize;
+  FileAttempt file;
+  // A size query after a short read: the bytes that read wanted, told with
+  // the short read's I/O Error Code.
+  std::optional<ByteRange> afterShortRead;
+};
+
+// The user file's records are smaller than a user record.
+struct RecordsTooSmall {
+  FileAttempt file;
+  std::uint16_t recsize = 0;
+};
+
+// A link leads to a record the walk has reached before.
+struct TreeLoop {
+  FileAttempt file;
+  LinkFacts link;
+  std::uint32_t position = 0;  // of the record it leads to
+};
+
+// userlist could not write its standard output.
+struct OutputFailed {
+  std::uint16_t dos = kDosOk;
+};
+
+// A request that cannot be carried out as given, told before any file is
+// opened: the program's one line.
+struct UsageRefused {
+  std::string line;
+};
+
+// pickcol: an argument that is neither a column nor an option.
+struct BadColumnArgument {
+  std::string argument;
+  std::vector<std::string> nearest;
+};
+
+// pickcol could not write its output, or read its input.
+struct CutOutputFailed {
+  std::uint16_t dos = kDosOk;
+};
+struct CutInputFailed {
+  std::uint16_t dos = kDosOk;
+};

@@ -1,0 +1,167 @@
+// The parts of the option tables' reading that do not depend on a
+// program's settings: spellings, mistyped options, usage lines, the words
+// of the refusals.
+#include "options/optiontable.h"
+
+#include <cctype>
+
+#include "options/nearest.h"
+
+namespace optiontable {
+
+namespace {
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// "--name", "--name=VALUE", or after a slash in any case "/name",
+// "/name=VALUE".
+Spelled SpellLong(std::string_view argument, std::string_view name) {
+  std::string_view rest;
+  if (argument.rfind("--", 0) == 0 && argument.substr(2, name.size()) == name) {
+    rest = argument.substr(2 + name.size());
+  } else if (argument.size() > 1 && argument[0] == '/' &&
+             SameLetters(argument.substr(1, name.size()), name)) {
+    rest = argument.substr(1 + name.size());
+  } else {
+    return Spelled{};
+  }
+  if (rest.empty()) return Spelled{true, false, {}};
+  if (rest[0] == '=') return Spelled{true, true, rest.substr(1)};
+  return Spelled{};
+}
+
+bool AllLetters(std::string_view text) {
+  for (char c : text) {
+    if (!std::isalpha(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+constexpr std::size_t kHelpColumn = 24;  // where the usage's words begin
+
+}  // namespace
+
+Spelled Spell(std::string_view argument, std::string_view name, std::string_view letter,
+              std::span<const std::string_view> also) {
+  for (std::string_view spelling : also) {
+    if (argument == spelling) return Spelled{true, false, {}};
+  }
+  if (!letter.empty() && argument.size() == 2 && argument[0] == '/' &&
+      SameLetters(argument.substr(1), letter)) {
+    return Spelled{true, false, {}};
+  }
+  if (name.empty()) return Spelled{};
+  return SpellLong(argument, name);
+}
+
+Mistyped MistypedOption(std::string_view argument, const std::vector<std::string>& longForms,
+                        const std::vector<std::string>& slashForms) {
+  Mistyped mistyped;
+  if (argument.size() > 2 && argument.rfind("--", 0) == 0) {
+    std::string_view name = argument.substr(0, argument.find('='));
+    mistyped.is = true;
+    mistyped.nearest = NearestNames(name, longForms);
+    return mistyped;
+  }
+  if (argument.size() < 4 || argument[0] != '/' || !AllLetters(argument.substr(1))) {
+    return mistyped;
+  }
+  std::size_t letters = argument.size() - 1;
+  std::size_t best = 3;
+  for (const std::string& form : slashForms) {
+    std::size_t distance = EditDistance(argument, form);
+    if (distance < best) mistyped.nearest.clear(), best = distance;
+    if (distance == best && mistyped.nearest.size() < 3) mistyped.nearest.push_back(form);
+  }
+  // A word that the host knows (a folder /bin, a file) is a path, not a
+  // typo; a short word two edits from an option is as likely a word of its
+  // own.
+  mistyped.is = best <= 2 && 2 * best < letters &&
+                KindOfHostPath(std::string(argument)) == PathKind::kNothing;
+  if (!mistyped.is) mistyped.nearest.clear();
+  return mistyped;
+}
+
+std::vector<std::string> UsageLines(std::string_view spellings, std::string_view help) {
+  std::vector<std::string> lines;
+  const std::string indent(kHelpColumn, ' ');
+  std::string prefix = "  " + std::string(spellings);
+  // Spellings too long for their column stand on a line of their own.
+  if (prefix.size() + 2 > kHelpColumn) {
+    lines.push_back(prefix);
+    prefix = indent;
+  } else {
+    prefix.resize(kHelpColumn, ' ');
+  }
+  std::size_t at = 0;
+  for (;;) {
+    std::size_t end = help.find('\n', at);
+    lines.push_back(prefix + std::string(help.substr(at, end - at)));
+    prefix = indent;
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+  }
+  return lines;
+}
+
+namespace {
+
+std::string Tail(std::string_view program) {
+  return " (" + std::string(program) + " --help lists the options)";
+}
+
+}  // namespace
+
+std::string UnknownOptionLine(std::string_view program, std::string_view argument,
+                              const std::vector<std::string>& nearest) {
+  std::string line = std::string(program) + ": unknown option " + std::string(argument);
+  if (!nearest.empty()) line += "; the nearest is " + OneOf(nearest);
+  return line + Tail(program);
+}
+
+std::string NoValueLine(std::string_view program, std::string_view spelled,
+                        std::string_view valueIs) {
+  return std::string(program) + ": " + std::string(spelled) + " needs " + std::string(valueIs) +
+         Tail(program);
+}
+
+std::string NotAValueLine(std::string_view program, std::string_view argument,
+                          std::string_view valueIs) {
+  return std::string(program) + ": " + std::string(argument) + ": the value must be " +
+         std::string(valueIs) + Tail(program);
+}
+
+std::string TakesNoValueLine(std::string_view program, std::string_view argument,
+                             std::string_view spelled) {
+  return std::string(program) + ": " + std::string(argument) + ": " + std::string(spelled) +
+         " takes no value" + Tail(program);
+}
+
+std::string GivenTwiceLine(std::string_view program, std::string_view spelled,
+                           std::string_view first, std::string_view second) {
+  return std::string(program) + ": " + std::string(spelled) + " is given twice, as " +
+         std::string(first) + " and as " + std::string(second) + "; give it once" + Tail(program);
+}
+
+std::string ClashLine(std::string_view program, std::string_view first, std::string_view firstAsks,
+                      std::string_view second, std::string_view secondAsks) {
+  return std::string(program) + ": " + std::string(first) + " and " + std::string(second) +
+         " cannot be given together: " + std::string(first) + " asks for " +
+         std::string(firstAsks) + ", " + std::string(second) + " for " + std::string(secondAsks) +
+         "; give one of them" + Tail(program);
+}
+
+std::string IdleLine(std::string_view program, std::string_view spelled, std::string_view why) {
+  return std::string(program) + ": ignoring " + std::string(spelled) + ": " + std::string(why);
+}
+
+}  // namespace optiontable

@@ -1,0 +1,270 @@
+// A program's options as one table, a row an option: every spelling, its
+// value, its help, what it sets and what it cannot be given with. The
+// parser, the usage's option lines, the nearest spelling to a mistyped one
+// and every refusal are made from the table; nothing else names an option.
+//
+// Spellings: the long form --name (--name=VALUE or --name VALUE where it
+// takes a value), the same as a slash word /name in any case, as DOS
+// switches are (/name=VALUE, /name VALUE); a DOS switch /x in either case;
+// and a few others written out exactly (-h, /?, //).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "failure/error.h"
+#include "host/files.h"
+
+template <typename Settings>
+struct OptionRow {
+  std::string_view name;                        // the long name, for --name and /name
+  std::string_view letter = {};                 // the DOS switch /x, in either case
+  std::span<const std::string_view> also = {};  // other spellings, exactly as written
+  std::string_view value = {};    // the value's name in the usage ("PATH"); none: no value
+  std::string_view valueIs = {};  // what the value must be, when it is missing or unknown
+  std::string_view help = {};     // the usage's words, lines split at '\n'
+  std::string_view asksFor = {};  // what the option asks for, when it clashes with another
+  std::uint64_t excludes = 0;     // the rows (bit i: row i) it cannot be given with
+  // Sets what the option sets, with its value (empty when it takes none);
+  // false when the value names nothing the option knows.
+  bool (*set)(Settings& settings, std::string_view value) = nullptr;
+  // Why the option does nothing beside the others given, or nullptr when it
+  // takes effect.
+  const char* (*idle)(const Settings& settings) = nullptr;
+};
+
+// An argument that is no option, kept for the warning that names it.
+struct IgnoredArgument {
+  std::string argument;
+  PathKind kind = PathKind::kNothing;  // what it names on the host, if anything (ignored ones)
+  int position = 0;                    // of the command line: argv[position]
+};
+
+// An option given, as typed.
+struct GivenOption {
+  std::size_t row = 0;
+  std::string spelled;  // without its value
+  std::string value;
+  int position = 0;
+};
+
+// What the table made of a command line: the settings, the arguments that
+// are no option (ignored, or a program's operands), the warnings of options
+// that do nothing beside the others, and the refusal of a request that
+// cannot be carried out as given (then nothing else counts).
+template <typename Settings>
+struct ParsedArguments {
+  Settings settings;
+  std::vector<GivenOption> given;
+  std::vector<IgnoredArgument> others;
+  std::vector<std::string> idle;
+  Error refused;
+};
+
+// How a program takes what is no option: ignores it with a warning, or keeps
+// it as an operand (pickcol's column names).
+enum class OthersAre : std::uint8_t { kIgnored, kOperands };
+
+namespace optiontable {
+
+// One spelling of one row.
+struct Spelled {
+  bool matched = false;
+  bool hasValue = false;   // "=VALUE" was written with it
+  std::string_view value;  // after the "="
+};
+
+// Whether the argument spells the row's option: name, letter and the other
+// spellings, each with its own rule of case.
+Spelled Spell(std::string_view argument, std::string_view name, std::string_view letter,
+              std::span<const std::string_view> also);
+
+// Whether an argument that spells no option is still plainly a mistyped
+// one of the table: a long option (--anything), or a slash word of three
+// letters or more, letters only, that names nothing on the host and lies
+// within two edits (fewer than half its letters) of a slash word of the
+// table. Returns the spellings nearest to it, or nothing when it is not.
+struct Mistyped {
+  bool is = false;
+  std::vector<std::string> nearest;
+};
+Mistyped MistypedOption(std::string_view argument, const std::vector<std::string>& longForms,
+                        const std::vector<std::string>& slashForms);
+
+// The usage's line of a row: "  /l, /L, --legend      the legend first".
+std::vector<std::string> UsageLines(std::string_view spellings, std::string_view help);
+
+// The refusals' one lines.
+std::string UnknownOptionLine(std::string_view program, std::string_view argument,
+                              const std::vector<std::string>& nearest);
+std::string NoValueLine(std::string_view program, std::string_view spelled,
+                        std::string_view valueIs);
+std::string NotAValueLine(std::string_view program, std::string_view argument,
+                          std::string_view valueIs);
+std::string TakesNoValueLine(std::string_view program, std::string_view argument,
+                             std::string_view spelled);
+std::string GivenTwiceLine(std::string_view program, std::string_view spelled,
+                           std::string_view first, std::string_view second);
+std::string ClashLine(std::string_view program, std::string_view first, std::string_view firstAsks,
+                      std::string_view second, std::string_view secondAsks);
+std::string IdleLine(std::string_view program, std::string_view spelled, std::string_view why);
+
+}  // namespace optiontable
+
+// The long spellings of every row (--name), for the nearest one to a
+// mistyped long option.
+template <typename Settings>
+std::vector<std::string> LongForms(std::span<const OptionRow<Settings>> rows) {
+  std::vector<std::string> forms;
+  for (const auto& row : rows) {
+    if (!row.name.empty()) forms.push_back("--" + std::string(row.name));
+  }
+  return forms;
+}
+
+// The shortest spelling of every row as a user would type it, DOS forms
+// first: for the nearest meaning of an ignored argument.
+template <typename Settings>
+std::vector<std::string> CommonForms(std::span<const OptionRow<Settings>> rows) {
+  std::vector<std::string> forms;
+  for (const auto& row : rows) {
+    if (!row.letter.empty()) forms.push_back("/" + std::string(row.letter));
+    for (std::string_view also : row.also) {
+      if (also.size() == 2 && also[0] == '/') forms.emplace_back(also);
+    }
+  }
+  for (const std::string& form : LongForms(rows)) forms.push_back(form);
+  return forms;
+}
+
+// The row's spellings as the usage and the manual show them: the DOS forms
+// first (the switch in both cases, the others that begin with a slash),
+// then the long form with its value, then the rest.
+template <typename Settings>
+std::vector<std::string> ShownSpellings(const OptionRow<Settings>& row) {
+  std::vector<std::string> shown;
+  if (!row.letter.empty()) {
+    shown.push_back("/" + std::string(row.letter));
+    shown.push_back("/" + std::string(1, static_cast<char>(row.letter[0] & ~0x20)));
+  }
+  for (std::string_view also : row.also) {
+    if (also[0] == '/') shown.emplace_back(also);
+  }
+  if (!row.name.empty()) {
+    std::string longForm = "--" + std::string(row.name);
+    if (!row.value.empty()) longForm += " " + std::string(row.value);
+    shown.push_back(longForm);
+  }
+  for (std::string_view also : row.also) {
+    if (also[0] != '/') shown.emplace_back(also);
+  }
+  return shown;
+}
+
+// The usage's option lines of the whole table.
+template <typename Settings>
+std::vector<std::string> OptionUsage(std::span<const OptionRow<Settings>> rows) {
+  std::vector<std::string> lines;
+  for (const auto& row : rows) {
+    std::string spellings;
+    for (const std::string& spelling : ShownSpellings(row)) {
+      spellings += (spellings.empty() ? "" : ", ") + spelling;
+    }
+    for (std::string& line : optiontable::UsageLines(spellings, row.help)) {
+      lines.push_back(std::move(line));
+    }
+  }
+  return lines;
+}
+
+// Reads the arguments (argv[1] on) against the table, in order: each option
+// is set as it comes; a value option takes what follows its "=" or the next
+// argument. The first refusal in the order of the arguments ends the reading;
+// after it, two options that cannot both take effect are refused by the
+// first pair of them in that order.
+template <typename Settings>
+ParsedArguments<Settings> ParseWithTable(std::string_view program,
+                                         std::span<const OptionRow<Settings>> rows, int argc,
+                                         const char* const* argv, OthersAre others) {
+  using namespace optiontable;
+  ParsedArguments<Settings> parsed;
+  std::vector<GivenOption>& given = parsed.given;
+  auto refuse = [&](std::string line) {
+    parsed.refused = Error::Of(UsageRefused{std::move(line)});
+    return std::move(parsed);
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    std::size_t r = 0;
+    Spelled spelled;
+    for (; r < rows.size(); ++r) {
+      spelled = Spell(argument, rows[r].name, rows[r].letter, rows[r].also);
+      if (spelled.matched) break;
+    }
+    if (r == rows.size()) {
+      if (others == OthersAre::kIgnored) {
+        Mistyped mistyped = MistypedOption(argument, LongForms(rows), [&] {
+          std::vector<std::string> forms;
+          for (const auto& row : rows) {
+            if (!row.name.empty()) forms.push_back("/" + std::string(row.name));
+          }
+          return forms;
+        }());
+        if (mistyped.is) return refuse(UnknownOptionLine(program, argument, mistyped.nearest));
+      }
+      PathKind kind = others == OthersAre::kIgnored ? KindOfHostPath(std::string(argument))
+                                                    : PathKind::kNothing;
+      parsed.others.push_back({std::string(argument), kind, i});
+      continue;
+    }
+    const OptionRow<Settings>& row = rows[r];
+    const int position = i;
+    std::string asTyped(
+        argument.substr(0, argument.size() - (spelled.hasValue ? spelled.value.size() + 1 : 0)));
+    std::string value;
+    if (row.value.empty()) {
+      if (spelled.hasValue) return refuse(TakesNoValueLine(program, argument, asTyped));
+    } else if (spelled.hasValue) {
+      value = spelled.value;
+      if (value.empty()) return refuse(NoValueLine(program, asTyped, row.valueIs));
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      return refuse(NoValueLine(program, asTyped, row.valueIs));
+    }
+    for (const GivenOption& before : given) {
+      if (before.row == r && !row.value.empty() && before.value != value) {
+        return refuse(GivenTwiceLine(program, asTyped, before.value, value));
+      }
+    }
+    if (!row.set(parsed.settings, value)) {
+      std::string written = spelled.hasValue ? std::string(argument) : asTyped + " " + value;
+      return refuse(NotAValueLine(program, written, row.valueIs));
+    }
+    given.push_back({r, asTyped, value, position});
+  }
+  for (std::size_t a = 0; a < given.size(); ++a) {
+    for (std::size_t b = a + 1; b < given.size(); ++b) {
+      const auto& first = rows[given[a].row];
+      const auto& second = rows[given[b].row];
+      bool clash = (first.excludes >> given[b].row & 1) || (second.excludes >> given[a].row & 1);
+      if (clash && given[a].row != given[b].row) {
+        return refuse(
+            ClashLine(program, given[a].spelled, first.asksFor, given[b].spelled, second.asksFor));
+      }
+    }
+  }
+  std::uint64_t told = 0;
+  for (const GivenOption& each : given) {
+    const auto& row = rows[each.row];
+    if (row.idle == nullptr || (told >> each.row & 1)) continue;
+    if (const char* why = row.idle(parsed.settings)) {
+      told |= std::uint64_t{1} << each.row;
+      parsed.idle.push_back(IdleLine(program, each.spelled, why));
+    }
+  }
+  return parsed;
+}

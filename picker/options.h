@@ -1,0 +1,23 @@
+// pickcol's options: one table of the same form as userlist's. Every other
+// argument is a column name; one that is none is a bad argument.
+#pragma once
+
+#include <span>
+
+#include "host/terminal.h"
+#include "options/optiontable.h"
+
+struct PickOptions {
+  bool list = false;  // the column names, when it stands alone
+  Encoding encoding = Encoding::kAuto;
+  bool help = false;
+  bool version = false;
+};
+
+[[nodiscard]] std::span<const OptionRow<PickOptions>> PickOptionTable();
+
+// The row of /list, which is no column and counts as a bad argument beside
+// column names.
+inline constexpr std::size_t kListRow = 0;
+
+[[nodiscard]] ParsedArguments<PickOptions> ParsePickArguments(int argc, const char* const* argv);
