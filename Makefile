@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: build test sanitize fuzz run bench install package windows windows-test format clean
+.PHONY: build test sanitize fuzz run bench bench-count install package windows windows-test format clean
 
 # Configures and builds TARGET (all when empty) quietly into $(BUILD).
 TARGET ?=
@@ -108,6 +108,14 @@ bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	python3 bench/run.py --build $(BUILD) --records $(RECORDS)
+
+# Instruction counts of whole runs under callgrind, which noise does not
+# move; fails when the fixed listing passes its bound. RECORDS=100000.
+COUNT_RECORDS ?= 100000
+bench-count:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	python3 bench/count.py --build $(BUILD) --records $(COUNT_RECORDS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -9,6 +9,7 @@ that is slower for a while slows both sides of a pair. Peak RSS comes from
 wait4 of each run.
 
     bench/run.py [--build build] [--records 1000000] [--pairs 7] [--work DIR]
+                 [--shapes balanced,left,random] [--no-pickcol]
 """
 import argparse
 import os
@@ -86,6 +87,9 @@ def main():
     parser.add_argument("--records", type=int, default=1000000)
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--work", default=None)
+    parser.add_argument("--shapes", default="balanced,left,random",
+                        help="the tree shapes to list, comma-separated")
+    parser.add_argument("--no-pickcol", action="store_true", help="leave out pickcol's comparisons")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     global WORK
@@ -98,7 +102,7 @@ def main():
     n = args.records
     results = []
 
-    for shape in ("balanced", "left", "random"):
+    for shape in args.shapes.split(","):
         home = os.path.join(work, f"{shape}-{n}")
         if not os.path.exists(os.path.join(home, "DATA", "USER.QRD")):
             subprocess.run([mkbig, home, "--records", str(n), "--shape", shape, "--force"],
@@ -125,6 +129,8 @@ def main():
                         ([userlist, mode], {"cwd": home}), ([userlist], {"cwd": home}),
                         args.pairs, results)
 
+    if args.no_pickcol:
+        return
     listing = os.path.join(work, f"balanced-{n}-fixed.txt")
     ranges3 = ",".join(f"{s}-{s + w}" for c, s, w in COLUMNS if c in PICK3)
     awk3 = "{print " + " ".join(f'substr($0,{s},{w}) " "' for c, s, w in COLUMNS if c in PICK3) + "}"

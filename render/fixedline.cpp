@@ -36,13 +36,20 @@ static_assert(MostOfLine() <= kSpacePrefill,
 template <int Width>
 char* PutAligned(char* at, std::int32_t value) {
   constexpr std::int32_t kFits = Width == 5 ? 100000 : Width == 4 ? 10000 : 1000;
-  if (value >= 0 && value < kFits) {
+  if (value >= 0 && value < kFits) [[likely]] {
+    // Two digits a step from the right, as PutDecimal puts them.
     std::uint32_t rest = static_cast<std::uint32_t>(value);
     char* digit = at + Width;
-    do {
-      *--digit = static_cast<char>('0' + rest % 10);
-      rest /= 10;
-    } while (rest != 0);
+    while (rest >= 100) {
+      digit -= 2;
+      std::memcpy(digit, kDigitPairs.text + (rest % 100) * 2, 2);
+      rest /= 100;
+    }
+    if (rest >= 10) {
+      std::memcpy(digit - 2, kDigitPairs.text + rest * 2, 2);
+    } else {
+      digit[-1] = static_cast<char>('0' + rest);
+    }
     return at + Width + 1;
   }
   for (std::int32_t threshold = kFits / 10; threshold >= 10; threshold /= 10) {
