@@ -32,6 +32,12 @@ std::optional<Encoding> EncodingNamed(std::string_view name) {
   return std::nullopt;
 }
 
+bool TakeEncodingNamed(std::string_view name, Encoding* encoding) {
+  std::optional<Encoding> named = EncodingNamed(name);
+  if (named) *encoding = *named;
+  return named.has_value();
+}
+
 TextMap MapOfForm(TextForm form) {
   TextMap map;
   for (int b = 0; b < 256; ++b) {

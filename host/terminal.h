@@ -28,7 +28,11 @@ enum class Encoding : std::uint8_t {
 // "auto", "cp437" or "utf-8" (also "utf8"), in any case; nothing for any
 // other name.
 [[nodiscard]] std::optional<Encoding> EncodingNamed(std::string_view name);
-inline constexpr const char* kEncodingNames = "auto, cp437 and utf-8";
+// Sets *encoding to the one named; false, leaving it, for a name that is none.
+[[nodiscard]] bool TakeEncodingNamed(std::string_view name, Encoding* encoding);
+// What an --encoding option's value must be, as its refusal says.
+inline constexpr std::string_view kEncodingValueIs =
+    "the name of an encoding: auto, cp437 or utf-8";
 
 // What one stored byte becomes: up to four bytes.
 struct Shown {

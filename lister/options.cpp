@@ -99,14 +99,9 @@ constexpr OptionRow<Options> kRows[] = {
      .set = [](Options& o, std::string_view) { return o.check = true; }},
     {.name = "encoding",
      .value = "NAME",
-     .valueIs = "the name of an encoding: auto, cp437 or utf-8",
+     .valueIs = kEncodingValueIs,
      .help = "auto (the default), cp437 or utf-8: how the text is written",
-     .set =
-         [](Options& o, std::string_view name) {
-           std::optional<Encoding> named = EncodingNamed(name);
-           if (named) o.encoding = *named;
-           return named.has_value();
-         }},
+     .set = [](Options& o, std::string_view name) { return TakeEncodingNamed(name, &o.encoding); }},
     {.name = "file",
      .value = "PATH",
      .valueIs = "the path of a user file",

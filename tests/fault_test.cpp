@@ -125,3 +125,24 @@ TEST_F(FaultWalk, TheSizeRefreshOfAShortRead) {
 }
 
 }  // namespace
+
+// 64 is the usage error's code and nothing else's: a run-time error whose
+// DOS number would end in it (64, network name deleted) ends with 59.
+TEST_F(FaultWalk, NoRunTimeErrorEndsWithTheUsageCode) {
+  const std::vector<Call> calls = walker.NormalCalls();
+  std::size_t output = 0;
+  for (std::size_t k = 1; k <= calls.size() && output == 0; ++k) {
+    if (calls[k - 1].kind == "output") output = k;
+  }
+  ASSERT_GT(output, 0u);
+  for (std::uint16_t n : {64, 320}) {
+    RunResult run = RunWithFault(output, n);
+    EXPECT_EQ(run.exitCode, 59) << n;
+    EXPECT_EQ(run.err.rfind("Runtime error " + std::to_string(n) +
+                                " (I/O error) on standard "
+                                "output\r\n",
+                            0),
+              0u)
+        << run.err;
+  }
+}
