@@ -70,6 +70,16 @@ enum class OthersAre : std::uint8_t { kIgnored, kOperands };
 
 namespace optiontable {
 
+// prefix followed by text, built by appending: GCC 12 at -O3 warns falsely
+// of an overlapping copy in the sum of a literal and a string.
+inline std::string Prefixed(std::string_view prefix, std::string_view text) {
+  std::string joined;
+  joined.reserve(prefix.size() + text.size());
+  joined.append(prefix);
+  joined.append(text);
+  return joined;
+}
+
 // One spelling of one row.
 struct Spelled {
   bool matched = false;
@@ -120,7 +130,7 @@ template <typename Settings>
 std::vector<std::string> LongForms(std::span<const OptionRow<Settings>> rows) {
   std::vector<std::string> forms;
   for (const auto& row : rows) {
-    if (!row.name.empty()) forms.push_back("--" + std::string(row.name));
+    if (!row.name.empty()) forms.push_back(optiontable::Prefixed("--", row.name));
   }
   return forms;
 }
@@ -131,7 +141,7 @@ template <typename Settings>
 std::vector<std::string> CommonForms(std::span<const OptionRow<Settings>> rows) {
   std::vector<std::string> forms;
   for (const auto& row : rows) {
-    if (!row.letter.empty()) forms.push_back("/" + std::string(row.letter));
+    if (!row.letter.empty()) forms.push_back(optiontable::Prefixed("/", row.letter));
     for (std::string_view also : row.also) {
       if (also.size() == 2 && also[0] == '/') forms.emplace_back(also);
     }
@@ -147,15 +157,16 @@ template <typename Settings>
 std::vector<std::string> ShownSpellings(const OptionRow<Settings>& row) {
   std::vector<std::string> shown;
   if (!row.letter.empty()) {
-    shown.push_back("/" + std::string(row.letter));
-    shown.push_back("/" + std::string(1, static_cast<char>(row.letter[0] & ~0x20)));
+    const char upper = static_cast<char>(row.letter[0] & ~0x20);
+    shown.push_back(optiontable::Prefixed("/", row.letter));
+    shown.push_back(optiontable::Prefixed("/", std::string_view(&upper, 1)));
   }
   for (std::string_view also : row.also) {
     if (also[0] == '/') shown.emplace_back(also);
   }
   if (!row.name.empty()) {
-    std::string longForm = "--" + std::string(row.name);
-    if (!row.value.empty()) longForm += " " + std::string(row.value);
+    std::string longForm = optiontable::Prefixed("--", row.name);
+    if (!row.value.empty()) longForm += optiontable::Prefixed(" ", row.value);
     shown.push_back(longForm);
   }
   for (std::string_view also : row.also) {
@@ -209,7 +220,7 @@ ParsedArguments<Settings> ParseWithTable(std::string_view program,
         Mistyped mistyped = MistypedOption(argument, LongForms(rows), [&] {
           std::vector<std::string> forms;
           for (const auto& row : rows) {
-            if (!row.name.empty()) forms.push_back("/" + std::string(row.name));
+            if (!row.name.empty()) forms.push_back(Prefixed("/", row.name));
           }
           return forms;
         }());
