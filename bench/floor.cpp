@@ -13,13 +13,13 @@
 #include "host/output.h"
 #include "host/stdstreams.h"
 #include "recfile/recordfile.h"
-#include "userfile/userfiles.h"
+#include "userfile/reader.h"
 #include "userfile/userrecord.h"
 
 namespace {
 
 bool Read(UserFiles& files, std::int32_t n, UserRecord& record, const Waiting& waiting) {
-  return ReadUserRecord(files, n, record, waiting).ok();
+  return ReadRecordOf(files, files.shape, n, record, waiting).ok();
 }
 
 // Blank bytes in place of the lines, perRecord for each record listed.

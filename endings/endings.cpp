@@ -189,35 +189,26 @@ std::string Link(const LinkFacts& link) {
          SideOf(link.side) + " to record " + std::to_string(link.to);
 }
 
-// Why a read of the user file came back short, from what the file says of
-// itself: too short for its headers, a header no user file has, or a link
-// past its end.
-std::string ShortUserFileReason(const UserFileShort& facts) {
-  if (facts.size && *facts.size < kUserHeadersSize) {
-    return "the file is " + Number(*facts.size) + " bytes, shorter than the " +
+// Why a file opened as the user file is none: too short for its headers,
+// or a header no user file has.
+std::string NotAUserFileReason(const NotAUserFile& facts) {
+  if (facts.size < kUserHeadersSize || !facts.headerRead) {
+    return "the file is " + Number(facts.size) + " bytes, shorter than the " +
            Number(kUserHeadersSize) +
            " bytes of a user file's two headers; it may not be a user "
            "file, or be damaged";
   }
-  bool strangeHeader = facts.recsize != kUserRecordSize ||
-                       facts.base < static_cast<std::int32_t>(kUserHeadersSize) ||
-                       (facts.size && static_cast<std::uint32_t>(facts.base) > *facts.size);
-  if (facts.size && facts.headerRead && strangeHeader) {
-    return "its header gives records of " + Number(facts.recsize) + " bytes from byte " +
-           std::to_string(facts.base) + ", but a user file's records are " +
-           Number(kUserRecordSize) + " bytes from byte " + Number(kUserHeadersSize) +
-           " or later, and this file is " + Number(*facts.size) +
-           " bytes; it may not be a user file";
-  }
-  if (facts.link && facts.link->to <= 0) {
-    return Link(*facts.link) + ", but record numbers start at 1";
-  }
-  if (facts.link && facts.size) {
-    std::uint32_t held = (*facts.size - static_cast<std::uint32_t>(facts.base)) / facts.recsize;
-    return Link(*facts.link) + ", but the file holds " + Number(held) +
-           (held == 1 ? " record" : " records");
-  }
-  return Reason(facts.file, CallFacts{false, facts.bytes, 0});
+  return "its header gives records of " + Number(facts.recsize) + " bytes from byte " +
+         std::to_string(facts.base) + ", but a user file's records are " + Number(kUserRecordSize) +
+         " bytes from byte " + Number(kUserHeadersSize) + " or later, and this file is " +
+         Number(facts.size) + " bytes; it may not be a user file";
+}
+
+// A link that names no record: below record 1, or past the file's last.
+std::string BrokenLinkReason(const BrokenLink& facts) {
+  if (facts.link.to <= 0) return Link(facts.link) + ", but record numbers start at 1";
+  return Link(facts.link) + ", but the file holds " + Number(facts.records) +
+         (facts.records == 1 ? " record" : " records");
 }
 
 // "I/O Error Code = n" and the explanation for 4 and 100, as the record
@@ -320,11 +311,18 @@ void Lines(const TransferFailed& facts, Ending& ending) {
   ending.lines.push_back(line);
 }
 
-void Lines(const UserFileShort& facts, Ending& ending) {
+void Lines(const NotAUserFile& facts, Ending& ending) {
   ending.lines.push_back(TransferLine(FileOperation::kRead, facts.file));
-  IoErrorLines(facts.file.dos, ending);
+  IoErrorLines(kDosShortRead, ending);
   ending.lines.push_back(CannotLine(FileOperation::kRead, FileRole::kUserFile, facts.file,
-                                    ShortUserFileReason(facts) + kCheckHint));
+                                    NotAUserFileReason(facts) + kCheckHint));
+}
+
+void Lines(const BrokenLink& facts, Ending& ending) {
+  ending.lines.push_back(TransferLine(FileOperation::kRead, facts.file));
+  IoErrorLines(kDosShortRead, ending);
+  ending.lines.push_back(CannotLine(FileOperation::kRead, FileRole::kUserFile, facts.file,
+                                    BrokenLinkReason(facts) + kCheckHint));
 }
 
 void Lines(const RunTimeFailed& facts, Ending& ending) {
@@ -430,7 +428,8 @@ constexpr Row kRows[] = {
     RowOf<ConfigTooOld>(1),
     RowOf<OpenFailed>(3),
     RowOf<TransferFailed>(2),
-    RowOf<UserFileShort>(2),
+    RowOf<NotAUserFile>(2),
+    RowOf<BrokenLink>(2),
     RowOf<RunTimeFailed>(kItsDosNumber),
     RowOf<RecordsTooSmall>(2),
     RowOf<TreeLoop>(4),

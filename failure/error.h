@@ -15,7 +15,7 @@
 // row for each, in this order.
 using FailureFacts =
     std::variant<ConfigNotFound, ConfigWrongSize, ConfigTooOld, OpenFailed, TransferFailed,
-                 UserFileShort, RunTimeFailed, RecordsTooSmall, TreeLoop, OutputFailed,
+                 NotAUserFile, BrokenLink, RunTimeFailed, RecordsTooSmall, TreeLoop, OutputFailed,
                  UsageRefused, BadColumnArgument, CutOutputFailed, CutInputFailed>;
 
 // The number of a kind: its alternative of FailureFacts.

@@ -86,17 +86,23 @@ struct TransferFailed {
   std::string listAlone;       // the user file's host path, for a read-only listing of it
 };
 
-// A read of the user file that came back short, with what the file says of
-// itself: its header (when that was read), its size, and the link that led
-// to the record.
-struct UserFileShort {
+// A file opened as the user file whose size or header no user file has:
+// shorter than its two headers, or its records beginning inside them or
+// after its end.
+struct NotAUserFile {
   FileAttempt file;
-  ByteRange bytes;
-  std::optional<std::uint32_t> size;
-  bool headerRead = false;
+  std::uint32_t size = 0;
+  bool headerRead = false;  // recsize and base are the header's
   std::uint16_t recsize = 0;
   std::int32_t base = 0;
-  std::optional<LinkFacts> link;
+};
+
+// A link of the user file that names no record of it: below record 1, or
+// past the last whole record the file holds.
+struct BrokenLink {
+  FileAttempt file;
+  LinkFacts link;
+  std::uint32_t records = 0;  // the file held then
 };
 
 // A step that must not fail failed: a run-time error.

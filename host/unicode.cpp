@@ -44,6 +44,22 @@ std::size_t Utf8SequenceLength(std::string_view text) {
   return length;
 }
 
+std::string Utf8OfHostText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = Utf8SequenceLength(text.substr(i));
+    if (length == 0) {
+      AppendUtf8(out, Cp437Character(Byte(text, i)));
+      ++i;
+      continue;
+    }
+    out.append(text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
 std::u16string Utf16OfText(std::string_view text) {
   std::u16string out;
   for (std::size_t i = 0; i < text.size();) {

@@ -10,6 +10,12 @@
 // (control bytes as themselves).
 [[nodiscard]] std::string Utf8OfCp437(std::string_view cp437);
 
+// Host text (a path, an argument) as valid UTF-8: its UTF-8 sequences as
+// they are, and each byte that begins none as the code page 437 character
+// it is, so that a configured DOS path among UTF-8 shows as the BBS shows
+// it and nothing is decoded twice.
+[[nodiscard]] std::string Utf8OfHostText(std::string_view text);
+
 // UTF-8 as UTF-16. A byte that begins no valid sequence is taken as the code
 // page 437 character it is, so that a stored text among UTF-8 (a user's
 // name in a message) still shows as the BBS shows it.

@@ -3,6 +3,7 @@
 // Lines. Here results become messages and the exit code.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "endings/endings.h"
 #include "host/doserror.h"
@@ -88,8 +89,12 @@ int Finish(RunOutcome outcome, Output& output) {
   }
   // Of lines that reached their reader.
   if (flushed == kDosOk) {
-    for (const std::string& notice :
-         {ScanNoticeText(outcome), WidthNoticeText(outcome.widths), GuardNoticeText(outcome)}) {
+    std::vector<std::string> notices = ScanNotices(outcome);
+    for (std::string notice :
+         {ListedNoticeText(outcome), WidthNoticeText(outcome.widths), GuardNoticeText(outcome)}) {
+      notices.push_back(std::move(notice));
+    }
+    for (const std::string& notice : notices) {
       if (!notice.empty()) ErrorLine(notice);
     }
   }

@@ -90,11 +90,46 @@ std::string GuardNoticeText(const RunOutcome& outcome) {
          "database)";
 }
 
-std::string ScanNoticeText(const RunOutcome& outcome) {
-  if (!outcome.scanned || outcome.unused == 0) return "";
-  return "userlist: the scan left out " +
-         (outcome.unused == 1 ? std::string("1 record") : Number(outcome.unused) + " records") +
-         " of all zeros, never used";
+std::vector<std::string> ScanNotices(const RunOutcome& outcome) {
+  std::vector<std::string> notices;
+  if (!outcome.scanned) return notices;
+  const Scanned& scan = outcome.scan;
+  if (scan.unused > 0) {
+    notices.push_back(
+        "userlist: the scan left out " +
+        (scan.unused == 1 ? std::string("1 record") : Number(scan.unused) + " records") +
+        " of all zeros, never used");
+  }
+  if (scan.impossible > 0) {
+    std::vector<std::string> numbers;
+    for (std::int32_t n : scan.firstImpossible) numbers.push_back(std::to_string(n));
+    std::uint64_t more = scan.impossible - scan.firstImpossible.size();
+    if (more > 0) numbers.push_back(Number(more) + " more");
+    notices.push_back("userlist: the scan listed " +
+                      (scan.impossible == 1 ? std::string("1 record that holds")
+                                            : Number(scan.impossible) + " records that hold") +
+                      " values no user record can hold (a text longer than its field, a date "
+                      "or a time that is none, a code outside its table): " +
+                      (scan.impossible == 1 ? "record " : "records ") + AllOf(numbers) +
+                      "; userlist --check tells more");
+  }
+  return notices;
+}
+
+std::string ListedNoticeText(const RunOutcome& outcome) {
+  const TreeListed& listed = outcome.listed;
+  if (!listed.fewer) return "";
+  std::string line = "userlist: listed " + Number(listed.users) + " of the " +
+                     Number(listed.fileUsers) + (listed.fileUsers == 1 ? " user" : " users") +
+                     " the file holds";
+  if (listed.changed) {
+    return line +
+           ": the tree changed while it was listed (a node was writing); run userlist again, "
+           "or userlist --scan lists them all";
+  }
+  return line +
+         ": the tree's links reach no more; userlist --check tells why, and userlist --scan "
+         "lists them all";
 }
 
 int ExitCodeOfRun(const RunOutcome& outcome) {
@@ -106,6 +141,8 @@ int ExitCodeOfRun(const RunOutcome& outcome) {
       return kExitUnreached;
     case Verdict::kDamaged:
       return kExitDamaged;
+    case Verdict::kNotAUserFile:
+      return kExitNotAUserFile;
   }
   return kExitDamaged;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "lister/run.h"
 #include "options/optiontable.h"
@@ -13,8 +14,9 @@
 
 // The exit codes of a check that ran to its end, apart from every failure's.
 inline constexpr int kExitSound = 0;
-inline constexpr int kExitUnreached = 10;  // a sound tree, with records no link reaches
-inline constexpr int kExitDamaged = 11;    // bad links or loops
+inline constexpr int kExitUnreached = 10;     // a sound tree, with records no link reaches
+inline constexpr int kExitDamaged = 11;       // bad links or loops
+inline constexpr int kExitNotAUserFile = 12;  // no user file at all
 
 // The exit code of a run: its failure's, or a check's verdict.
 [[nodiscard]] int ExitCodeOfRun(const RunOutcome& outcome);
@@ -27,9 +29,14 @@ inline constexpr int kExitDamaged = 11;    // bad links or loops
 // empty when it put none.
 [[nodiscard]] std::string GuardNoticeText(const RunOutcome& outcome);
 
-// The notice after a scan that left out records of all zeros; empty when
+// The notices after a scan: the records of all zeros it left out, and the
+// records it listed that hold values no user record can hold; empty when
 // there were none.
-[[nodiscard]] std::string ScanNoticeText(const RunOutcome& outcome);
+[[nodiscard]] std::vector<std::string> ScanNotices(const RunOutcome& outcome);
+
+// The notice after a listing whose walk listed fewer of the file's users
+// than it holds; empty when it listed them all.
+[[nodiscard]] std::string ListedNoticeText(const RunOutcome& outcome);
 
 // The notice of a read or write that has waited a while for another node.
 [[nodiscard]] std::string LongWaitNotice(const HoldUp& holdUp);

@@ -7,7 +7,6 @@
 #include "config/config.h"
 #include "host/stdstreams.h"
 #include "lister/report.h"
-#include "lister/walk.h"
 #include "render/checkreport.h"
 #include "render/csvline.h"
 #include "render/delimitedline.h"
@@ -107,11 +106,8 @@ CsvText CsvTextFor(TextForm form) {
 }
 
 // The report of a check, into the output.
-void CheckOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& waiting,
-                    Output& output, RunOutcome& outcome) {
-  CheckReport report;
-  outcome.failure = CheckUserFile(files, waiting, &report);
-  if (outcome.failure) return;
+void WriteCheckReport(const CheckReport& report, const ListOptions& options, Output& output,
+                      RunOutcome& outcome) {
   std::string text = options.json ? CheckReportJson(report) : CheckReportText(report);
   if (std::uint16_t failed = OutputBytes(output, text.data(), text.size())) {
     outcome.failure = OutputFailure(failed);
@@ -119,6 +115,24 @@ void CheckOpenFiles(UserFiles& files, const ListOptions& options, const Waiting&
   }
   outcome.checked = true;
   outcome.verdict = VerdictOf(report);
+}
+
+void CheckOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& waiting,
+                    Output& output, RunOutcome& outcome) {
+  CheckReport report;
+  outcome.failure = CheckUserFile(files, waiting, &report);
+  if (outcome.failure) return;
+  WriteCheckReport(report, options, output, outcome);
+}
+
+// A check of a file that would not open as a user file because it is none
+// reports that as its verdict; any other failure stays one.
+void ReportOpenFailure(UserFiles& files, const ListOptions& options, Output& output,
+                       RunOutcome& outcome) {
+  CheckReport report;
+  if (!options.check || !ReportForeignFile(outcome.failure, files, &report)) return;
+  outcome.failure = Error{};
+  WriteCheckReport(report, options, output, outcome);
 }
 
 // The legend, then the tree root and the walk, or the scan, of user files
@@ -139,14 +153,14 @@ void ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& 
   if (format == ListFormat::kCsv) writer.csvText = CsvTextFor(StandardOutputForm(options.encoding));
   RecordSink sink{PutLine, &writer};
   if (options.scan) {
-    outcome.failure = ScanUserFile(files, waiting, sink, &outcome.unused);
+    outcome.failure = ScanFile(files, waiting, sink, &outcome.scan);
     outcome.scanned = outcome.failure.ok();
     return;
   }
   std::int32_t root = 0;
   outcome.failure = ReadTreeRoot(files, &root, waiting);
-  if (outcome.failure || root == 0) return;
-  outcome.failure = WalkUserTree(files, root, waiting, sink);
+  if (outcome.failure) return;
+  outcome.failure = ListTree(files, root, waiting, sink, &outcome.listed);
 }
 
 Waiting ListingWaiting(std::uint8_t timerMethod, const WaitClock& clock, const WaitHooks& hooks) {
@@ -163,7 +177,11 @@ RunOutcome ListUserFileAlone(const ListOptions& options, const Waiting& waiting,
   UserFiles files;
   RunOutcome outcome;
   outcome.failure = OpenUserFileAlone(files, *options.file, waiting);
-  if (outcome.failure.ok()) ListOpenFiles(files, options, waiting, output, outcome);
+  if (outcome.failure.ok()) {
+    ListOpenFiles(files, options, waiting, output, outcome);
+  } else {
+    ReportOpenFailure(files, options, output, outcome);
+  }
   CloseUserFiles(files);
   return outcome;
 }
@@ -183,7 +201,11 @@ RunOutcome ListConfiguredBbs(const ListOptions& options, const WaitClock& clock,
     Waiting waiting = ListingWaiting(outcome.timerMethod, clock, hooks);
     UserFiles files;
     outcome.failure = OpenUserFiles(files, DataFolder(*config), waiting);
-    if (outcome.failure.ok()) ListOpenFiles(files, options, waiting, output, outcome);
+    if (outcome.failure.ok()) {
+      ListOpenFiles(files, options, waiting, output, outcome);
+    } else {
+      ReportOpenFailure(files, options, output, outcome);
+    }
     CloseUserFiles(files);
   }
   outcome.quotedSettings = QuotedSettings(*config);

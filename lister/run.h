@@ -9,6 +9,7 @@
 #include "failure/error.h"
 #include "host/output.h"
 #include "lister/options.h"
+#include "lister/walk.h"
 #include "recfile/tickwait.h"
 #include "userfile/check.h"
 
@@ -26,8 +27,9 @@ struct [[nodiscard]] RunOutcome {
   WidthNotice widths;
   bool checked = false;  // a check ran to its end, with this verdict
   Verdict verdict = Verdict::kSound;
-  bool scanned = false;  // a scan ran, and left out these records of all zeros
-  std::uint32_t unused = 0;
+  bool scanned = false;  // a scan ran to its end, and this is what it found
+  Scanned scan;
+  TreeListed listed;          // a walk of the tree ran to its end, and listed this
   std::uint64_t guarded = 0;  // CSV texts that got a "'" against formulas
   // Of the configuration, once read: the clock of the wait after an
   // "I/O Error Code" line.

@@ -1,193 +1,148 @@
-// The tree walk with an explicit stack, and the set of records it has reached.
+// The listing's walk and scan over the user file's reader.
 #include "lister/walk.h"
 
 #include <cstring>
-#include <set>
 #include <string>
-#include <vector>
 
 namespace {
 
-// The records the walk has reached, by their byte position in the file: two
-// record numbers that wrap to the same position are one record. A position
-// on the file's grid of records (base plus a multiple of the record size)
-// is one bit of a bitmap indexed by position / record size, which costs one
-// bit per record of the file; a record off that grid can only come from a
-// record number that wraps past 4 GiB with a record size that does not
-// divide it, and such records are kept apart in a set.
-// A record size that is a power of two, as every user file's 256 is, turns
-// the division into a shift; the walk asks twice for every record.
-struct ReachedSet {
-  std::vector<std::uint64_t> words;
-  std::set<std::uint32_t> offGrid;
-  std::uint32_t recsize = 1;
-  std::int32_t base = 0;
-  int shift = -1;  // log2 of recsize when it is a power of two
-};
-
-void SetGrid(ReachedSet& reached, std::uint32_t recsize, std::int32_t base) {
-  reached.recsize = recsize;
-  reached.base = base;
-  reached.shift = -1;
-  for (int bit = 0; bit < 32; ++bit) {
-    if (recsize == (1u << bit)) reached.shift = bit;
-  }
-}
-
-bool OnGrid(const ReachedSet& reached, std::uint32_t position) {
-  if (reached.shift >= 0) {
-    return ((position - static_cast<std::uint32_t>(reached.base)) & (reached.recsize - 1)) == 0;
-  }
-  std::int64_t distance = static_cast<std::int64_t>(position) - reached.base;
-  return distance % reached.recsize == 0;
-}
-
-std::uint32_t GridIndex(const ReachedSet& reached, std::uint32_t position) {
-  return reached.shift >= 0 ? position >> reached.shift : position / reached.recsize;
-}
-
-// Marks a record as reached and tells whether it was already. Only positions
-// that have been read are marked, so the bitmap never grows beyond the
-// file's records.
-bool ReachAgain(ReachedSet& reached, std::uint32_t position) {
-  if (!OnGrid(reached, position)) return !reached.offGrid.insert(position).second;
-  std::uint32_t bit = GridIndex(reached, position);
-  if (bit / 64 >= reached.words.size()) reached.words.resize(bit / 64 + 1, 0);
-  std::uint64_t mask = std::uint64_t{1} << (bit % 64);
-  bool again = (reached.words[bit / 64] & mask) != 0;
-  reached.words[bit / 64] |= mask;
-  return again;
-}
-
-struct Walk {
-  UserFiles& files;
-  const Waiting& waiting;
-  const RecordSink& sink;
-  UserRecord record;                  // the one record buffer: every read overwrites it
-  std::vector<std::int32_t> pending;  // records whose left subtree is being listed
-  ReachedSet reached;
-};
-
-std::string NameOf(const UserRecord& record) {
-  TextView name = ReadText(record, user::name);
-  return std::string(reinterpret_cast<const char*>(name.chars), name.length);
-}
-
-// The link from record `from` (0: the tree header's root) to n, with the
-// name of the record that holds it, read again: the one buffer has been
-// overwritten since. Only a failure's message needs it.
-LinkFacts LinkTo(Walk& walk, std::int32_t from, LinkSide side, std::int32_t n) {
-  LinkFacts link;
-  link.from = from;
-  link.side = side;
-  link.to = n;
-  UserRecord holder;
-  if (from != 0 && ReadUserRecord(walk.files, from, holder, walk.waiting).ok()) {
-    link.fromName = NameOf(holder);
-  }
-  return link;
-}
-
-// In a sound tree every record is reached by one link only. A link to a
-// record the walk has reached already (a loop, or two links to one subtree)
-// would list records again or never end, so it ends the walk, before the
-// record is listed again; the verdict depends on the links alone, not on
-// what else the file holds. Each record is marked when it is first read, one
-// look at the set per record. A link that leads past the end of the file is
-// told with the record that holds it.
-Error Visit(Walk& walk, std::int32_t n, std::int32_t from, LinkSide side) {
-  if (Error read = ReadUserRecord(walk.files, n, walk.record, walk.waiting)) [[unlikely]] {
-    if (UserFileShort* facts = read.As<UserFileShort>()) facts->link = LinkTo(walk, from, side, n);
-    return read;
-  }
-  std::uint32_t position = RecordPosition(walk.files.user, n);
-  if (!ReachAgain(walk.reached, position)) [[likely]]
-    return Error{};
-  TreeLoop loop{AttemptOn(walk.files.user.file, HostError{}), {}, position};
-  std::string toName = NameOf(walk.record);
-  loop.link = LinkTo(walk, from, side, n);
-  loop.link.toName = toName;
-  return Error::Of(std::move(loop));
+// A record's links, as one term of a sum that two reads of the same records
+// agree on only where no link changed between them.
+std::uint64_t LinksTerm(std::int32_t n, TreeLinks links) {
+  std::uint64_t x = static_cast<std::uint32_t>(n) * 0x9E3779B97F4A7C15ULL ^
+                    static_cast<std::uint32_t>(links.left) * 0xC2B2AE3D27D4EB4FULL ^
+                    static_cast<std::uint32_t>(links.right) * 0x165667B19E3779F9ULL;
+  x ^= x >> 29;
+  x *= 0xBF58476D1CE4E5B9ULL;
+  return x ^ (x >> 32);
 }
 
 Error OutputError(std::uint16_t failed) {
   return Error::Of(OutputFailed{failed});
 }
 
-Error Put(Walk& walk, std::int32_t n) {
-  std::uint16_t failed = walk.sink.put(walk.sink.context, n, walk.record);
-  if (failed == kDosOk) [[likely]]
+// The walk's records, read from the file into the one record buffer as the
+// walk needs them: every read overwrites it.
+struct ListingSource {
+  UserFiles& files;
+  const Waiting& waiting;
+  const RecordSink& sink;
+  UserRecord record = {};
+  std::uint64_t users = 0;
+  std::uint64_t linksSum = 0;  // of the links of the records visited, as followed
+
+  Error Read(std::int32_t n, TreeLinks* links) {
+    if (Error read = ReadRecordOf(files, files.shape, n, record, waiting)) return read;
+    *links = LinksOf(record);
     return Error{};
-  return OutputError(failed);
+  }
+
+  // Other nodes add users while the tree is listed: a link past the last
+  // record known is judged again on a fresh size.
+  Error Holds(std::int32_t n, bool* holds) {
+    *holds = DecodeLink(files.shape, n) == LinkFault::kNone;
+    if (*holds) return Error{};
+    if (Error sized = RetakeSize(files, &files.shape)) return sized;
+    *holds = DecodeLink(files.shape, n) == LinkFault::kNone;
+    return Error{};
+  }
+  Error Enter(const WalkLink& link, TreeLinks* links) { return Read(link.target, links); }
+  Error Return(std::int32_t n, TreeLinks* links) { return Read(n, links); }
+  Error Visit(std::int32_t n) {
+    if (!IsAllZeros(record.bytes, kUserRecordSize)) ++users;
+    linksSum += LinksTerm(n, LinksOf(record));
+    std::uint16_t failed = sink.put(sink.context, n, record);
+    return failed == kDosOk ? Error{} : OutputError(failed);
+  }
+
+  // The name of a record, read again for a message: the one buffer holds
+  // another by now.
+  std::string NameRead(std::int32_t n) {
+    UserRecord other;
+    if (n < 1 || DecodeLink(files.shape, n) != LinkFault::kNone) return std::string();
+    return ReadRecordOf(files, files.shape, n, other, waiting).ok() ? NameOf(other) : std::string();
+  }
+
+  // A link that names no record, or one the walk has reached, ends the
+  // listing: its records would be listed again, or never end.
+  Error Unfollowed(const WalkLink& link, WalkFault why) {
+    LinkFacts facts{link.holder, NameRead(link.holder), link.side, link.target, {}};
+    FileAttempt file = AttemptOn(files.user.file, HostError{kDosShortRead, HostReason::kEndOfFile});
+    if (why == WalkFault::kBelowOne || why == WalkFault::kPastTheEnd) {
+      return Error::Of(BrokenLink{std::move(file), std::move(facts), files.shape.records});
+    }
+    facts.toName = NameRead(link.target);
+    file.dos = kDosOk;
+    file.reason = HostReason::kNone;
+    return Error::Of(
+        TreeLoop{std::move(file), std::move(facts), PositionOf(files.shape, link.target)});
+  }
+};
+
+// The file's users, and whether the records the walk listed still hold the
+// links it followed and the tree the root it began at: where they do not, a
+// node changed the tree while it was listed, and the users it missed are no
+// fault of the file.
+Error CountUsers(UserFiles& files, const Waiting& waiting, const UserFileShape& shape,
+                 std::int32_t root, const ReachedRecords& reached, std::uint64_t walked,
+                 TreeListed* listed) {
+  FileOrderCursor cursor{files, shape, waiting};
+  std::uint64_t users = 0;
+  std::uint64_t now = 0;
+  UserRecord record;
+  for (;;) {
+    std::int32_t n = 0;
+    const std::uint8_t* bytes = nullptr;
+    if (Error read = NextInFileOrder(cursor, &n, &bytes)) return read;
+    if (n == 0) break;
+    bool zeros = IsAllZeros(bytes, shape.recsize);
+    users += zeros ? 0 : 1;
+    if (!WasReached(reached, n)) continue;
+    std::memcpy(record.bytes, bytes, kUserRecordSize);
+    now += LinksTerm(n, LinksOf(record));
+  }
+  std::int32_t rootNow = 0;
+  if (Error read = ReadTreeRoot(files, &rootNow, waiting)) return read;
+  listed->fileUsers = users;
+  listed->fewer = listed->users < users;
+  listed->changed = listed->fewer && (rootNow != root || now != walked);
+  return Error{};
 }
 
 }  // namespace
 
-// Large reads of whole records, as many as one read holds.
-Error ScanUserFile(UserFiles& files, const Waiting& waiting, const RecordSink& sink,
-                   std::uint32_t* unused) {
-  *unused = 0;
-  RecordCount count;
-  if (Error counted = CountUserRecords(files, &count)) return counted;
-  const std::uint16_t recsize = files.user.recsize;
-  const std::uint16_t perRead = RecordsPerRead(files);
-  std::vector<std::uint8_t> block(static_cast<std::size_t>(perRead) * recsize);
-  UserRecord record;
-  for (std::uint32_t first = 1; first <= count.records; first += perRead) {
-    std::uint32_t left = count.records - first + 1;
-    std::uint16_t chunk = static_cast<std::uint16_t>(left < perRead ? left : perRead);
-    if (Error read = ReadUserRecords(files, static_cast<std::int32_t>(first), chunk, block.data(),
-                                     waiting)) {
-      return read;
-    }
-    for (std::uint16_t i = 0; i < chunk; ++i) {
-      const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(i) * recsize;
-      if (IsUnusedRecord(bytes, recsize)) {
-        ++*unused;
-        continue;
-      }
-      std::memcpy(record.bytes, bytes, kUserRecordSize);
-      std::uint16_t failed = sink.put(sink.context, static_cast<std::int32_t>(first + i), record);
-      if (failed != kDosOk) return OutputError(failed);
-    }
+Error ListTree(UserFiles& files, std::int32_t root, const Waiting& waiting, const RecordSink& sink,
+               TreeListed* listed) {
+  // The records the file held when it was opened: users that nodes add
+  // while the walk goes may be listed or not, as their links are read.
+  const UserFileShape atStart = files.shape;
+  ListingSource source{files, waiting, sink};
+  ReachedRecords reached;
+  if (root != 0) {
+    if (Error walked = WalkInOrder(source, root, reached)) return walked;
   }
-  return Error{};
+  listed->users = source.users;
+  // A walk that reached every record the file held listed every user.
+  if (ReachedAmongFirst(reached, atStart.records) >= atStart.records) return Error{};
+  return CountUsers(files, waiting, atStart, root, reached, source.linksSum, listed);
 }
 
-// An explicit stack of record numbers stands in for the recursion, four bytes
-// a level. A record with a left subtree is read again after it, since that
-// walk has overwritten the one buffer; its right link is taken from that
-// second read.
-Error WalkUserTree(UserFiles& files, std::int32_t root, const Waiting& waiting,
-                   const RecordSink& sink) {
-  Walk walk{files, waiting, sink, {}, {}, {}};
-  SetGrid(walk.reached, files.user.recsize, files.user.base);
-  std::int32_t n = root;
-  std::int32_t from = 0;  // the record whose link led to n
-  LinkSide side = LinkSide::kRoot;
+Error ScanFile(UserFiles& files, const Waiting& waiting, const RecordSink& sink, Scanned* scanned) {
+  FileOrderCursor cursor{files, files.shape, waiting};
+  UserRecord record;
   for (;;) {
-    if (Error visited = Visit(walk, n, from, side)) return visited;
-    std::int32_t left = ReadInt32(walk.record, user::left);
-    if (left != 0) {
-      walk.pending.push_back(n);
-      from = n;
-      side = LinkSide::kLeft;
-      n = left;
+    std::int32_t n = 0;
+    const std::uint8_t* bytes = nullptr;
+    if (Error read = NextInFileOrder(cursor, &n, &bytes)) return read;
+    if (n == 0) return Error{};
+    if (IsAllZeros(bytes, files.shape.recsize)) {
+      ++scanned->unused;
       continue;
     }
-    for (;;) {
-      if (Error put = Put(walk, n)) return put;
-      std::int32_t right = ReadInt32(walk.record, user::right);
-      if (right != 0) {
-        from = n;
-        side = LinkSide::kRight;
-        n = right;
-        break;
-      }
-      if (walk.pending.empty()) return Error{};
-      n = walk.pending.back();
-      walk.pending.pop_back();
-      if (Error again = ReadUserRecord(walk.files, n, walk.record, walk.waiting)) return again;
+    std::memcpy(record.bytes, bytes, kUserRecordSize);
+    if (HoldsImpossibleValues(record) && scanned->impossible++ < kImpossibleNamed) {
+      scanned->firstImpossible.push_back(n);
     }
+    if (std::uint16_t failed = sink.put(sink.context, n, record)) return OutputError(failed);
   }
 }

@@ -1,28 +1,51 @@
-// The walk of the user tree in order (left subtree, record, right subtree),
-// handing each record to a sink. It knows neither the options nor the format:
-// the sink does what a listing does with a record.
+// The listing's two ways through the user file, over its one reader: the
+// walk of the tree in order, and the scan in file order. Each hands every
+// record to a sink; neither knows the options or the format.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "failure/error.h"
-#include "userfile/userfiles.h"
+#include "userfile/reader.h"
 
-// Where the walk puts each record, with its number: put returns the DOS
-// number of a failed output, 0 while all is well.
+// Where the records go, with their numbers: put returns the DOS number of a
+// failed output, 0 while all is well.
 struct RecordSink {
   std::uint16_t (*put)(void* context, std::int32_t number, const UserRecord& record) = nullptr;
   void* context = nullptr;
 };
 
-// Puts every record of the file in file order, record 1 to the last whole
-// record, whatever the links say, but for those of all zeros (never used),
-// which are counted in *unused.
-[[nodiscard]] Error ScanUserFile(UserFiles& files, const Waiting& waiting, const RecordSink& sink,
-                                 std::uint32_t* unused);
+// What a walk listed, against what the file holds: told when it listed
+// fewer of the file's users than there are.
+struct TreeListed {
+  std::uint64_t users = 0;      // records listed that are not all zeros
+  std::uint64_t fileUsers = 0;  // the file's records that are not, when that was counted
+  bool fewer = false;           // the walk listed fewer users than the file holds
+  // The records listed hold other links now, or the tree another root: a
+  // node changed the tree while it was listed.
+  bool changed = false;
+};
 
-// Walks the tree whose root is record root (not 0). Each record is put at
-// most once: a link to a record already reached ends the walk, after the
-// records put so far. The depth of a tree is limited by memory only.
-[[nodiscard]] Error WalkUserTree(UserFiles& files, std::int32_t root, const Waiting& waiting,
-                                 const RecordSink& sink);
+// Lists the tree from its root (0: none), each record at most once. A link
+// that names no record, or a record the walk has reached already, ends the
+// walk after the records put so far. When the walk reached fewer records
+// than the file holds, the file is read once more in file order: its users
+// are counted, and the links of the records listed compared with those the
+// walk followed, to tell a tree that reaches fewer users from one that
+// nodes changed under the listing.
+[[nodiscard]] Error ListTree(UserFiles& files, std::int32_t root, const Waiting& waiting,
+                             const RecordSink& sink, TreeListed* listed);
+
+// What a scan left out, and listed with values no user record can hold.
+struct Scanned {
+  std::uint32_t unused = 0;                   // records of all zeros, never used
+  std::uint64_t impossible = 0;               // records listed with impossible values
+  std::vector<std::int32_t> firstImpossible;  // the first of them, by number
+};
+inline constexpr std::size_t kImpossibleNamed = 10;
+
+// Puts every record of the file in file order, record 1 to the last whole
+// record, whatever the links say, but for those of all zeros.
+[[nodiscard]] Error ScanFile(UserFiles& files, const Waiting& waiting, const RecordSink& sink,
+                             Scanned* scanned);

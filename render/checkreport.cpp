@@ -1,25 +1,32 @@
 // The two forms of a check's report.
 #include "render/checkreport.h"
 
+#include "host/unicode.h"
 #include "render/jsonline.h"
 
 namespace {
 
-const char* const kFieldKindNames[kFieldKinds] = {"text too long", "no calendar date",
-                                                  "no time of day", "code outside its table",
-                                                  "widens the fixed-column line"};
-const char* const kFieldKindKeys[kFieldKinds] = {"textTooLong", "noCalendarDate", "noTimeOfDay",
-                                                 "codeOutsideTable", "widensLine"};
+const char* const kFieldKindNames[kFieldKinds] = {"text too long",
+                                                  "no calendar date",
+                                                  "no time of day",
+                                                  "code outside its table",
+                                                  "widens the fixed-column line",
+                                                  "control byte in a text",
+                                                  "the same name as its neighbour"};
+const char* const kFieldKindKeys[kFieldKinds] = {
+    "textTooLong", "noCalendarDate", "noTimeOfDay",        "codeOutsideTable",
+    "widensLine",  "controlInText",  "sameNameAsNeighbour"};
 
 std::string Plural(std::uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// "record 7 at byte 1792 (JOHN SMITH)", or the tree header's root.
+// "record 7 at byte 1792 (JOHN SMITH)", or the tree header's root; the
+// report is UTF-8, its names decoded from code page 437.
 std::string Ref(const RecordRef& ref) {
   if (ref.record == 0) return "the tree's root at byte 12";
   return "record " + std::to_string(ref.record) + " at byte " + std::to_string(ref.position) +
-         " (" + ref.name + ")";
+         " (" + Utf8OfCp437(ref.name) + ")";
 }
 
 const char* SideOf(LinkSide side) {
@@ -36,6 +43,8 @@ std::string Why(const BadLink& link, const CheckReport& report) {
       return "to itself";
     case BadLinkKind::kReachedBefore:
       return "reached before: a loop, or two links to one subtree";
+    case BadLinkKind::kToZeros:
+      return "a record of all zeros, wiped or never written";
   }
   return "";
 }
@@ -50,6 +59,8 @@ const char* WhyKey(BadLinkKind kind) {
       return "to itself";
     case BadLinkKind::kReachedBefore:
       return "reached before";
+    case BadLinkKind::kToZeros:
+      return "all zeros";
   }
   return "";
 }
@@ -97,8 +108,23 @@ void Summary(std::string& text, const CheckReport& report) {
   text += kinds + "\r\n";
 }
 
+// What a file that is no user file holds, against what a user file holds.
+std::string ForeignText(const ForeignFile& foreign) {
+  std::string what = "the file is " + Plural(foreign.size, "byte", "bytes");
+  if (foreign.size < kUserHeadersSize) {
+    return what + ", shorter than the " + std::to_string(kUserHeadersSize) +
+           " bytes of a user file's two headers";
+  }
+  return what + ", and its header gives records of " + std::to_string(foreign.recsize) +
+         " bytes from byte " + std::to_string(foreign.base) + "; a user file's records are " +
+         std::to_string(kUserRecordSize) + " bytes or more, from byte " +
+         std::to_string(kUserHeadersSize) + " or later and inside the file";
+}
+
 std::string VerdictText(const CheckReport& report) {
   switch (VerdictOf(report)) {
+    case Verdict::kNotAUserFile:
+      return "verdict: not a user file: " + ForeignText(*report.foreign);
     case Verdict::kSound:
       return "verdict: sound";
     case Verdict::kUnreached:
@@ -128,6 +154,8 @@ std::string JsonFindings(const Findings<Example>& findings, Each each) {
 
 const char* VerdictKey(Verdict verdict) {
   switch (verdict) {
+    case Verdict::kNotAUserFile:
+      return "not a user file";
     case Verdict::kSound:
       return "sound";
     case Verdict::kUnreached:
@@ -141,10 +169,11 @@ const char* VerdictKey(Verdict verdict) {
 }  // namespace
 
 std::string CheckReportText(const CheckReport& report) {
-  std::string text = "check of the user file " + report.path;
+  std::string text = "check of the user file " + Utf8OfHostText(report.path);
   if (report.path == "-") text += " (standard input)";
-  if (!report.hostPath.empty()) text += " (" + report.hostPath + ")";
+  if (!report.hostPath.empty()) text += " (" + Utf8OfHostText(report.hostPath) + ")";
   text += "\r\n";
+  if (report.foreign) return text + VerdictText(report) + "\r\n";
   text += "header: records of " + std::to_string(report.recsize) + " bytes from byte " +
           std::to_string(report.base) + "\r\n";
   text += "size: " + Plural(report.size, "byte", "bytes") + ", " +
@@ -170,15 +199,25 @@ std::string CheckReportText(const CheckReport& report) {
 }
 
 std::string CheckReportJson(const CheckReport& report) {
-  std::string json =
-      "{\"file\":" + JsonString(report.path) + ",\"hostPath\":" + JsonString(report.hostPath) +
-      ",\"recordSize\":" + std::to_string(report.recsize) +
-      ",\"firstRecord\":" + std::to_string(report.base) +
-      ",\"fileSize\":" + std::to_string(report.size) +
-      ",\"records\":" + std::to_string(report.records) +
-      ",\"trailingBytes\":" + std::to_string(report.trailing) +
-      ",\"unused\":" + std::to_string(report.unused) + ",\"root\":" + std::to_string(report.root) +
-      ",\"reached\":" + std::to_string(report.reached);
+  std::string json = "{\"file\":" + JsonStringOfHostText(report.path) +
+                     ",\"hostPath\":" + JsonStringOfHostText(report.hostPath);
+  if (report.foreign) {
+    const ForeignFile& foreign = *report.foreign;
+    return json + ",\"fileSize\":" + std::to_string(foreign.size) +
+           (foreign.headerRead ? ",\"recordSize\":" + std::to_string(foreign.recsize) +
+                                     ",\"firstRecord\":" + std::to_string(foreign.base)
+                               : std::string()) +
+           ",\"verdict\":\"not a user file\",\"why\":" +
+           JsonStringOfHostText(ForeignText(foreign)) + "}\n";
+  }
+  json += ",\"recordSize\":" + std::to_string(report.recsize) +
+          ",\"firstRecord\":" + std::to_string(report.base) +
+          ",\"fileSize\":" + std::to_string(report.size) +
+          ",\"records\":" + std::to_string(report.records) +
+          ",\"trailingBytes\":" + std::to_string(report.trailing) +
+          ",\"unused\":" + std::to_string(report.unused) +
+          ",\"root\":" + std::to_string(report.root) +
+          ",\"reached\":" + std::to_string(report.reached);
   json += ",\"unreached\":" + JsonFindings(report.unreached, JsonRef);
   json += ",\"badLinks\":" + JsonFindings(report.badLinks, [&](const BadLink& link) {
             return JsonRef(link.holder) + ",\"link\":\"" + SideOf(link.side) +
@@ -190,7 +229,7 @@ std::string CheckReportJson(const CheckReport& report) {
     json += std::string(k > 0 ? "," : "") + "\"" + kFieldKindKeys[k] +
             "\":" + JsonFindings(report.fields[k], [](const FieldFinding& field) {
               return JsonRef(field.record) + ",\"column\":\"" + std::string(field.column) +
-                     "\",\"found\":" + JsonString(field.value);
+                     "\",\"found\":" + JsonStringOfHostText(field.value);
             });
   }
   return json + "},\"verdict\":\"" + VerdictKey(VerdictOf(report)) + "\"}\n";

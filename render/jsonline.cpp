@@ -3,6 +3,7 @@
 #include "render/jsonline.h"
 
 #include "host/cp437.h"
+#include "host/unicode.h"
 #include "render/pieces.h"
 #include "render/scan.h"
 
@@ -184,4 +185,21 @@ std::string JsonString(std::string_view cp437) {
   *at++ = '"';
   out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
+}
+
+std::string JsonStringOfHostText(std::string_view text) {
+  std::string utf8 = Utf8OfHostText(text);
+  std::string out = "\"";
+  for (char c : utf8) {
+    auto byte = static_cast<unsigned char>(c);
+    // Below 0x80 a byte is its own character, which the code page 437 table
+    // escapes as JSON needs; UTF-8's other bytes pass as they are.
+    if (byte < 0x80) {
+      const Encoded& e = kText.byByte[byte];
+      out.append(e.bytes, e.length);
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
 }

@@ -24,3 +24,7 @@ void FormatJsonLine(const UserRecord& record, TextLine& line, std::int32_t numbe
 // A text of code page 437 as a JSON string, its quotes included, as the
 // objects write their texts.
 [[nodiscard]] std::string JsonString(std::string_view cp437);
+
+// A text of the host (a path) as a JSON string: UTF-8 as it is, a byte that
+// begins no UTF-8 sequence as its code page 437 character, controls escaped.
+[[nodiscard]] std::string JsonStringOfHostText(std::string_view text);

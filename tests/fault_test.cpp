@@ -73,26 +73,27 @@ TEST_F(FaultWalk, RetriesStartAgainOnTheSameFile) {
   }
 }
 
-// The size refresh after a short read: a root past the end of the file is
-// read short, and the refresh's calls, failed in turn, end as the table
-// gives: a failed size query is a run-time error that names the bytes the
-// read wanted; a second handle that will not open changes nothing.
+// The size refresh after a short read: an alias file too short for its
+// block is read short, and the refresh's calls, failed in turn, end as the
+// table gives: a failed size query is a run-time error that names the bytes
+// the read wanted; a second handle that will not open changes nothing.
 TEST_F(FaultWalk, TheSizeRefreshOfAShortRead) {
-  bbs.users.root = 999;
-  bbs.Write();
+  std::vector<std::uint8_t> alias = ReadFileBytes(bbs.AliasPath());
+  alias.resize(100);
+  WriteFileBytes(bbs.AliasPath(), alias);
   walker.listing = "";
-  const std::uint32_t start = 256 + 998 * 256;
-  const std::string range = std::to_string(start) + "-" + std::to_string(start + 255);
-  const std::string shortRead = "READ Error 100 on file DATA\\USER.QRD\r\n" + IoErrorLines(100) +
-                                "userlist: cannot read the user file DATA\\USER.QRD (" + bbs.data +
-                                "/USER.QRD): the tree's root is record 999, but the file holds "
-                                "6 records; userlist --check reports the whole file\r\n";
+  const std::string range = "12-267";
+  const std::string shortRead = "READ Error 100 on file DATA\\ALIAS.QRD\r\n" + IoErrorLines(100) +
+                                "userlist: cannot read the alias file DATA\\ALIAS.QRD (" +
+                                bbs.data + "/ALIAS.QRD): the file ends before bytes " + range +
+                                "; it is shorter than its header or a link says, and may be "
+                                "damaged\r\n";
   RunResult normal = RunWithFault(0, 0);
   EXPECT_EQ(normal.err, shortRead);
   std::vector<Call> calls = ReadFaultLog(log);
   std::size_t first = 0;
   for (std::size_t k = calls.size(); k > 0; --k) {
-    if (calls[k - 1].kind == "size" && calls[k - 1].what == "DATA\\USER.QRD") first = k;
+    if (calls[k - 1].kind == "size" && calls[k - 1].what == "DATA\\ALIAS.QRD") first = k;
   }
   ASSERT_GT(first, 0u) << "the short read makes a size refresh";
   int sizes = 0;
@@ -112,9 +113,9 @@ TEST_F(FaultWalk, TheSizeRefreshOfAShortRead) {
       }
       EXPECT_EQ(run.exitCode, n) << where;
       EXPECT_EQ(run.err, IoErrorLines(100) + "Runtime error " + std::to_string(n) + " (" +
-                             kDosTexts.at(n) + ") on DATA\\USER.QRD\r\n" +
-                             "userlist: cannot take the size of the user file DATA\\USER.QRD (" +
-                             bbs.data + "/USER.QRD): " + kDosTexts.at(n) +
+                             kDosTexts.at(n) + ") on DATA\\ALIAS.QRD\r\n" +
+                             "userlist: cannot take the size of the alias file DATA\\ALIAS.QRD (" +
+                             bbs.data + "/ALIAS.QRD): " + kDosTexts.at(n) +
                              " (a fault injected by a test), after the file ended before bytes " +
                              range + "\r\n")
           << where;
@@ -123,8 +124,6 @@ TEST_F(FaultWalk, TheSizeRefreshOfAShortRead) {
   }
   EXPECT_EQ(sizes, 2) << "the first handle's size and the second's";
 }
-
-}  // namespace
 
 // 64 is the usage error's code and nothing else's: a run-time error whose
 // DOS number would end in it (64, network name deleted) ends with 59.
@@ -146,3 +145,5 @@ TEST_F(FaultWalk, NoRunTimeErrorEndsWithTheUsageCode) {
         << run.err;
   }
 }
+
+}  // namespace

@@ -188,12 +188,26 @@ void CheckOutcome(const RunResult& run) {
       if (end == std::string::npos) break;
       at = end + 2;
     }
-    EXPECT_EQ(err.substr(at), "") << "a complete listing tells nothing but a long wait";
+    // A walk that missed users a rotation moved says so, as a tree changed
+    // while it was listed.
+    const std::string fewer = "userlist: listed ";
+    const std::string changed =
+        " users the file holds: the tree changed while it was listed (a node was writing); run "
+        "userlist again, or userlist --scan lists them all\r\n";
+    if (err.compare(at, fewer.size(), fewer) == 0 && err.size() > changed.size() &&
+        err.compare(err.size() - changed.size(), changed.size(), changed) == 0 &&
+        err.find("\r\n", at) == err.size() - 2) {
+      at = err.size();
+    }
+    EXPECT_EQ(err.substr(at), "")
+        << "a complete listing tells nothing but a long wait and a tree that changed";
   } else if (run.exitCode == 2) {
     const std::string lines =
         "READ Error 100 on file DATA\\USER.QRD\r\nI/O Error Code = 100\r\n" + kShortReadExplanation;
     EXPECT_EQ(ToolLines(err), lines) << err;
-    EXPECT_EQ(ExplanationLine(err).rfind("userlist: cannot read USER.QRD: ", 0), 0u) << err;
+    EXPECT_EQ(ExplanationLine(err).rfind("userlist: cannot read the user file DATA\\USER.QRD (", 0),
+              0u)
+        << err;
   } else {
     EXPECT_EQ(run.exitCode, 4) << err;
     EXPECT_EQ(ToolLines(err).rfind("TREE Error: record ", 0), 0u) << err;
@@ -273,6 +287,7 @@ TEST(Soak, ListingsBesideABusyNode) {
   options.unsetEnv = {"KORVA"};
   RunResult last = RunProgram(kUserlist, options);
   EXPECT_EQ(last.exitCode, 0);
+  EXPECT_EQ(last.err, "");
   EXPECT_EQ(last.out, FixedListing(InOrder(left)));
 }
 

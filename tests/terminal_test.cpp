@@ -40,7 +40,14 @@ TEST(AtATerminal, TextIsDecodedAndNoStoredByteActs) {
   for (const std::vector<std::string>& args : formats) {
     RunResult exact = RunUserlist(bbs, args, InLocale("LC_ALL", "C.UTF-8"));
     ASSERT_EQ(exact.exitCode, 0) << args[0] << exact.err;
-    ASSERT_EQ(exact.err, "") << args[0];
+    // The scan tells of the hostile records' values.
+    ASSERT_EQ(exact.err,
+              args[0] != "--scan"
+                  ? ""
+                  : "userlist: the scan listed 3 records that hold values no user record can "
+                    "hold (a text longer than its field, a date or a time that is none, a code "
+                    "outside its table): records 1, 2 and 3; userlist --check tells more\r\n")
+        << args[0];
     ASSERT_NE(exact.out.find('\x1b'), std::string::npos) << "the fixture holds escapes";
     for (const Locale& locale : locales) {
       RunResult shown = RunUserlist(bbs, args, AtTerminal(InLocale(locale.variable, locale.value)));

@@ -98,7 +98,12 @@ TEST(UserlistCsv, PythonReadsTheValuesOfJson) {
   const Case cases[] = {
       {{"--csv", "--no-formula-guard"}, {"/j"}, 0, ""},
       {{"--csv"}, {"/j"}, 7, kGuardNotice},
-      {{"--csv", "--scan", "--no-formula-guard"}, {"/j", "--scan"}, 0, ""},
+      {{"--csv", "--scan", "--no-formula-guard"},
+       {"/j", "--scan"},
+       0,
+       "userlist: the scan listed 1 record that holds values no user record can hold (a text "
+       "longer than its field, a date or a time that is none, a code outside its table): record "
+       "29; userlist --check tells more\r\n"},
       {{"--csv", "//", "/l"},
        {"/j"},
        7,

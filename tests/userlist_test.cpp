@@ -429,8 +429,9 @@ TEST(UserlistFailures, ShortFilesAreReportedWithTheirPath) {
     EXPECT_EQ(run.exitCode, 2) << c.what;
     std::string expected =
         "READ Error 100 on file " + c.path + "\r\nI/O Error Code = 100\r\n" + kShortReadExplanation;
-    // The legend comes only after both files are open.
-    EXPECT_EQ(run.out, c.size == 20 ? LegendText() : "") << c.what;
+    // The legend comes only after both files are open, and the user file
+    // is known for one.
+    EXPECT_EQ(run.out, "") << c.what;
     EXPECT_EQ(ToolLines(run.err), expected) << c.what;
   }
 }
@@ -1063,37 +1064,74 @@ TEST(UserlistTree, DamagedLinksEndInOrderWhateverElseTheFileHolds) {
   }
 }
 
-// Records are known by their place in the file: a header whose base lies
-// before its nominal start, or record numbers that wrap round 4 GiB, list
-// what their positions hold, and a number that wraps onto a record reached
-// already is that record again.
-TEST(UserlistTree, OddHeadersListWhatTheirPositionsHold) {
+// Record positions are reckoned in 64 bits, so that nothing wraps round
+// 4 GiB: a header whose records begin before its headers is no user file,
+// and a link whose record would lie past 4 GiB (and wrap onto the headers or
+// onto another record in 32 bits) is a link past the end, in the listing,
+// the scan and the check alike.
+TEST(UserlistTree, PositionsNeverWrap) {
+  const std::string tail = "; userlist --check reports the whole file";
   TestBbs negative;
   Link(negative, 2, {}, {{1, 4}});
-  // The header says records start 256 bytes before byte 0: record 3 is then
-  // the first record in the file, at byte 256, and record 4 the second.
   std::vector<std::uint8_t> bytes = ReadFileBytes(negative.UserPath());
   WriteUint32LE(bytes.data() + 4, static_cast<std::uint32_t>(-256));
   WriteUint32LE(bytes.data() + 12, 3);
   WriteFileBytes(negative.UserPath(), bytes);
-  RunResult run = RunUserlist(negative, {});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(ListedNames(run.out), (std::vector<std::string>{"R1", "R2"}));
+  for (const char* mode : {"/d", "--scan"}) {
+    RunResult run = RunUserlist(negative, {mode});
+    EXPECT_EQ(run.exitCode, 2) << mode;
+    EXPECT_EQ(run.out, "") << mode;
+    EXPECT_EQ(ExplanationLine(run.err),
+              "userlist: cannot read the user file DATA\\USER.QRD (" + negative.data +
+                  "/USER.QRD): its header gives records of 256 bytes from byte -256, but a user "
+                  "file's records are 256 bytes from byte 24 or later, and this file is 768 "
+                  "bytes; it may not be a user file" +
+                  tail)
+        << mode;
+  }
+  EXPECT_EQ(RunUserlist(negative, {"--check"}).exitCode, 12);
 
-  // With 256-byte records, number n + 2^24 is at the position of n.
-  TestBbs wrapping;
-  Link(wrapping, 3, {{1, 2}}, {{1, 16777216 + 3}});
-  run = RunUserlist(wrapping, {});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(ListedNames(run.out), (std::vector<std::string>{"R2", "R1", "R3"}));
-  TestBbs wrappedLoop;
-  Link(wrappedLoop, 3, {{1, 2}}, {{2, 16777216 + 1}});
-  run = RunUserlist(wrappedLoop, {});
-  EXPECT_EQ(run.exitCode, 4);
-  EXPECT_EQ(ListedNames(run.out), (std::vector<std::string>{"R2"}));
-  EXPECT_EQ(ToolLines(run.err),
-            "TREE Error: record 2 links to record 16777217, which the walk has reached before, on "
-            "file DATA\\USER.QRD\r\n");
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::int32_t, std::int32_t>> rights;  // record, link
+    std::int32_t root;
+    std::vector<std::string> listed;
+    std::string link;
+  };
+  const Case cases[] = {
+      // In 32 bits, 2^24 + 3 records of 256 bytes lie at record 3's place.
+      {"onto another record",
+       {{1, 16777216 + 3}},
+       1,
+       {"R2", "R1"},
+       "record 1 (R1) links right to record 16777219"},
+      // And 2^24 at the place of the headers.
+      {"onto the headers", {}, 16777216, {}, "the tree's root is record 16777216"},
+      {"onto the first record", {}, 16777217, {}, "the tree's root is record 16777217"},
+  };
+  for (const Case& c : cases) {
+    TestBbs bbs;
+    Link(bbs, 3, {{1, 2}}, c.rights);
+    bbs.users.root = c.root;
+    bbs.Write();
+    RunResult run = RunUserlist(bbs, {});
+    EXPECT_EQ(run.exitCode, 2) << c.what;
+    EXPECT_EQ(ListedNames(run.out), c.listed) << c.what;
+    EXPECT_EQ(ExplanationLine(run.err), "userlist: cannot read the user file DATA\\USER.QRD (" +
+                                            bbs.data + "/USER.QRD): " + c.link +
+                                            ", but the file holds 3 records" + tail)
+        << c.what;
+    RunResult check = RunUserlist(bbs, {"--check"});
+    EXPECT_EQ(check.exitCode, 11) << c.what;
+    std::string holder =
+        c.root == 1 ? "record 1 at byte 256 (R1) links right to" : "the tree's root at byte 12 is";
+    EXPECT_NE(check.out.find("bad link: " + holder + " record " +
+                             std::to_string(c.root == 1 ? 16777219 : c.root) +
+                             ": past the end; the file holds 3 records\r\n"),
+              std::string::npos)
+        << c.what << "\n"
+        << check.out;
+  }
 }
 
 }  // namespace

@@ -113,6 +113,9 @@ const Row kTable[] = {
     {"size", "DATA\\NODES.QRD", Ends::kLines,
      "Runtime error {n} ({text}) on DATA\\NODES.QRD\r\n"
      "userlist: cannot take the size of the node file DATA\\NODES.QRD ({nodes}): {why}\r\n"},
+    {"size", "DATA\\USER.QRD", Ends::kLines,
+     "Runtime error {n} ({text}) on DATA\\USER.QRD\r\n"
+     "userlist: cannot take the size of the user file DATA\\USER.QRD ({user}): {why}\r\n"},
     {"open", "DATA\\USER.QRD", Ends::kLines,
      "Could not open CONFIG File.\r\n{io}"
      "userlist: cannot open the user file DATA\\USER.QRD: {why}\r\n"},

@@ -1,0 +1,291 @@
+// The reader of the user file: its shape, links, the reached records, the
+// cursor in file order and the rules of the fields.
+#include "userfile/reader.h"
+
+#include <bit>
+#include <cctype>
+#include <cstring>
+
+#include "userfile/schema.h"
+
+namespace {
+
+Error NotAUserFileError(const UserFiles& files, const UserFileShape& shape) {
+  return Error::Of(
+      NotAUserFile{AttemptOn(files.user.file, HostError{kDosShortRead, HostReason::kEndOfFile}),
+                   shape.size, true, shape.recsize, shape.base});
+}
+
+void Count(UserFileShape* shape) {
+  std::uint32_t base = static_cast<std::uint32_t>(shape->base);
+  std::uint32_t after = shape->size > base ? shape->size - base : 0;
+  shape->records = after / shape->recsize;
+  shape->trailing = after % shape->recsize;
+}
+
+std::string TwoDigits(int value) {
+  std::string digits = std::to_string(value);
+  if (value < 10) digits.insert(digits.begin(), '0');
+  return digits;
+}
+
+// Whether a number takes more than its column: negative, or more digits.
+bool Widens(std::int32_t value, int width) {
+  if (value < 0) return true;
+  std::int32_t limit = 1;
+  for (int i = 0; i < width; ++i) limit *= 10;
+  return value >= limit;
+}
+
+// The control bytes that break a text out of its line or its field: a line
+// feed or a carriage return ends a line for every reader of the listing, an
+// escape acts on a terminal, a NUL ends a string.
+const char* ControlName(std::uint8_t byte) {
+  switch (byte) {
+    case '\n':
+      return "a line feed";
+    case '\r':
+      return "a carriage return";
+    case 0x1B:
+      return "an escape";
+    case 0:
+      return "a NUL";
+    default:
+      return nullptr;
+  }
+}
+
+bool CodeKnown(const Column& c, std::uint8_t code) {
+  std::size_t known = c.kind == ColumnKind::kLetter ? c.letters.size() : c.names.size();
+  return code < known;
+}
+
+template <typename Found>
+void FindIn(const UserRecord& record, const Column& c, Found found) {
+  const std::uint8_t* bytes = record.bytes + c.offset;
+  switch (c.kind) {
+    case ColumnKind::kText: {
+      if (bytes[0] > c.size) {
+        found(FieldKind::kTextTooLong, "text length " + std::to_string(bytes[0]) +
+                                           ", more than its " + std::to_string(c.size));
+        break;  // its length is no length: nothing inside it to look at
+      }
+      TextView text = ColumnText(record, c);
+      for (std::uint8_t i = 0; i < text.length; ++i) {
+        if (const char* name = ControlName(text.chars[i])) {
+          found(FieldKind::kControlInText,
+                std::string("holds ") + name + " at character " + std::to_string(i + 1));
+          break;
+        }
+      }
+      break;
+    }
+    case ColumnKind::kDate: {
+      RecordDate date = ColumnDate(record, c);
+      bool unset = date.year == 0 && date.month == 0 && date.day == 0;
+      std::string shown =
+          TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + TwoDigits(date.year % 100);
+      if (!unset && !IsCalendarDate(date))
+        found(FieldKind::kNoCalendarDate, shown + " is no calendar date");
+      if (date.month > 99 || date.day > 99)
+        found(FieldKind::kWidensLine, shown + " widens the fixed-column line");
+      break;
+    }
+    case ColumnKind::kTime:
+      if (!IsClockTime(ColumnTime(record, c))) {
+        found(FieldKind::kNoTimeOfDay,
+              TwoDigits(bytes[0]) + ":" + TwoDigits(bytes[1]) + " is no time of day");
+      }
+      break;
+    case ColumnKind::kNumber: {
+      std::int32_t value = ColumnNumber(record, c);
+      if (Widens(value, c.width)) {
+        found(FieldKind::kWidensLine, std::to_string(value) + " widens the fixed-column line");
+      }
+      break;
+    }
+    case ColumnKind::kLetter:
+    case ColumnKind::kName:
+      if (!CodeKnown(c, bytes[0])) {
+        found(FieldKind::kCodeOutsideTable,
+              "code " + std::to_string(bytes[0]) + " is outside its table");
+      }
+      break;
+    case ColumnKind::kFlags:
+    case ColumnKind::kSwitch:
+      break;
+  }
+}
+
+std::string_view WithoutTrailingSpaces(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+Error TakeShape(UserFiles& files, UserFileShape* shape) {
+  shape->recsize = files.user.recsize;
+  shape->base = files.user.base;
+  if (shape->recsize < kUserRecordSize) {
+    return Error::Of(
+        RecordsTooSmall{AttemptOn(files.user.file, HostError{kDosInvalidData, HostReason::kOther}),
+                        shape->recsize});
+  }
+  if (Error sized = SizeOf(files.user.file, FileRole::kUserFile, &shape->size)) return sized;
+  if (shape->size < kUserHeadersSize || shape->base < static_cast<std::int32_t>(kUserHeadersSize) ||
+      static_cast<std::uint32_t>(shape->base) > shape->size) {
+    return NotAUserFileError(files, *shape);
+  }
+  Count(shape);
+  return Error{};
+}
+
+Error RetakeSize(UserFiles& files, UserFileShape* shape) {
+  std::uint32_t size = 0;
+  if (Error sized = SizeOf(files.user.file, FileRole::kUserFile, &size)) return sized;
+  // A file that other nodes shortened below its first record holds none.
+  shape->size = size;
+  Count(shape);
+  return Error{};
+}
+
+LinkFault DecodeLink(const UserFileShape& shape, std::int32_t n) {
+  if (n < 1) return LinkFault::kBelowOne;
+  if (static_cast<std::uint32_t>(n) > shape.records) return LinkFault::kPastTheEnd;
+  return LinkFault::kNone;
+}
+
+std::uint32_t PositionOf(const UserFileShape& shape, std::int32_t n) {
+  std::uint64_t position =
+      static_cast<std::uint64_t>(shape.base) + static_cast<std::uint64_t>(n - 1) * shape.recsize;
+  return static_cast<std::uint32_t>(position);
+}
+
+Error ReadRecordOf(UserFiles& files, const UserFileShape& shape, std::int32_t n, UserRecord& record,
+                   const Waiting& waiting) {
+  return ReadAt(files.user.file, FileRole::kUserFile, record.bytes, PositionOf(shape, n),
+                kUserRecordSize, waiting);
+}
+
+std::string NameOf(const UserRecord& record) {
+  TextView name = ReadText(record, user::name);
+  return std::string(reinterpret_cast<const char*>(name.chars), name.length);
+}
+
+bool IsAllZeros(const std::uint8_t* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    if (bytes[i] != 0) return false;
+  }
+  return true;
+}
+
+bool ReachAgain(ReachedRecords& reached, std::int32_t n) {
+  auto bit = static_cast<std::uint32_t>(n - 1);
+  if (bit / 64 >= reached.words.size()) reached.words.resize(bit / 64 + 1, 0);
+  std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+  std::uint64_t& word = reached.words[bit / 64];
+  if (word & mask) return true;
+  word |= mask;
+  ++reached.count;
+  return false;
+}
+
+bool WasReached(const ReachedRecords& reached, std::int32_t n) {
+  auto bit = static_cast<std::uint32_t>(n - 1);
+  return bit / 64 < reached.words.size() && (reached.words[bit / 64] >> (bit % 64) & 1) != 0;
+}
+
+std::uint64_t ReachedAmongFirst(const ReachedRecords& reached, std::uint32_t records) {
+  std::uint64_t count = 0;
+  std::size_t whole = records / 64;
+  for (std::size_t i = 0; i < whole && i < reached.words.size(); ++i) {
+    count += static_cast<std::uint64_t>(std::popcount(reached.words[i]));
+  }
+  if (records % 64 != 0 && whole < reached.words.size()) {
+    std::uint64_t mask = (std::uint64_t{1} << (records % 64)) - 1;
+    count += static_cast<std::uint64_t>(std::popcount(reached.words[whole] & mask));
+  }
+  return count;
+}
+
+TreeLinks LinksOf(const UserRecord& record) {
+  return TreeLinks{ReadInt32(record, user::left), ReadInt32(record, user::right)};
+}
+
+Error NextInFileOrder(FileOrderCursor& cursor, std::int32_t* n, const std::uint8_t** bytes) {
+  const std::uint16_t recsize = cursor.shape.recsize;
+  if (cursor.at == cursor.held) {
+    cursor.first += cursor.held;
+    cursor.at = 0;
+    cursor.held = 0;
+    if (cursor.first > cursor.shape.records) {
+      *n = 0;
+      return Error{};
+    }
+    const std::uint16_t perRead = RecordsPerRead(cursor.files);
+    std::uint32_t left = cursor.shape.records - cursor.first + 1;
+    std::uint16_t count = static_cast<std::uint16_t>(left < perRead ? left : perRead);
+    cursor.block.resize(static_cast<std::size_t>(perRead) * recsize);
+    if (Error read = ReadAt(cursor.files.user.file, FileRole::kUserFile, cursor.block.data(),
+                            PositionOf(cursor.shape, static_cast<std::int32_t>(cursor.first)),
+                            static_cast<std::uint16_t>(count * recsize), cursor.waiting)) {
+      return read;
+    }
+    cursor.held = count;
+  }
+  *n = static_cast<std::int32_t>(cursor.first + cursor.at);
+  *bytes = cursor.block.data() + static_cast<std::size_t>(cursor.at) * recsize;
+  ++cursor.at;
+  return Error{};
+}
+
+std::vector<FieldValue> FieldValuesOf(const UserRecord& record) {
+  std::vector<FieldValue> values;
+  for (const Column& c : kColumns) {
+    FindIn(record, c, [&](FieldKind kind, std::string value) {
+      values.push_back(FieldValue{kind, c.name, std::move(value)});
+    });
+  }
+  return values;
+}
+
+bool HoldsImpossibleValues(const UserRecord& record) {
+  for (const Column& c : kColumns) {
+    const std::uint8_t* bytes = record.bytes + c.offset;
+    switch (c.kind) {
+      case ColumnKind::kText:
+        if (bytes[0] > c.size) return true;
+        break;
+      case ColumnKind::kDate: {
+        RecordDate date = ColumnDate(record, c);
+        bool unset = date.year == 0 && date.month == 0 && date.day == 0;
+        if (!unset && !IsCalendarDate(date)) return true;
+        break;
+      }
+      case ColumnKind::kTime:
+        if (!IsClockTime(ColumnTime(record, c))) return true;
+        break;
+      case ColumnKind::kLetter:
+      case ColumnKind::kName:
+        if (!CodeKnown(c, bytes[0])) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+bool SameNames(std::string_view a, std::string_view b) {
+  a = WithoutTrailingSpaces(a);
+  b = WithoutTrailingSpaces(b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}

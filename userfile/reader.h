@@ -1,0 +1,247 @@
+// The one reader of the user file: the shape its header and size give it,
+// the one decoding of a link, the record of what a walk has reached, a
+// cursor in file order, a walk in tree order, and the rules of what a user
+// record's fields may hold. The listing, the scan and the check read
+// through it; none keeps a loop or a test of a link of its own.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "failure/error.h"
+#include "userfile/userfiles.h"
+#include "userfile/userrecord.h"
+
+// Takes the size of the open user file and checks its header: a file
+// shorter than a user file's two headers, whose records are smaller than a
+// user record, or whose records begin inside the headers or after the end
+// of the file, is no user file (NotAUserFile, RecordsTooSmall).
+[[nodiscard]] Error TakeShape(UserFiles& files, UserFileShape* shape);
+
+// Takes the size again, for a file that other nodes may have lengthened.
+[[nodiscard]] Error RetakeSize(UserFiles& files, UserFileShape* shape);
+
+// What a link leads to: a record of the file, or nothing a record can be.
+// Positions are reckoned in 64 bits, so that no link wraps round to the
+// headers or to another record: every record a link may name lies whole
+// inside the file's 4 GiB.
+enum class LinkFault : std::uint8_t { kNone, kBelowOne, kPastTheEnd };
+[[nodiscard]] LinkFault DecodeLink(const UserFileShape& shape, std::int32_t n);
+
+// The byte position of record n, a record of the file.
+[[nodiscard]] std::uint32_t PositionOf(const UserFileShape& shape, std::int32_t n);
+
+// Reads record n, a record of the file: the first 256 bytes of it.
+[[nodiscard]] Error ReadRecordOf(UserFiles& files, const UserFileShape& shape, std::int32_t n,
+                                 UserRecord& record, const Waiting& waiting);
+
+// The user's name of a record, as stored (code page 437).
+[[nodiscard]] std::string NameOf(const UserRecord& record);
+
+// Whether every byte of a record is zero: a record never used.
+[[nodiscard]] bool IsAllZeros(const std::uint8_t* bytes, std::size_t size);
+
+// The records a walk has reached, one bit each by record number.
+struct ReachedRecords {
+  std::vector<std::uint64_t> words;
+  std::uint64_t count = 0;
+};
+// Marks record n reached; true when it was already.
+bool ReachAgain(ReachedRecords& reached, std::int32_t n);
+bool WasReached(const ReachedRecords& reached, std::int32_t n);
+// How many of records 1 to records were reached.
+std::uint64_t ReachedAmongFirst(const ReachedRecords& reached, std::uint32_t records);
+
+// The tree links of a record.
+struct TreeLinks {
+  std::int32_t left = 0;
+  std::int32_t right = 0;
+};
+[[nodiscard]] TreeLinks LinksOf(const UserRecord& record);
+
+// A link the walk follows: its holder (0: the tree header's root), which
+// link, and the record it names.
+struct WalkLink {
+  std::int32_t holder = 0;
+  LinkSide side = LinkSide::kRoot;
+  std::int32_t target = 0;
+};
+
+// Why a link cannot be followed.
+enum class WalkFault : std::uint8_t { kBelowOne, kPastTheEnd, kToItself, kReachedBefore };
+
+// The walk of the tree in order (left subtree, record, right subtree), from
+// root (not 0), over a source of records:
+//   Error Holds(std::int32_t n, bool* holds): whether n is a record of the
+//     file, after a fresh look at its size where the source reads one that
+//     may grow;
+//   Error Enter(const WalkLink&, TreeLinks*): the record, first reached;
+//   Error Return(std::int32_t n, TreeLinks*): record n again, after its left
+//     subtree (the right link is the one it holds then);
+//   Error Visit(std::int32_t n): record n in its place in the order;
+//   Error Unfollowed(const WalkLink&, WalkFault): a link it cannot follow;
+//     the walk goes on as if it were 0 unless this returns a failure.
+// Each record is entered at most once: a link to a record reached already
+// is unfollowed, so that no loop can make the walk list records twice or
+// never end. The depth of a tree is limited by memory only: an explicit
+// stack of four bytes a level.
+template <typename Source>
+Error WalkInOrder(Source& source, std::int32_t root, ReachedRecords& reached) {
+  std::vector<std::int32_t> pending;  // records whose left subtree is being walked
+  WalkLink link{0, LinkSide::kRoot, root};
+  TreeLinks links;
+  // Follows the link; *entered tells whether it could be.
+  auto follow = [&](bool* entered) -> Error {
+    *entered = false;
+    const std::int32_t n = link.target;
+    bool holds = false;
+    WalkFault why = WalkFault::kBelowOne;
+    if (n >= 1) {
+      if (Error looked = source.Holds(n, &holds)) return looked;
+      why = WalkFault::kPastTheEnd;
+    }
+    if (holds) {
+      if (!ReachAgain(reached, n)) {
+        *entered = true;
+        return source.Enter(link, &links);
+      }
+      why = n == link.holder ? WalkFault::kToItself : WalkFault::kReachedBefore;
+    }
+    return source.Unfollowed(link, why);
+  };
+  for (;;) {
+    bool entered = false;
+    if (Error followed = follow(&entered)) return followed;
+    std::int32_t n = link.target;
+    if (entered && links.left != 0) {
+      pending.push_back(n);
+      link = WalkLink{n, LinkSide::kLeft, links.left};
+      continue;
+    }
+    bool visit = entered;
+    for (;;) {
+      if (visit) {
+        if (Error visited = source.Visit(n)) return visited;
+        if (links.right != 0) {
+          link = WalkLink{n, LinkSide::kRight, links.right};
+          break;
+        }
+      }
+      if (pending.empty()) return Error{};
+      n = pending.back();
+      pending.pop_back();
+      if (Error again = source.Return(n, &links)) return again;
+      visit = true;
+    }
+  }
+}
+
+// The records in file order, record 1 to the last whole one, in large
+// reads of many records at a time.
+struct FileOrderCursor {
+  UserFiles& files;
+  const UserFileShape& shape;
+  const Waiting& waiting;
+  std::vector<std::uint8_t> block = {};
+  std::uint32_t first = 1;  // the record at the start of the block
+  std::uint16_t held = 0;   // records in the block
+  std::uint16_t at = 0;     // the next of them
+};
+// The next record: its number and bytes (the file's record size of them);
+// *n is 0 after the last.
+[[nodiscard]] Error NextInFileOrder(FileOrderCursor& cursor, std::int32_t* n,
+                                    const std::uint8_t** bytes);
+
+// Every record's links as a pass in file order read them, and which
+// records are all zeros: a tree to walk without reading the file again.
+// Eight bytes and a bit a record.
+struct LinksInMemory {
+  std::vector<TreeLinks> links;
+  std::vector<std::uint64_t> zeros;
+  explicit LinksInMemory(std::uint32_t records)
+      : links(records), zeros((static_cast<std::size_t>(records) + 63) / 64) {}
+  std::uint32_t Records() const { return static_cast<std::uint32_t>(links.size()); }
+  bool Zeros(std::int32_t n) const {
+    auto i = static_cast<std::uint32_t>(n - 1);
+    return (zeros[i / 64] >> (i % 64) & 1) != 0;
+  }
+};
+
+// A pass in file order over the file's records as the shape gives them,
+// keeping each record's links; each record that is not all zeros is handed
+// to each(n, record) as well.
+template <typename Each>
+Error ReadLinksInFileOrder(UserFiles& files, const Waiting& waiting, LinksInMemory& memory,
+                           Each each) {
+  FileOrderCursor cursor{files, files.shape, waiting};
+  UserRecord record;
+  for (;;) {
+    std::int32_t n = 0;
+    const std::uint8_t* bytes = nullptr;
+    if (Error read = NextInFileOrder(cursor, &n, &bytes)) return read;
+    if (n == 0 || static_cast<std::uint32_t>(n) > memory.Records()) return Error{};
+    auto i = static_cast<std::size_t>(n - 1);
+    if (IsAllZeros(bytes, files.shape.recsize)) {
+      memory.zeros[i / 64] |= std::uint64_t{1} << (i % 64);
+      continue;
+    }
+    std::memcpy(record.bytes, bytes, kUserRecordSize);
+    memory.links[i] = LinksOf(record);
+    each(n, record);
+  }
+}
+
+// The walk's source over links in memory: reads nothing. A source with
+// more to do at each record derives from it.
+struct MemorySource {
+  const LinksInMemory& memory;
+  Error Holds(std::int32_t n, bool* holds) {
+    *holds = static_cast<std::uint32_t>(n) <= memory.Records();
+    return Error{};
+  }
+  Error Enter(const WalkLink& link, TreeLinks* links) {
+    *links = memory.links[static_cast<std::size_t>(link.target - 1)];
+    return Error{};
+  }
+  Error Return(std::int32_t n, TreeLinks* links) {
+    *links = memory.links[static_cast<std::size_t>(n - 1)];
+    return Error{};
+  }
+  Error Visit(std::int32_t) { return Error{}; }
+  Error Unfollowed(const WalkLink&, WalkFault) { return Error{}; }
+};
+
+// What a user record's fields may hold, and what they hold instead: the
+// findings of the check, and the values no user record can hold that the
+// scan tells of.
+enum class FieldKind : std::uint8_t {
+  kTextTooLong,          // a length byte above the field's maximum
+  kNoCalendarDate,       // a date (not all zeros) that is no day of the calendar
+  kNoTimeOfDay,          // an hour above 23 or a minute above 59
+  kCodeOutsideTable,     // a code with no letter or name
+  kWidensLine,           // a value longer than its column in the fixed-column line
+  kControlInText,        // a line feed, carriage return, escape or NUL inside a text
+  kSameNameAsNeighbour,  // the name of its neighbour in tree order, but for case and spaces
+};
+inline constexpr int kFieldKinds = 7;
+
+struct FieldValue {
+  FieldKind kind;
+  std::string_view column;
+  std::string value;  // what was found, in the words of the report
+};
+
+// Every finding in the record's fields, in column order.
+[[nodiscard]] std::vector<FieldValue> FieldValuesOf(const UserRecord& record);
+
+// Whether the record holds a value no user record can hold: a text longer
+// than its field, a date that is no date, a time out of range, a code
+// outside its table. A value that merely widens the fixed-column line, or a
+// control byte in a text, is one a user record can hold.
+[[nodiscard]] bool HoldsImpossibleValues(const UserRecord& record);
+
+// Whether two names are the same but for the case of their letters and
+// the spaces after them.
+[[nodiscard]] bool SameNames(std::string_view a, std::string_view b);
