@@ -1,7 +1,6 @@
 // Locating, checking and loading the configuration; the node file.
 #include "config/config.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "host/dospath.h"
@@ -14,29 +13,28 @@ constexpr const char* kHomeVariable = "KORVA";
 // A file of the configuration: a directory followed directly by a file
 // name, as the BBS joins them.
 HostError OpenJoined(HostFile& file, std::string_view directory, const char* name) {
-  HostError set = SetFilePath(file, std::string(directory) + name);
-  return set.ok() ? OpenExistingFile(file) : set;
+  SetFilePath(file, std::string(directory) + name);
+  return OpenExistingFile(file);
 }
 
 HostError FindConfigFile(Configuration& config, std::uint32_t* size) {
-  HostError set = SetFilePath(config.configFile, std::string(config.homeDir) + "CONFIG.QRD");
-  return set.ok() ? FindOrdinaryFile(config.configFile, size) : set;
+  SetFilePath(config.configFile, config.homeDir + "CONFIG.QRD");
+  return FindOrdinaryFile(config.configFile, size);
 }
 
 // The current folder first; only when it holds no configuration and no home
-// folder is known yet, the one KORVA names (cut to 60 characters). What was
-// found in the current folder (a folder of that name, say) is kept for the
-// message.
+// folder is known yet, the one KORVA names. What was found in the current
+// folder (a folder of that name, say) is kept for the message.
 Error LocateConfigFile(Configuration& config, std::uint32_t* size) {
-  AddBackslash(config.homeDir, sizeof config.homeDir);
+  AddBackslash(config.homeDir);
   HostError found = FindConfigFile(config, size);
   if (found.ok()) return Error{};
   ConfigNotFound missing{AttemptOn(config.configFile, found), std::nullopt};
-  if (config.homeDir[0] != '\0') return Error::Of(std::move(missing));
+  if (!config.homeDir.empty()) return Error::Of(std::move(missing));
   std::optional<PathSettingValue> korva = PathSetting(kHomeVariable);
-  if (korva && korva->unquoted) config.quotedKorva = korva->quoted;
-  std::snprintf(config.homeDir, kHomeDirMax + 1, "%s", korva ? korva->value.c_str() : "");
-  AddBackslash(config.homeDir, sizeof config.homeDir);
+  if (korva && korva->cleaned) config.cleanedKorva = korva;
+  config.homeDir = korva ? korva->value : std::string();
+  AddBackslash(config.homeDir);
   found = FindConfigFile(config, size);
   if (found.ok()) return Error{};
   if (korva && !korva->value.empty()) missing.there = AttemptOn(config.configFile, found);
@@ -86,8 +84,12 @@ Error OpenNodeFile(Configuration& config, const Waiting& waiting) {
     FileAttempt first = AttemptOn(config.nodeFile, opened);
     opened = OpenJoined(config.nodeFile, config.homeDir, "NODES.QRD");
     if (!opened.ok()) {
-      return Error::Of(OpenFailed{FileRole::kNodeFile, AttemptOn(config.nodeFile, opened), false,
-                                  std::move(first)});
+      return WithDataFolderHint(Error::Of(OpenFailed{FileRole::kNodeFile,
+                                                     AttemptOn(config.nodeFile, opened),
+                                                     false,
+                                                     std::move(first),
+                                                     {}}),
+                                config);
     }
   }
   return GrowAndLoadNodeFile(config, waiting);
@@ -156,27 +158,34 @@ std::string DataFolder(const Configuration& config) {
   return relative ? config.homeDir + directory : directory;
 }
 
-std::vector<std::string> QuotedSettings(const Configuration& config) {
-  std::vector<std::string> quoted;
-  if (!config.quotedKorva.empty()) quoted.push_back(config.quotedKorva);
+Error WithDataFolderHint(Error opened, const Configuration& config) {
+  OpenFailed* failed = opened.As<OpenFailed>();
+  std::string folder = DataDirectory(config);
+  if (failed == nullptr || folder.empty()) return opened;
+  char last = folder.back();
+  if (last == '\\' || last == '/' || last == ':') return opened;
+  failed->unendedDataFolder = folder;
+  return opened;
+}
+
+std::vector<PathSettingValue> CleanedSettings(const Configuration& config) {
+  std::vector<PathSettingValue> cleaned;
+  if (config.cleanedKorva) cleaned.push_back(*config.cleanedKorva);
   std::vector<std::string> folders = {config.homeDir};
   if (config.loaded) folders.push_back(DataFolder(config));
   for (const std::string& folder : folders) {
     std::string name = DriveSettingOf(folder);
     if (name.empty()) continue;
     std::optional<PathSettingValue> drive = PathSetting(name.c_str());
-    if (!drive || !drive->unquoted) continue;
+    if (!drive || !drive->cleaned) continue;
     bool told = false;
-    for (const std::string& each : quoted) told |= each == drive->quoted;
-    if (!told) quoted.push_back(drive->quoted);
+    for (const PathSettingValue& each : cleaned) told |= each.name == drive->name;
+    if (!told) cleaned.push_back(*drive);
   }
-  return quoted;
+  return cleaned;
 }
 
-void AddBackslash(char* text, std::size_t capacity) {
-  std::size_t length = std::strlen(text);
-  if (length == 0 || text[length - 1] == ':' || text[length - 1] == '\\') return;
-  if (length + 1 >= capacity) return;
-  text[length] = '\\';
-  text[length + 1] = '\0';
+void AddBackslash(std::string& text) {
+  if (text.empty() || text.back() == ':' || text.back() == '\\') return;
+  text += '\\';
 }

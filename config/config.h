@@ -5,16 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/environment.h"
 #include "host/files.h"
 #include "recfile/fields.h"
 #include "recfile/recordfile.h"
 
 inline constexpr int kConfigRecordSize = 6858;
 inline constexpr int kNodeRecordSize = 128;
-inline constexpr int kHomeDirMax = 60;
 inline constexpr std::int16_t kMinConfigVersion = 200;
 
 struct ConfigRecord {
@@ -40,12 +41,15 @@ struct NodeRecord {
 struct Configuration {
   HostFile configFile;  // CONFIG.QRD, or where it was last looked for
   HostFile nodeFile;    // NODES.QRD as opened, or its last place tried
-  char homeDir[kHomeDirMax + 2] = "";
+  // The BBS's home folder: empty for the current folder, else KORVA's value
+  // as a whole (a DOS buffer held 60 characters of it; no file relies on
+  // that, and a cut path would name another folder), and its backslash.
+  std::string homeDir;
   bool loaded = false;  // the record has been read
   ConfigRecord record = {};
   NodeRecord node = {};
-  // KORVA as it was set, when its quotes were taken off.
-  std::string quotedKorva;
+  // KORVA as it was read, when something was taken off it.
+  std::optional<PathSettingValue> cleanedKorva;
 };
 
 // Locates, checks and reads CONFIG.QRD, then opens NODES.QRD, grows it with
@@ -82,11 +86,16 @@ std::string DataDirectory(const Configuration& config);
 // the two are the same.
 std::string DataFolder(const Configuration& config);
 
-// The path settings that were in quotes and taken without them, as
-// "NAME=value" with their quotes, for the notice that says so: KORVA when it
-// was read, and the drive settings of the home and the data folder.
-[[nodiscard]] std::vector<std::string> QuotedSettings(const Configuration& config);
+// A failed open of a file in the data folder, told with the configured data
+// folder where it ends in no separator: the BBS joins the file names to it
+// as it stands, so the name went onto its last name.
+[[nodiscard]] Error WithDataFolderHint(Error opened, const Configuration& config);
+
+// The path settings that were taken with spaces or quotes off, for the
+// notice that says so: KORVA when it was read, and the drive settings of
+// the home and the data folder.
+[[nodiscard]] std::vector<PathSettingValue> CleanedSettings(const Configuration& config);
 
 // Appends a backslash unless the text is empty or already ends in a colon or
-// a backslash. capacity counts the terminating NUL.
-void AddBackslash(char* text, std::size_t capacity);
+// a backslash.
+void AddBackslash(std::string& text);

@@ -9,6 +9,7 @@
 #include "host/dospath.h"
 #include "host/environment.h"
 #include "host/files.h"
+#include "host/stdstreams.h"
 #include "host/terminal.h"
 #include "options/nearest.h"
 #include "userfile/userfiles.h"
@@ -113,6 +114,10 @@ std::string Reason(const FileAttempt& file, const CallFacts& call) {
       return "a name on the way is a file, not a folder";
     case HostReason::kFileMissing:
       return "no such file";
+    case HostReason::kDanglingLink:
+      return "a symbolic link to " +
+             (file.linkTarget.empty() ? std::string("a file") : file.linkTarget) +
+             ", which does not exist";
     case HostReason::kPathTooLong:
       return "the path is too long";
     case HostReason::kNotOrdinaryFile:
@@ -216,20 +221,22 @@ std::string BrokenLinkReason(const BrokenLink& facts) {
 void IoErrorLines(std::uint16_t code, Ending& ending) {
   ending.ioErrorCode = code;
   if (code == kDosOk) return;
-  ending.lines.push_back("I/O Error Code = " + Number(code));
+  ending.Fixed("I/O Error Code = " + Number(code));
   if (code == kDosNoHandleLeft) {
-    ending.lines.insert(ending.lines.end(),
-                        {"This error may be due to lack of file handles. Increase the FILES= "
-                         "statement",
-                         "in your CONFIG.SYS file, reboot your system and try again.", ""});
+    for (const char* line :
+         {"This error may be due to lack of file handles. Increase the FILES= statement",
+          "in your CONFIG.SYS file, reboot your system and try again.", ""}) {
+      ending.Fixed(line);
+    }
   }
   if (code == kDosShortRead) {
-    ending.lines.insert(
-        ending.lines.end(),
-        {"This error usually indicates that a data file is corrupt. If the error occured",
-         "on a message subboard or file area, use the CONFIG program to repair the area.",
-         "If it occured on the User or Alias file, run User/Balance. If you cannot",
-         "resolve the problem, try restoring the affected files from your last backup.", ""});
+    for (const char* line :
+         {"This error usually indicates that a data file is corrupt. If the error occured",
+          "on a message subboard or file area, use the CONFIG program to repair the area.",
+          "If it occured on the User or Alias file, run User/Balance. If you cannot",
+          "resolve the problem, try restoring the affected files from your last backup.", ""}) {
+      ending.Fixed(line);
+    }
   }
 }
 
@@ -245,13 +252,16 @@ std::string TransferLine(FileOperation operation, const FileAttempt& file) {
 // The writers of each kind's lines.
 
 void Lines(const ConfigNotFound& facts, Ending& ending) {
-  ending.lines.push_back("Could not open CONFIG File.");
+  ending.Fixed("Could not open CONFIG File.");
   std::string here = CurrentFolder();
   if (here.empty()) here = ".";
   std::string line = "userlist: cannot open the configuration CONFIG.QRD: ";
   if (facts.here.reason == HostReason::kNotOrdinaryFile) {
     line += "the CONFIG.QRD in the current folder (" + here +
             ") is not an ordinary file (a folder, a device or a pipe)";
+  } else if (facts.here.reason == HostReason::kDanglingLink) {
+    line +=
+        "the CONFIG.QRD in the current folder (" + here + ") is " + Reason(facts.here, CallFacts{});
   } else {
     line += "it is not in the current folder (" + here + ")";
   }
@@ -261,44 +271,51 @@ void Lines(const ConfigNotFound& facts, Ending& ending) {
     line += ", nor where KORVA points: " + Where(*facts.there) + ": " +
             Reason(*facts.there, CallFacts{});
   }
-  ending.lines.push_back(line);
+  ending.Own(line);
 }
 
 void Lines(const ConfigWrongSize& facts, Ending& ending) {
-  ending.lines.push_back("Version mismatch -- Please run CONFIG program");
-  ending.lines.push_back("userlist: " + Named(FileRole::kConfiguration, facts.file) + " is " +
-                         Number(facts.size) + " bytes; a configuration is " +
-                         Number(kConfigRecordSize) + " bytes (run the BBS's CONFIG program)");
+  ending.Fixed("Version mismatch -- Please run CONFIG program");
+  ending.Own("userlist: " + Named(FileRole::kConfiguration, facts.file) + " is " +
+             Number(facts.size) + " bytes; a configuration is " + Number(kConfigRecordSize) +
+             " bytes (run the BBS's CONFIG program)");
 }
 
 void Lines(const ConfigTooOld& facts, Ending& ending) {
-  ending.lines.push_back("Version mismatch -- Please run CONFIG program");
-  ending.lines.push_back("userlist: " + Named(FileRole::kConfiguration, facts.file) +
-                         " is of version " + std::to_string(facts.version) +
-                         "; this lister needs version " + std::to_string(kMinConfigVersion) +
-                         " or later (run the BBS's CONFIG program)");
+  ending.Fixed("Version mismatch -- Please run CONFIG program");
+  ending.Own("userlist: " + Named(FileRole::kConfiguration, facts.file) + " is of version " +
+             std::to_string(facts.version) + "; this lister needs version " +
+             std::to_string(kMinConfigVersion) + " or later (run the BBS's CONFIG program)");
 }
 
 void Lines(const OpenFailed& facts, Ending& ending) {
   // A user file given on its own has no configuration to speak of.
-  ending.lines.push_back(facts.given ? "Could not open the user file " + facts.file.path + "."
-                                     : std::string("Could not open CONFIG File."));
+  ending.Fixed(facts.given ? "Could not open the user file " + facts.file.path + "."
+                           : std::string("Could not open CONFIG File."));
   // Only the record files' own opens are told with an I/O Error Code.
   bool recordFile = facts.role == FileRole::kUserFile || facts.role == FileRole::kAliasFile;
   IoErrorLines(recordFile ? facts.file.dos : std::uint16_t{kDosOk}, ending);
   const CallFacts call{facts.given, {}, 0};
+  std::string line;
   if (facts.firstTry) {
-    ending.lines.push_back("userlist: cannot open " + Named(facts.role, *facts.firstTry) + ": " +
-                           Reason(*facts.firstTry, call) + "; nor " + Where(facts.file) + ": " +
-                           Reason(facts.file, call));
-    return;
+    line = "userlist: cannot open " + Named(facts.role, *facts.firstTry) + ": " +
+           Reason(*facts.firstTry, call) + "; nor " + Where(facts.file) + ": " +
+           Reason(facts.file, call);
+  } else {
+    line = CannotLine(FileOperation::kOpen, facts.role, facts.file, Reason(facts.file, call));
   }
-  ending.lines.push_back(
-      CannotLine(FileOperation::kOpen, facts.role, facts.file, Reason(facts.file, call)));
+  if (!facts.unendedDataFolder.empty()) {
+    const std::string& folder = facts.unendedDataFolder;
+    const FileAttempt& joined = facts.firstTry ? *facts.firstTry : facts.file;
+    line += "; the configured data folder " + folder +
+            " does not end in a backslash, so the file's name was joined to its last name (" +
+            joined.path + "): configure " + folder + "\\ instead";
+  }
+  ending.Own(line);
 }
 
 void Lines(const TransferFailed& facts, Ending& ending) {
-  ending.lines.push_back(TransferLine(facts.operation, facts.file));
+  ending.Fixed(TransferLine(facts.operation, facts.file));
   IoErrorLines(facts.file.dos, ending);
   std::string line = CannotLine(facts.operation, facts.role, facts.file,
                                 Reason(facts.file, CallFacts{false, facts.bytes, facts.waitedMs}));
@@ -308,54 +325,54 @@ void Lines(const TransferFailed& facts, Ending& ending) {
         "without it: userlist --file " +
         facts.listAlone;
   }
-  ending.lines.push_back(line);
+  ending.Own(line);
 }
 
 void Lines(const NotAUserFile& facts, Ending& ending) {
-  ending.lines.push_back(TransferLine(FileOperation::kRead, facts.file));
+  ending.Fixed(TransferLine(FileOperation::kRead, facts.file));
   IoErrorLines(kDosShortRead, ending);
-  ending.lines.push_back(CannotLine(FileOperation::kRead, FileRole::kUserFile, facts.file,
-                                    NotAUserFileReason(facts) + kCheckHint));
+  ending.Own(CannotLine(FileOperation::kRead, FileRole::kUserFile, facts.file,
+                        NotAUserFileReason(facts) + kCheckHint));
 }
 
 void Lines(const BrokenLink& facts, Ending& ending) {
-  ending.lines.push_back(TransferLine(FileOperation::kRead, facts.file));
+  ending.Fixed(TransferLine(FileOperation::kRead, facts.file));
   IoErrorLines(kDosShortRead, ending);
-  ending.lines.push_back(CannotLine(FileOperation::kRead, FileRole::kUserFile, facts.file,
-                                    BrokenLinkReason(facts) + kCheckHint));
+  ending.Own(CannotLine(FileOperation::kRead, FileRole::kUserFile, facts.file,
+                        BrokenLinkReason(facts) + kCheckHint));
 }
 
 void Lines(const RunTimeFailed& facts, Ending& ending) {
   IoErrorLines(facts.afterShortRead ? std::uint16_t{kDosShortRead} : std::uint16_t{kDosOk}, ending);
-  ending.lines.push_back(RunTimeLine(facts.file.dos, facts.file.path));
+  ending.Fixed(RunTimeLine(facts.file.dos, facts.file.path));
   std::string line =
       CannotLine(facts.operation, facts.role, facts.file, Reason(facts.file, CallFacts{}));
   if (facts.afterShortRead) line += ", after the file ended before " + Range(*facts.afterShortRead);
-  ending.lines.push_back(line);
+  ending.Own(line);
 }
 
 void Lines(const RecordsTooSmall& facts, Ending& ending) {
-  ending.lines.push_back(TransferLine(FileOperation::kRead, facts.file));
+  ending.Fixed(TransferLine(FileOperation::kRead, facts.file));
   IoErrorLines(facts.file.dos, ending);
-  ending.lines.push_back("userlist: cannot read " + Named(FileRole::kUserFile, facts.file) +
-                         ": its records are " + Number(facts.recsize) +
-                         " bytes, smaller than a user record (" + Number(kUserRecordSize) + ")");
+  ending.Own("userlist: cannot read " + Named(FileRole::kUserFile, facts.file) +
+             ": its records are " + Number(facts.recsize) + " bytes, smaller than a user record (" +
+             Number(kUserRecordSize) + ")");
 }
 
 void Lines(const TreeLoop& facts, Ending& ending) {
-  ending.lines.push_back("TREE Error: record " + std::to_string(facts.link.from) +
-                         " links to record " + std::to_string(facts.link.to) +
-                         ", which the walk has reached before, on file " + facts.file.path);
-  ending.lines.push_back("userlist: " + Named(FileRole::kUserFile, facts.file) +
-                         " is damaged: " + Link(facts.link) + " (" +
-                         ShownOnError(facts.link.toName) + ") at byte " + Number(facts.position) +
-                         ", which the walk has listed or is listing already (the BBS's "
-                         "User/Balance rebuilds the tree)" +
-                         kCheckHint);
+  ending.Fixed("TREE Error: record " + std::to_string(facts.link.from) + " links to record " +
+               std::to_string(facts.link.to) + ", which the walk has reached before, on file " +
+               facts.file.path);
+  ending.Own("userlist: " + Named(FileRole::kUserFile, facts.file) +
+             " is damaged: " + Link(facts.link) + " (" + ShownOnError(facts.link.toName) +
+             ") at byte " + Number(facts.position) +
+             ", which the walk has listed or is listing already (the BBS's "
+             "User/Balance rebuilds the tree)" +
+             kCheckHint);
 }
 
 void Lines(const OutputFailed& facts, Ending& ending) {
-  ending.lines.push_back(RunTimeLine(facts.dos, "standard output"));
+  ending.Fixed(RunTimeLine(facts.dos, "standard output"));
   std::string line = "userlist: cannot write standard output: ";
   if (facts.dos == kDosShortWrite) {
     line += "the disk is full";
@@ -364,27 +381,27 @@ void Lines(const OutputFailed& facts, Ending& ending) {
   } else {
     line += std::string(DosResultText(facts.dos)) + " (DOS error " + Number(facts.dos) + ")";
   }
-  ending.lines.push_back(line);
+  ending.Own(line);
 }
 
 void Lines(const UsageRefused& facts, Ending& ending) {
-  ending.lines.push_back(facts.line);
+  ending.Own(facts.line);
 }
 
 void Lines(const BadColumnArgument& facts, Ending& ending) {
-  ending.lines.push_back("PICKCOL Error - Bad Argument: `" + facts.argument + "'");
+  ending.Fixed("PICKCOL Error - Bad Argument: `" + facts.argument + "'");
   if (facts.nearest.empty()) {
-    ending.lines.push_back("pickcol: no column has a name near it; pickcol /list names them all");
+    ending.Own("pickcol: no column has a name near it; pickcol /list names them all");
     return;
   }
-  ending.lines.push_back("pickcol: the nearest column " +
-                         std::string(facts.nearest.size() == 1 ? "name is " : "names are ") +
-                         OneOf(facts.nearest) + "; pickcol /list names them all");
+  ending.Own("pickcol: the nearest column " +
+             std::string(facts.nearest.size() == 1 ? "name is " : "names are ") +
+             OneOf(facts.nearest) + "; pickcol /list names them all");
 }
 
 void CutFailureLine(const char* what, std::uint16_t dos, Ending& ending) {
-  ending.lines.push_back(std::string("PICKCOL Error - Cannot ") + what + ": " + DosResultText(dos) +
-                         " (I/O error " + Number(dos) + ")");
+  ending.Fixed(std::string("PICKCOL Error - Cannot ") + what + ": " + DosResultText(dos) +
+               " (I/O error " + Number(dos) + ")");
 }
 
 void Lines(const CutOutputFailed& facts, Ending& ending) {
@@ -452,6 +469,16 @@ const Row& RowFor(const FailureFacts& facts) {
 }
 
 }  // namespace
+
+void WriteEnding(const Ending& ending) {
+  for (const EndingLine& line : ending.lines) {
+    if (line.own) {
+      MessageLine(line.text);
+    } else {
+      ErrorLine(line.text);
+    }
+  }
+}
 
 int ExitCodeOf(const Error& error) {
   if (error.ok()) return 0;

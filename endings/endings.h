@@ -14,16 +14,30 @@
 // of sysexits); no failure of a run ends with it.
 inline constexpr int kExitUsage = 64;
 
+// A line for standard error: a fixed line of the DOS programs, whose bytes
+// scripts may match and which stays as it is, or one of the program's own
+// ("userlist: ...", "pickcol: ..."), which is UTF-8.
+struct EndingLine {
+  std::string text;
+  bool own = false;
+};
+
 struct Ending {
-  std::vector<std::string> lines;  // for standard error, in order
+  std::vector<EndingLine> lines;  // for standard error, in order
   int exitCode = 0;
   // The "I/O Error Code" the lines tell, 0 for none: after it the BBS's
   // programs wait a moment, so that a sysop at a node's screen can read it.
   std::uint16_t ioErrorCode = kDosOk;
+
+  void Fixed(std::string text) { lines.push_back(EndingLine{std::move(text), false}); }
+  void Own(std::string text) { lines.push_back(EndingLine{std::move(text), true}); }
 };
 
 // The lines and the exit code of a failure; of success, no lines and 0.
 [[nodiscard]] Ending EndingOf(const Error& error);
+
+// Writes the lines to standard error, each as its kind is written.
+void WriteEnding(const Ending& ending);
 
 // The exit code alone.
 [[nodiscard]] int ExitCodeOf(const Error& error);

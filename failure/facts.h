@@ -30,6 +30,7 @@ struct FileAttempt {
   HostReason reason = HostReason::kNone;
   std::int32_t holder = 0;  // the process holding a lock in the way, where told
   std::string access;       // who may read the file, when this user may not
+  std::string linkTarget;   // where it points, when it is a symbolic link to nothing
 };
 
 // Bytes of a file: a read's or a write's.
@@ -74,6 +75,9 @@ struct OpenFailed {
   FileAttempt file;
   bool given = false;                   // the user file --file names, without a configuration
   std::optional<FileAttempt> firstTry;  // the node file's first place, when it was not there
+  // The configured data folder, when it ends in no separator: the file's
+  // name was joined to its last name.
+  std::string unendedDataFolder;
 };
 
 // A read or write that still failed after the waits: READ or WRITE Error.

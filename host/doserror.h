@@ -36,6 +36,7 @@ enum class HostReason : std::uint8_t {
   kFolderMissing,    // a folder on the way does not exist
   kNotAFolder,       // a name on the way is a file
   kFileMissing,      // the last name does not exist
+  kDanglingLink,     // the last name is a symbolic link to nothing
   kPathTooLong,      // longer than a DOS path, or than the host allows
   kNotOrdinaryFile,  // a folder, a device or a pipe
   kHeldExclusively,  // another program's deny-write or deny-all open

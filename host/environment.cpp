@@ -4,6 +4,7 @@
 #include "host/environment.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "host/primitives.h"
 
@@ -14,10 +15,12 @@ const char* EnvironmentValue(const char* name) {
 std::optional<PathSettingValue> PathSetting(const char* name) {
   const char* value = EnvironmentValue(name);
   if (value == nullptr) return std::nullopt;
-  std::size_t length = std::strlen(value);
-  if (length < 2 || value[0] != '"' || value[length - 1] != '"') {
-    return PathSettingValue{value, false, {}};
+  std::string_view text = value;
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+      text.back() == text.front()) {
+    text = text.substr(1, text.size() - 2);
   }
-  return PathSettingValue{std::string(value + 1, length - 2), true,
-                          std::string(name) + "=" + value};
+  return PathSettingValue{name, std::string(text), value, text.size() != std::strlen(value)};
 }

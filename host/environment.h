@@ -8,14 +8,17 @@
 // Windows it comes from the wide environment, as UTF-8.
 [[nodiscard]] const char* EnvironmentValue(const char* name);
 
-// A setting that names a path (KORVA, DOSDRIVE_C) as it is taken: one pair
-// of double quotes around the whole value is taken off, since cmd's
-// set KORVA="C:\My BBS" keeps them as part of the value and no path begins
-// and ends with one.
+// A setting that names a path (KORVA, DOSDRIVE_C) as it is taken: the
+// spaces around its value and then one pair of quotes, double or single,
+// around the whole of what is left, are taken off. cmd's
+// set KORVA="C:\My BBS" keeps the quotes as part of the value, and
+// set KORVA=C:\BBS && userlist the space before &&; no path begins or ends
+// with either.
 struct PathSettingValue {
-  std::string value;
-  bool unquoted = false;  // quotes were taken off
-  std::string quoted;     // then "NAME=value" as it was set, for the notice
+  std::string name;
+  std::string value;     // as taken
+  std::string raw;       // as set
+  bool cleaned = false;  // something was taken off
 };
 
 // The setting, or nothing when it is not set.

@@ -94,55 +94,55 @@ HostError Whole(std::uint16_t count, Piece piece, HostError nothingMoved) {
 }
 
 HostError Resolve(HostFile& file) {
-  if (file.path.empty()) {
-    file.hostPath.clear();
-    return Refused(kDosPathNotFound, HostReason::kPathTooLong);
-  }
   return ResolveDosPath(file.path, &file.hostPath);
 }
 
-// The bytes of standard input that was a pipe, read to its end.
+// The bytes of standard input that was a pipe, read to its end, a block at
+// a time.
 HostError ReadPipedInput(HostFile& file) {
-  auto bytes = std::make_shared<std::vector<std::uint8_t>>();
-  constexpr std::size_t kBlock = 1 << 20;
+  auto bytes = std::make_shared<PipedBytes>();
+  constexpr std::size_t kBlock = PipedBytes::kBlock;
   for (;;) {
-    std::size_t held = bytes->size();
-    if (held > kDosAddressSpace - 1) return Refused(kDosAccessDenied, HostReason::kTooLarge);
-    bytes->resize(held + kBlock);
+    if (bytes->size > kDosAddressSpace - 1) return Refused(kDosAccessDenied, HostReason::kTooLarge);
+    std::size_t used = bytes->size % kBlock;
+    if (used == 0) bytes->blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock));
     std::size_t got = 0;
-    std::uint16_t read = InputBytes(reinterpret_cast<char*>(bytes->data() + held), kBlock, &got);
-    bytes->resize(held + got);
+    std::uint16_t read =
+        InputBytes(reinterpret_cast<char*>(bytes->blocks.back().get() + used), kBlock - used, &got);
+    bytes->size += got;
     if (read != kDosOk) return Refused(read, HostReason::kDevice);
     if (got == 0) break;
   }
-  if (bytes->size() > kDosAddressSpace - 1) return Refused(kDosAccessDenied, HostReason::kTooLarge);
+  if (bytes->size > kDosAddressSpace - 1) return Refused(kDosAccessDenied, HostReason::kTooLarge);
   file.memory = std::move(bytes);
   return HostError{};
 }
 
-// A read of the bytes in memory: as far as they reach.
+// A read of the bytes in memory: as far as they reach, block by block.
 HostError ReadMemory(const HostFile& file, std::uint32_t position, void* buffer,
                      std::uint16_t count) {
-  const std::vector<std::uint8_t>& bytes = *file.memory;
-  if (position > bytes.size() || bytes.size() - position < count) {
-    std::size_t left = position < bytes.size() ? bytes.size() - position : 0;
-    if (left > 0) std::memcpy(buffer, bytes.data() + position, left);
-    return Refused(kDosShortRead, HostReason::kEndOfFile);
+  const PipedBytes& bytes = *file.memory;
+  constexpr std::size_t kBlock = PipedBytes::kBlock;
+  std::uint64_t end = std::uint64_t{position} + count;
+  std::uint64_t reach = end < bytes.size ? end : bytes.size;
+  auto* into = static_cast<std::uint8_t*>(buffer);
+  for (std::uint64_t at = position; at < reach;) {
+    std::size_t offset = static_cast<std::size_t>(at % kBlock);
+    std::size_t piece =
+        static_cast<std::size_t>(reach - at < kBlock - offset ? reach - at : kBlock - offset);
+    std::memcpy(into, bytes.blocks[static_cast<std::size_t>(at / kBlock)].get() + offset, piece);
+    into += piece;
+    at += piece;
   }
-  std::memcpy(buffer, bytes.data() + position, count);
+  if (reach < end) return Refused(kDosShortRead, HostReason::kEndOfFile);
   return HostError{};
 }
 
 }  // namespace
 
-HostError SetFilePath(HostFile& file, std::string_view dosPath) {
+void SetFilePath(HostFile& file, std::string_view dosPath) {
   file.hostPath.clear();
-  if (dosPath.size() > kMaxDosPath) {
-    file.path.clear();
-    return Refused(kDosPathNotFound, HostReason::kPathTooLong);
-  }
   file.path = dosPath;
-  return HostError{};
 }
 
 HostError OpenExistingFile(HostFile& file) {
@@ -239,7 +239,7 @@ HostError FileSizeOf(HostFile& file, std::uint32_t* size) {
   if (!file.open) return Refused(kDosInvalidHandle, HostReason::kNotOpen);
   std::uint64_t bytes = 0;
   if (file.memory) {
-    bytes = file.memory->size();
+    bytes = file.memory->size;
   } else if (HostError sized = primitive::SizeOf(file.handle, &bytes); !sized.ok()) {
     return sized;
   }

@@ -13,10 +13,14 @@
 
 #include "host/doserror.h"
 
-// A DOS path holds at most 79 characters. A data file's path is longer when
-// the configuration's relative data folder is taken from its home folder:
-// up to 61 characters of the home, 45 of the data folder and a file name.
-inline constexpr std::size_t kMaxDosPath = 61 + 45 + 12;
+// The bytes of a pipe read to its end, in blocks of a fixed size: held so,
+// they cost the input and a block at most, where one buffer grown by copying
+// would hold the input twice while it grew.
+struct PipedBytes {
+  static constexpr std::size_t kBlock = 1 << 20;
+  std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
+  std::uint64_t size = 0;
+};
 
 struct HostFile {
   std::intptr_t handle = -1;
@@ -27,12 +31,13 @@ struct HostFile {
   // Standard input taken as the file ("-"): the file in place when it is
   // one, else all its bytes, read into memory.
   bool standardInput = false;
-  std::shared_ptr<const std::vector<std::uint8_t>> memory;
+  std::shared_ptr<const PipedBytes> memory;
 };
 
-// Sets the path a later open uses. A path longer than a DOS path is refused
-// (path not found, 3) and the file keeps no path.
-[[nodiscard]] HostError SetFilePath(HostFile& file, std::string_view dosPath);
+// Sets the path a later open uses. Its length is the host's to judge: a DOS
+// path held 79 characters, but a home folder from KORVA and a relative data
+// folder together make longer ones, and no file relies on the limit.
+void SetFilePath(HostFile& file, std::string_view dosPath);
 
 // Opens the existing file at the file's path for reading and writing, sharing
 // deny none. Where the file or its file system may not be written (a
@@ -80,6 +85,10 @@ enum class PathKind : std::uint8_t { kNothing, kFile, kFolder, kTerminal, kOther
 // What a host path given as it stands names: for telling a user what an
 // argument is. Nothing is opened.
 [[nodiscard]] PathKind KindOfHostPath(const std::string& hostPath);
+
+// Where a symbolic link points, as it says; empty where it is none or the
+// host does not tell.
+[[nodiscard]] std::string LinkTargetOfHostPath(const std::string& hostPath);
 
 // Who may read the file and who owns it, in a user's words ("owned by
 // alice, readable by its owner and group bbs"); empty where the host does

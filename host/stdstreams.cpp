@@ -9,6 +9,7 @@
 #include "host/fault.h"
 #include "host/primitives.h"
 #include "host/terminal.h"
+#include "host/unicode.h"
 
 namespace {
 
@@ -65,6 +66,10 @@ void ErrorLine(std::string_view text) {
   line += "\r\n";
   // Nothing is left to tell of a failed standard error.
   static_cast<void>(WriteStream(2, line.data(), line.size()));
+}
+
+void MessageLine(std::string_view text) {
+  ErrorLine(Utf8OfHostText(text));
 }
 
 std::uint16_t InputBytes(char* buffer, std::size_t capacity, std::size_t* got) {

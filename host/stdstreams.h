@@ -33,6 +33,13 @@
 // report to, so no result is returned.
 void ErrorLine(std::string_view text);
 
+// A line of the program's own ("userlist: ...", "pickcol: ...") on standard
+// error, as ErrorLine writes it, in UTF-8: its host text's bytes that begin
+// no UTF-8 sequence are taken as the code page 437 characters they are, so
+// that a configured path shows as the BBS shows it. The fixed lines of the
+// DOS programs go through ErrorLine and keep their bytes.
+void MessageLine(std::string_view text);
+
 // Reads up to capacity bytes of standard input. Sets *got (0 at the end of the
 // input) and returns the DOS result of the read.
 [[nodiscard]] std::uint16_t InputBytes(char* buffer, std::size_t capacity, std::size_t* got);

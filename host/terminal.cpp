@@ -5,6 +5,7 @@
 #include "host/cp437.h"
 #include "host/primitives.h"
 #include "host/stdstreams.h"
+#include "host/unicode.h"
 
 namespace {
 
@@ -87,15 +88,7 @@ TextForm StandardErrorForm() {
 }
 
 std::string ShownOnError(std::string_view cp437) {
-  TextForm form = StandardErrorForm();
-  if (form == TextForm::kExact) return std::string(cp437);
-  static const TextMap map = MapOfForm(form);
-  std::string text;
-  for (char c : cp437) {
-    const Shown& shown = map.byByte[static_cast<unsigned char>(c)];
-    text.append(shown.bytes, shown.length);
-  }
-  return text;
+  return Utf8OfCp437(cp437);
 }
 
 std::string CleanedFor(std::string_view hostText, TextForm form) {

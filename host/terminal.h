@@ -65,7 +65,9 @@ struct TextMap {
 // The form of standard error's text: the terminal's when it is one.
 [[nodiscard]] TextForm StandardErrorForm();
 
-// A text of the BBS (a user's name) as a message on standard error shows it.
+// A text of the BBS (a user's name) as a message on standard error shows it:
+// decoded from code page 437 to UTF-8, as every line of the program's own
+// is; at a terminal ErrorLine shows its control characters harmlessly.
 [[nodiscard]] std::string ShownOnError(std::string_view cp437);
 
 // A text of the host (a path, an argument) in a form: its bytes as they

@@ -81,8 +81,8 @@ void WriteUsage(Output& output) {
 int Finish(RunOutcome outcome, Output& output) {
   std::uint16_t flushed = OutputFlush(output);
   if (output.readerGone) return 0;
-  for (const std::string& setting : outcome.quotedSettings) {
-    ErrorLine(QuotedSettingNotice(setting));
+  for (const PathSettingValue& setting : outcome.cleanedSettings) {
+    MessageLine(CleanedSettingNotice(setting));
   }
   if (flushed != kDosOk && outcome.failure.As<OutputFailed>() == nullptr) {
     outcome.failure = Error::Of(OutputFailed{flushed});
@@ -95,7 +95,7 @@ int Finish(RunOutcome outcome, Output& output) {
       notices.push_back(std::move(notice));
     }
     for (const std::string& notice : notices) {
-      if (!notice.empty()) ErrorLine(notice);
+      if (!notice.empty()) MessageLine(notice);
     }
   }
   ReportOutcome(outcome, kHostWaitClock);
@@ -114,11 +114,11 @@ int ProgramMain(int argc, char** argv) {
   ParsedArguments<ListOptions> parsed = ParseArguments(argc, argv);
   // A request refused opens no file.
   if (parsed.refused) {
-    for (const std::string& line : EndingOf(parsed.refused).lines) ErrorLine(line);
+    WriteEnding(EndingOf(parsed.refused));
     return ExitCodeOf(parsed.refused);
   }
-  for (const IgnoredArgument& ignored : parsed.others) ErrorLine(IgnoredArgumentWarning(ignored));
-  for (const std::string& warning : parsed.idle) ErrorLine(warning);
+  for (const IgnoredArgument& ignored : parsed.others) MessageLine(IgnoredArgumentWarning(ignored));
+  for (const std::string& warning : parsed.idle) MessageLine(warning);
   const ListOptions& options = parsed.settings;
   Output output = StandardOutput();
   // The usage or the version open no file.

@@ -71,13 +71,29 @@ std::string WidthNoticeText(const WidthNotice& widths) {
          "wrong values from them. /d or /j keep every value apart.";
 }
 
-std::string QuotedSettingNotice(const std::string& setting) {
-  std::size_t equals = setting.find('=');
-  std::string name = setting.substr(0, equals);
-  std::string quoted = setting.substr(equals + 1);
-  std::string bare = quoted.substr(1, quoted.size() - 2);
-  return "userlist: " + name + " is " + quoted + " with its quotes; taken as " + bare +
-         " (cmd's set keeps quotes in the value: set " + name + "=" + bare + " needs none)";
+std::string CleanedSettingNotice(const PathSettingValue& setting) {
+  const std::string& name = setting.name;
+  const std::string& value = setting.value;
+  std::string_view raw = setting.raw;
+  std::string_view trimmed = raw;
+  while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+  bool spaces = trimmed.size() != raw.size();
+  bool quotes = trimmed.size() != value.size();
+  std::string line = "userlist: " + name + " is ";
+  if (spaces) {
+    // Brackets show where the spaces are.
+    return line + "[" + std::string(raw) + "] with " + (quotes ? "quotes and " : "") +
+           "spaces around it; taken as " + value +
+           " (cmd's set keeps every space before && in the value: set " + name + "=" + value +
+           "&& userlist)";
+  }
+  if (trimmed.front() == '"') {
+    return line + std::string(raw) + " with its quotes; taken as " + value +
+           " (cmd's set keeps quotes in the value: set " + name + "=" + value + " needs none)";
+  }
+  return line + std::string(raw) + " with its quotes; taken as " + value +
+         " (quotes inside a setting are part of its value: set it without them)";
 }
 
 std::string GuardNoticeText(const RunOutcome& outcome) {
@@ -149,6 +165,6 @@ int ExitCodeOfRun(const RunOutcome& outcome) {
 
 void ReportOutcome(const RunOutcome& outcome, const WaitClock& clock) {
   Ending ending = EndingOf(outcome.failure);
-  for (const std::string& line : ending.lines) ErrorLine(line);
+  WriteEnding(ending);
   if (ending.ioErrorCode != kDosOk) WaitTicks(outcome.timerMethod, kExplanationWaitTicks, clock);
 }

@@ -21,9 +21,8 @@ inline constexpr int kExitNotAUserFile = 12;  // no user file at all
 // The exit code of a run: its failure's, or a check's verdict.
 [[nodiscard]] int ExitCodeOfRun(const RunOutcome& outcome);
 
-// The notice about a path setting ("NAME=\"value\"") whose quotes were
-// taken off.
-[[nodiscard]] std::string QuotedSettingNotice(const std::string& setting);
+// The notice about a path setting whose spaces or quotes were taken off.
+[[nodiscard]] std::string CleanedSettingNotice(const PathSettingValue& setting);
 
 // The notice after a CSV export whose formula guard put a "'" before texts;
 // empty when it put none.

@@ -26,7 +26,7 @@ void WriteOutBeforeWait(void* output) {
 }
 
 void TellOfLongWait(void*, const HoldUp& holdUp) {
-  ErrorLine(LongWaitNotice(holdUp));
+  MessageLine(LongWaitNotice(holdUp));
 }
 
 // The records' lines in the chosen format, into the output.
@@ -200,7 +200,8 @@ RunOutcome ListConfiguredBbs(const ListOptions& options, const WaitClock& clock,
   if (outcome.failure.ok()) {
     Waiting waiting = ListingWaiting(outcome.timerMethod, clock, hooks);
     UserFiles files;
-    outcome.failure = OpenUserFiles(files, DataFolder(*config), waiting);
+    outcome.failure =
+        WithDataFolderHint(OpenUserFiles(files, DataFolder(*config), waiting), *config);
     if (outcome.failure.ok()) {
       ListOpenFiles(files, options, waiting, output, outcome);
     } else {
@@ -208,7 +209,7 @@ RunOutcome ListConfiguredBbs(const ListOptions& options, const WaitClock& clock,
     }
     CloseUserFiles(files);
   }
-  outcome.quotedSettings = QuotedSettings(*config);
+  outcome.cleanedSettings = CleanedSettings(*config);
   CloseConfiguration(*config);
   return outcome;
 }

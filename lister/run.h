@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "failure/error.h"
+#include "host/environment.h"
 #include "host/output.h"
 #include "lister/options.h"
 #include "lister/walk.h"
@@ -34,8 +35,8 @@ struct [[nodiscard]] RunOutcome {
   // Of the configuration, once read: the clock of the wait after an
   // "I/O Error Code" line.
   std::uint8_t timerMethod = kTimerDosClock;
-  // The path settings taken without their quotes ("NAME=value" with them).
-  std::vector<std::string> quotedSettings;
+  // The path settings taken with spaces or quotes off.
+  std::vector<PathSettingValue> cleanedSettings;
 };
 
 // Lists the user file of the BBS found through the current folder or KORVA,

@@ -84,7 +84,7 @@ void WriteColumnList(Output& output) {
 
 // The lines of a failure, from the table of endings; returns its exit code.
 int End(const Error& failure) {
-  for (const std::string& line : EndingOf(failure).lines) ErrorLine(line);
+  WriteEnding(EndingOf(failure));
   return ExitCodeOf(failure);
 }
 
@@ -151,15 +151,15 @@ void Note(InputShape& shape, LineView line) {
 
 void TellShape(const InputShape& shape) {
   if (shape.looksLike != nullptr)
-    ErrorLine(std::string("pickcol: line 1 looks like ") + shape.looksLike);
+    MessageLine(std::string("pickcol: line 1 looks like ") + shape.looksLike);
   if (shape.otherWidth == 0) return;
   std::string count = shape.otherWidth == 1 ? "1 input line is"
                                             : std::to_string(shape.otherWidth) + " input lines are";
-  ErrorLine("pickcol: " + count + " not " + std::to_string(kFixedLineWidth) +
-            " characters wide, the first line " + std::to_string(shape.first) + " with " +
-            std::to_string(shape.firstWidth) +
-            "; pickcol cuts every line at the columns' places, so its cuts of such lines may "
-            "hold wrong values");
+  MessageLine("pickcol: " + count + " not " + std::to_string(kFixedLineWidth) +
+              " characters wide, the first line " + std::to_string(shape.first) + " with " +
+              std::to_string(shape.firstWidth) +
+              "; pickcol cuts every line at the columns' places, so its cuts of such lines may "
+              "hold wrong values");
 }
 
 // One cut line; returns the output's failure so far.

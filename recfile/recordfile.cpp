@@ -82,7 +82,8 @@ Error RefreshFileSize(HostFile& file, FileRole role, ByteRange bytes) {
   // Standard input has no path to open again.
   if (sized.ok() && !file.standardInput) {
     HostFile second;
-    if (SetFilePath(second, file.path).ok() && OpenExistingFile(second).ok()) {
+    SetFilePath(second, file.path);
+    if (OpenExistingFile(second).ok()) {
       sized = FileSizeOf(second, &size);
       CloseFile(second);
     }
@@ -119,13 +120,16 @@ Error ReadHeader(RecordFile& file, const Waiting& waiting) {
 }  // namespace
 
 FileAttempt AttemptOn(const HostFile& file, HostError error) {
-  FileAttempt attempt{file.path, file.hostPath, error.dos, error.reason, error.holder, {}};
+  FileAttempt attempt{file.path, file.hostPath, error.dos, error.reason, error.holder, {}, {}};
   if (error.reason == HostReason::kNoPermission) attempt.access = AccessOfHostPath(file.hostPath);
+  if (error.reason == HostReason::kDanglingLink) {
+    attempt.linkTarget = LinkTargetOfHostPath(file.hostPath);
+  }
   return attempt;
 }
 
 Error OpenFailure(const HostFile& file, FileRole role, HostError error) {
-  return Error::Of(OpenFailed{role, AttemptOn(file, error), false, std::nullopt});
+  return Error::Of(OpenFailed{role, AttemptOn(file, error), false, std::nullopt, {}});
 }
 
 Error TransferFailure(const HostFile& file, FileRole role, FileOperation operation, HostError error,

@@ -80,21 +80,20 @@ TEST_F(ConfigStep, HomeFolderFromKorvaWhenNoneIsHere) {
 }
 
 TEST(ConfigText, AddBackslash) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"", ""},         {"D:\\BBS", "D:\\BBS\\"}, {"E:", "E:"}, {"D:\\BBS\\", "D:\\BBS\\"},
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"D:\\BBS", "D:\\BBS\\"},
+      {"E:", "E:"},
+      {"D:\\BBS\\", "D:\\BBS\\"},
       {"bbs", "bbs\\"},
+      {std::string(60, 'x'), std::string(60, 'x') + "\\"},
+      {std::string(200, 'x'), std::string(200, 'x') + "\\"},
   };
   for (const auto& [text, expected] : cases) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%s", text);
-    AddBackslash(buffer, sizeof buffer);
-    EXPECT_STREQ(buffer, expected) << text;
+    std::string folder = text;
+    AddBackslash(folder);
+    EXPECT_EQ(folder, expected) << text;
   }
-  char sixty[62];
-  std::memset(sixty, 'x', 60);
-  sixty[60] = '\0';
-  AddBackslash(sixty, sizeof sixty);
-  EXPECT_EQ(std::strlen(sixty), 61u);
 }
 
 }  // namespace

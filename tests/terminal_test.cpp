@@ -127,8 +127,10 @@ TEST(AtATerminal, MessagesShowNamesAndPathsHarmlessly) {
     std::string text = notice;
     return text.replace(text.find('%'), 1, shownName);
   };
+  // The program's own lines are UTF-8 wherever they go: the name decoded
+  // from code page 437, its control bytes as they are but at a terminal.
   RunResult piped = RunUserlist(bbs, {}, utf8);
-  EXPECT_EQ(piped.err, withName(name));
+  EXPECT_EQ(piped.err, withName("\x1b[2J\x1b]0;owned\x07\xC3\x84"));
   RunResult shown = RunUserlist(bbs, {}, AtTerminal(utf8));
   EXPECT_EQ(shown.err, withName("←[2J←]0;owned•Ä"));
 

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -278,6 +280,212 @@ TEST(UserlistScan, EveryUserOfAFileWhoseTreeLostALink) {
     EXPECT_NE(objects.out.find("{\"name\":" + lines[i].substr(prefix.size())), std::string::npos)
         << "the listing's object of the same user";
   }
+}
+
+// A file that is no user file (too short for its headers, a header whose
+// records begin outside the file: the configuration given by mistake, a
+// first-record position in the wrong byte order) is refused alike by the
+// listing and the scan, before anything is listed; the check gives it a
+// verdict of its own, with no word of trees.
+TEST(UserlistForeignFiles, RefusedAlikeAndReportedAsNoUserFile) {
+  TestBbs bbs;
+  std::vector<std::uint8_t> sample = ReadFileBytes(bbs.UserPath());
+  std::vector<std::uint8_t> swapped = sample;
+  std::reverse(swapped.begin() + 4, swapped.begin() + 8);  // base 256 as 0x00010000
+  std::vector<std::uint8_t> random(3000);
+  std::uint32_t seed = 12345;
+  for (std::uint8_t& byte : random)
+    byte = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::string why;  // of the check's verdict
+  };
+  const Case cases[] = {
+      {"the configuration", ReadFileBytes(bbs.home + "/CONFIG.QRD"), ""},
+      {"20 bytes", std::vector<std::uint8_t>(sample.begin(), sample.begin() + 20),
+       "the file is 20 bytes, shorter than the 24 bytes of a user file's two headers"},
+      {"a base in the wrong byte order", swapped,
+       "the file is 5888 bytes, and its header gives records of 256 bytes from byte 65536; a "
+       "user file's records are 256 bytes or more, from byte 24 or later and inside the file"},
+      {"random bytes", random, ""},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(bbs.UserPath(), c.bytes);
+    RunResult listing = RunUserlist(bbs, {"/l"});
+    RunResult scan = RunUserlist(bbs, {"--scan"});
+    EXPECT_EQ(listing.exitCode, 2) << c.what;
+    EXPECT_EQ(listing.out, "") << c.what;
+    EXPECT_EQ(scan.exitCode, listing.exitCode) << c.what;
+    EXPECT_EQ(scan.out, "") << c.what;
+    EXPECT_EQ(scan.err, listing.err) << c.what;
+    RunResult check = RunUserlist(bbs, {"--check"});
+    EXPECT_EQ(check.exitCode, 12) << c.what;
+    EXPECT_EQ(check.err, "") << c.what;
+    EXPECT_EQ(check.out.find("tree"), std::string::npos) << c.what << "\n" << check.out;
+    EXPECT_EQ(check.out.find("--check"), std::string::npos) << c.what;
+    std::string verdict = check.out.substr(check.out.find("verdict: "));
+    EXPECT_EQ(verdict.rfind("verdict: not a user file: ", 0), 0u) << c.what;
+    if (!c.why.empty()) {
+      EXPECT_EQ(verdict, "verdict: not a user file: " + c.why + "\r\n");
+    }
+    RunResult json = RunUserlist(bbs, {"--check", "/j"});
+    EXPECT_EQ(json.exitCode, 12) << c.what;
+    EXPECT_NE(json.out.find("\"verdict\":\"not a user file\""), std::string::npos) << json.out;
+  }
+}
+
+// A record that a link reaches but that holds only zeros is damage, named
+// with the record that links to it; the counts add up to the file's
+// records; the listing lists its blank line and tells of the users below it
+// that it could not reach.
+TEST(UserlistCheck, AWipedRecordALinkReaches) {
+  TestBbs bbs;
+  // Record 5 hangs somewhere in the sample's tree; its subtree is lost.
+  std::int32_t holder = 0;
+  bool right = false;
+  for (std::size_t i = 0; i < bbs.users.records.size(); ++i) {
+    if (ReadInt32(bbs.users.records[i], user::left) == 5) holder = static_cast<std::int32_t>(i + 1);
+    if (ReadInt32(bbs.users.records[i], user::right) == 5) {
+      holder = static_cast<std::int32_t>(i + 1);
+      right = true;
+    }
+  }
+  ASSERT_NE(holder, 0);
+  bbs.users.records[4] = UserRecord{};
+  bbs.Write();
+  RunResult check = RunUserlist(bbs, {"--check"});
+  EXPECT_EQ(check.exitCode, 11);
+  TextView name = ReadText(bbs.users.records[static_cast<std::size_t>(holder - 1)], user::name);
+  EXPECT_NE(check.out.find("bad link: record " + std::to_string(holder) + " at byte " +
+                           std::to_string(256 * holder) + " (" +
+                           std::string(reinterpret_cast<const char*>(name.chars), name.length) +
+                           ") links " + (right ? "right" : "left") +
+                           " to record 5: a record of all zeros, wiped or never written\r\n"),
+            std::string::npos)
+      << check.out;
+  RunOptions python;
+  python.args = {"python3", "-c",
+                 "import json, sys\n"
+                 "r = json.load(sys.stdin)\n"
+                 "print(r['reached'] + r['unused'] + r['unreached']['count'] == r['records'],\n"
+                 "      r['unused'], r['verdict'])\n"};
+  python.input = RunUserlist(bbs, {"--check", "/j"}).out;
+  RunResult read = RunProgram("/usr/bin/env", python);
+  EXPECT_EQ(read.out, "True 0 damaged\n") << read.err;
+  // The listing: the users its walk reaches, the wiped record's blank line
+  // among them, and a notice of the rest.
+  RunResult listing = RunUserlist(bbs, {"/d"});
+  EXPECT_EQ(listing.exitCode, 0);
+  std::vector<UserRecord> listed = InOrder(bbs.users);
+  EXPECT_EQ(listing.out, DelimitedListing(listed));
+  EXPECT_EQ(listing.err, "userlist: listed " + std::to_string(listed.size() - 1) +
+                             " of the 21 users the file holds: the tree's links reach no more; "
+                             "userlist --check tells why, and userlist --scan lists them all\r\n");
+}
+
+// A listing whose walk reaches fewer users than the file holds says so, and
+// costs nothing more when it reaches them all.
+TEST(UserlistTree, AListingThatReachesFewerUsersSaysSo) {
+  const std::string tail =
+      " users the file holds: the tree's links reach no more; userlist --check tells why, and "
+      "userlist --scan lists them all\r\n";
+  TestBbs lost;
+  SetInt32(lost.users.records[0], user::left, 0);  // the root lets go of its left subtree
+  lost.Write();
+  RunResult run = RunUserlist(lost, {"/d"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, DelimitedListing(InOrder(lost.users)));
+  EXPECT_EQ(run.err,
+            "userlist: listed " + std::to_string(InOrder(lost.users).size()) + " of the 22" + tail);
+  TestBbs empty;
+  empty.users.root = 0;
+  empty.Write();
+  run = RunUserlist(empty, {"/d"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "userlist: listed 0 of the 22" + tail);
+  // Records of all zeros are no users.
+  TestBbs spare;
+  spare.users.records.push_back(UserRecord{});
+  spare.Write();
+  EXPECT_EQ(RunUserlist(spare, {"/d"}).err, "");
+}
+
+// The scan lists what the file holds, and tells which records hold what no
+// user record can: here the random bytes after the last record.
+TEST(UserlistScan, RecordsNoUserRecordCouldBeAreNamed) {
+  TestBbs bbs;
+  std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());
+  std::uint32_t seed = 99;
+  for (int i = 0; i < 1000; ++i)
+    bytes.push_back(static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 16));
+  WriteFileBytes(bbs.UserPath(), bytes);
+  RunResult scan = RunUserlist(bbs, {"--scan", "/d"});
+  EXPECT_EQ(scan.exitCode, 0);
+  EXPECT_EQ(scan.out.substr(0, ReferenceText("sample-delimited.txt").size()).size(),
+            ReferenceText("sample-delimited.txt").size());
+  EXPECT_EQ(scan.err,
+            "userlist: the scan listed 3 records that hold values no user record can hold (a "
+            "text longer than its field, a date or a time that is none, a code outside its "
+            "table): records 23, 24 and 25; userlist --check tells more\r\n");
+  // The sample's own records hold none.
+  TestBbs sample;
+  EXPECT_EQ(RunUserlist(sample, {"--scan", "/d"}).err, "");
+}
+
+// A text that holds a line feed, a carriage return, an escape or a NUL,
+// which break a line or act on a terminal, and two neighbours in tree order
+// with one name, are findings of the check.
+TEST(UserlistCheck, ControlBytesAndNamesTwice) {
+  TestBbs bbs;
+  MakeSmall(bbs);
+  SetText(bbs.users.records[1], user::name, "MARGARET\nHOLLOWAY");
+  SetText(bbs.users.records[2], user::location, "Lagos\x1b[2J");
+  bbs.Write();
+  RunResult run = RunUserlist(bbs, {"--check"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("field: record 2 at byte 512 (MARGARET\nHOLLOWAY): name: holds a line "
+                         "feed at character 9\r\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(": location: holds an escape at character 6\r\n"), std::string::npos);
+  // Two users of one name, but for case and trailing spaces, side by side.
+  TestBbs twice;
+  MakeSmall(twice);
+  twice.users.records.push_back(twice.users.records[3]);
+  SetText(twice.users.records.back(), user::name, [&] {
+    TextView name = ReadText(twice.users.records[3], user::name);
+    std::string lower(reinterpret_cast<const char*>(name.chars), name.length);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower + "  ";
+  }());
+  twice.users.root = LinkByName(twice.users.records);
+  twice.Write();
+  run = RunUserlist(twice, {"--check"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("its neighbour in tree order\r\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1 the same name as its neighbour"), std::string::npos) << run.out;
+}
+
+// The report is UTF-8 throughout: names decoded from code page 437, the
+// host path as the host names it, decoded once.
+TEST(UserlistCheck, TheReportIsOneEncoding) {
+  TestBbs bbs;
+  std::string folder = bbs.dir.path + "/\xC3\x85lesund";  // Ålesund, as Linux names it
+  MakeDir(folder);
+  std::string path = folder + "/USER.QRD";
+  SetText(bbs.users.records[0], user::name, "M\x81ller");  // Müller in code page 437
+  bbs.Write();
+  WriteFileBytes(path, ReadFileBytes(bbs.UserPath()));
+  RunOptions options;
+  options.args = {"--file", path, "--check"};
+  RunResult text = RunProgram(kUserlist, options);
+  EXPECT_NE(text.out.find("(M\xC3\xBCller)"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("/\xC3\x85lesund/USER.QRD"), std::string::npos) << text.out;
+  options.args = {"--file", path, "--check", "/j"};
+  RunResult json = RunProgram(kUserlist, options);
+  EXPECT_NE(json.out.find("\"hostPath\":\"" + path + "\""), std::string::npos) << json.out;
 }
 
 RunResult FromStandardInput(const TestBbs& bbs, std::vector<std::string> args, bool pipe) {

@@ -2,6 +2,7 @@
 // its message and exit code, configuration lookup, node-file growth, tree
 // shapes and damaged trees.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <csignal>
@@ -884,25 +885,105 @@ TEST(UserlistConfiguration, NamesAreMatchedWithoutRegardToCase) {
   EXPECT_EQ(run.out, SampleListing(bbs));
 }
 
-TEST(UserlistConfiguration, KorvaIsCutToSixtyCharacters) {
+// KORVA is taken whole, however long: a home folder of more than 60
+// characters (a DOS buffer's size) is found, and a longer value is never cut
+// to one that names another folder.
+TEST(UserlistConfiguration, KorvaIsTakenWhole) {
   TestBbs bbs;
-  // A home folder whose path is exactly 60 characters from the working folder.
-  std::string name(60 - 4, 'h');
+  std::string name(90, 'h');
   std::string home = bbs.dir.path + "/abc/" + name;
   MakeDir(bbs.dir.path + "/abc");
   MakeDir(home);
   std::rename((bbs.home + "/CONFIG.QRD").c_str(), (home + "/CONFIG.QRD").c_str());
-  RunOptions options;
-  options.cwd = bbs.dir.path;
-  std::string korva = "abc/" + name;  // 60 characters
-  options.setEnv = {{"KORVA", korva + "/ignored"}};
-  // Cut to 60 characters the value names the folder; a backslash is added.
-  // The data folder is taken from there.
   bbs.config.datadir = "..\\..\\bbs\\DATA\\";
   WriteFileBytes(home + "/CONFIG.QRD", ConfigBytes(bbs.config));
+  RunOptions options;
+  options.cwd = bbs.dir.path;
+  options.setEnv = {{"KORVA", "abc/" + name}};
   RunResult run = RunUserlist(bbs, {}, options);
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, SampleListing(bbs));
+  // The folder below it is no home: named whole in the message.
+  options.setEnv = {{"KORVA", "abc/" + name + "/ignored"}};
+  run = RunUserlist(bbs, {}, options);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_NE(run.err.find("nor where KORVA points: abc/" + name + "/ignored\\CONFIG.QRD"),
+            std::string::npos)
+      << run.err;
+}
+
+// Spaces around a path setting and one pair of quotes, double or single,
+// are taken off, with a notice that says what was set and what was taken.
+TEST(UserlistConfiguration, PathSettingsWithSpacesOrQuotes) {
+  TestBbs bbs;
+  TempDir elsewhere;
+  struct Case {
+    std::string korva;
+    std::string notice;
+  };
+  const std::string home = bbs.home;
+  const Case cases[] = {
+      {"'" + home + "'", "userlist: KORVA is '" + home + "' with its quotes; taken as " + home +
+                             " (quotes inside a setting are part of its value: set it without "
+                             "them)\r\n"},
+      {home + " ", "userlist: KORVA is [" + home + " ] with spaces around it; taken as " + home +
+                       " (cmd's set keeps every space before && in the value: set KORVA=" + home +
+                       "&& userlist)\r\n"},
+      {" \"" + home + "\" ", "userlist: KORVA is [ \"" + home +
+                                 "\" ] with quotes and spaces around it; taken as " + home +
+                                 " (cmd's set keeps every space before && in the value: set "
+                                 "KORVA=" +
+                                 home + "&& userlist)\r\n"},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    options.cwd = elsewhere.path;
+    options.setEnv = {{"KORVA", c.korva}};
+    RunResult run = RunUserlist(bbs, {}, options);
+    EXPECT_EQ(run.exitCode, 0) << c.korva << run.err;
+    EXPECT_EQ(run.out, SampleListing(bbs)) << c.korva;
+    EXPECT_EQ(run.err, c.notice + kSampleWidthNotice) << c.korva;
+  }
+}
+
+// A data folder configured without its trailing backslash has the file
+// names joined to its last name, as the BBS joins them; the explanation
+// says so.
+TEST(UserlistConfiguration, DataFolderWithoutItsBackslash) {
+  TestBbs bbs;
+  bbs.config.datadir = "DATA";
+  bbs.Write();
+  RunResult run = RunUserlist(bbs, {});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(ToolLines(run.err), "Could not open CONFIG File.\r\n");
+  EXPECT_EQ(ExplanationLine(run.err),
+            "userlist: cannot open the node file DATANODES.QRD (" + bbs.home +
+                "/DATANODES.QRD): no such file; nor NODES.QRD (" + bbs.home +
+                "/NODES.QRD): no such file; the configured data folder DATA does not end in a "
+                "backslash, so the file's name was joined to its last name (DATANODES.QRD): "
+                "configure DATA\\ instead");
+  // A check leaves the node file alone and fails on the user file.
+  RunResult check = RunUserlist(bbs, {"--check"});
+  EXPECT_EQ(check.exitCode, 3);
+  EXPECT_NE(ExplanationLine(check.err).find("(DATAUSER.QRD): configure DATA\\ instead"),
+            std::string::npos)
+      << check.err;
+}
+
+// A configuration that is a symbolic link to nothing is named as one.
+TEST(UserlistConfiguration, DanglingLinkIsNamed) {
+  TestBbs bbs;
+  std::remove((bbs.home + "/CONFIG.QRD").c_str());
+  ASSERT_EQ(
+      symlink((bbs.dir.path + "/gone/CONFIG.QRD").c_str(), (bbs.home + "/CONFIG.QRD").c_str()), 0);
+  RunResult run = RunUserlist(bbs, {});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(ExplanationLine(run.err),
+            "userlist: cannot open the configuration CONFIG.QRD: the CONFIG.QRD in the current "
+            "folder (" +
+                bbs.home + ") is a symbolic link to " + bbs.dir.path +
+                "/gone/CONFIG.QRD, which does not exist, and KORVA is not set (set KORVA to the "
+                "BBS's home folder)");
 }
 
 TEST(UserlistNodeFile, GrowsWithZeroRecordsUpToNodeCount) {

@@ -19,9 +19,7 @@ Error TooShortForItsHeader(Error error, UserFiles& files) {
 // The alias file is optional: one that cannot be opened is left out, but
 // one that opens must hold its header and its block.
 Error OpenAliasFile(UserFiles& files, std::string_view dataDirectory, const Waiting& waiting) {
-  if (!SetFilePath(files.alias.file, std::string(dataDirectory) + "ALIAS.QRD").ok()) {
-    return Error{};
-  }
+  SetFilePath(files.alias.file, std::string(dataDirectory) + "ALIAS.QRD");
   files.alias.role = FileRole::kAliasFile;
   Error alias = OpenRecordFile(files.alias, waiting);
   if (alias.As<OpenFailed>() != nullptr) return Error{};
@@ -43,8 +41,7 @@ Error OpenUserFileAlone(UserFiles& files, std::string_view hostPath, const Waiti
 
 Error OpenUserFiles(UserFiles& files, std::string_view dataDirectory, const Waiting& waiting) {
   files.user.role = FileRole::kUserFile;
-  HostError set = SetFilePath(files.user.file, std::string(dataDirectory) + "USER.QRD");
-  if (!set.ok()) return OpenFailure(files.user.file, FileRole::kUserFile, set);
+  SetFilePath(files.user.file, std::string(dataDirectory) + "USER.QRD");
   if (Error opened = OpenRecordFile(files.user, waiting)) {
     return TooShortForItsHeader(std::move(opened), files);
   }

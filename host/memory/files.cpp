@@ -97,6 +97,10 @@ HostError Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size)
 
 }  // namespace primitive
 
+std::string LinkTargetOfHostPath(const std::string&) {
+  return "";
+}
+
 std::string AccessOfHostPath(const std::string&) {
   return "";
 }

@@ -31,6 +31,17 @@ HostError FromErrno() {
   return HostErrorFromSystemError(errno);
 }
 
+// A name that does not exist may still be there as a symbolic link whose
+// target does not: told as such, the user looks at the link, not the folder.
+HostError MissingOrDangling(const std::string& hostPath, HostError missing) {
+  struct stat info;
+  if (missing.reason != HostReason::kFileMissing || lstat(hostPath.c_str(), &info) != 0 ||
+      !S_ISLNK(info.st_mode)) {
+    return missing;
+  }
+  return HostError{missing.dos, HostReason::kDanglingLink};
+}
+
 }  // namespace
 
 namespace primitive {
@@ -40,7 +51,7 @@ namespace primitive {
 HostError Open(const std::string& hostPath, bool forWriting, std::intptr_t* handle) {
   int fd =
       open(hostPath.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return FromErrno();
+  if (fd < 0) return MissingOrDangling(hostPath, FromErrno());
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
@@ -113,7 +124,7 @@ void Close(std::intptr_t handle) {
 
 HostError Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size) {
   struct stat info;
-  if (stat(hostPath.c_str(), &info) != 0) return FromErrno();
+  if (stat(hostPath.c_str(), &info) != 0) return MissingOrDangling(hostPath, FromErrno());
   *kind = S_ISREG(info.st_mode)   ? PathKind::kFile
           : S_ISDIR(info.st_mode) ? PathKind::kFolder
                                   : PathKind::kOther;
@@ -136,6 +147,12 @@ std::string GroupName(gid_t gid) {
 }
 
 }  // namespace
+
+std::string LinkTargetOfHostPath(const std::string& hostPath) {
+  char target[4096];
+  ssize_t length = readlink(hostPath.c_str(), target, sizeof target);
+  return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
+}
 
 std::string AccessOfHostPath(const std::string& hostPath) {
   struct stat info;

@@ -109,6 +109,10 @@ HostError Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size)
 
 // Windows keeps who may read a file in its access lists, which no short text
 // tells; the message names the file alone.
+std::string LinkTargetOfHostPath(const std::string&) {
+  return "";
+}
+
 std::string AccessOfHostPath(const std::string&) {
   return "";
 }
