@@ -53,6 +53,7 @@ RecordRef RefOf(Check& check, std::int32_t n) {
 }
 
 void AddFieldFindings(Check& check, std::int32_t n, const UserRecord& record) {
+  if (!HasFieldValues(record)) return;
   std::vector<FieldValue> values = FieldValuesOf(record);
   if (values.empty()) return;
   RecordRef ref{n, PositionOf(check.files.shape, n), NameOf(record)};

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "userfile/schema.h"
 
@@ -174,7 +175,15 @@ std::string NameOf(const UserRecord& record) {
 }
 
 bool IsAllZeros(const std::uint8_t* bytes, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
+  // Eight bytes at a time: a user's record is told from a blank one within
+  // its first three words, its name's length being the 18th byte.
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    if (word != 0) return false;
+  }
+  for (; i < size; ++i) {
     if (bytes[i] != 0) return false;
   }
   return true;
@@ -250,31 +259,73 @@ std::vector<FieldValue> FieldValuesOf(const UserRecord& record) {
   return values;
 }
 
-bool HoldsImpossibleValues(const UserRecord& record) {
-  for (const Column& c : kColumns) {
-    const std::uint8_t* bytes = record.bytes + c.offset;
-    switch (c.kind) {
-      case ColumnKind::kText:
-        if (bytes[0] > c.size) return true;
-        break;
-      case ColumnKind::kDate: {
-        RecordDate date = ColumnDate(record, c);
-        bool unset = date.year == 0 && date.month == 0 && date.day == 0;
-        if (!unset && !IsCalendarDate(date)) return true;
-        break;
-      }
-      case ColumnKind::kTime:
-        if (!IsClockTime(ColumnTime(record, c))) return true;
-        break;
-      case ColumnKind::kLetter:
-      case ColumnKind::kName:
-        if (!CodeKnown(c, bytes[0])) return true;
-        break;
-      default:
-        break;
-    }
+namespace {
+
+// The tests of one column, unrolled at compile time over the table so that
+// each knows its column: a pass over a million records asks them of every
+// one, and almost every one holds nothing to find.
+template <std::size_t I>
+bool ImpossibleIn(const UserRecord& record) {
+  constexpr Column c = kColumns[I];
+  if constexpr (c.kind == ColumnKind::kText) {
+    return record.bytes[c.offset] > c.size;
+  } else if constexpr (c.kind == ColumnKind::kDate) {
+    RecordDate date = ColumnDate(record, c);
+    bool unset = date.year == 0 && date.month == 0 && date.day == 0;
+    return !unset && !IsCalendarDate(date);
+  } else if constexpr (c.kind == ColumnKind::kTime) {
+    return !IsClockTime(ColumnTime(record, c));
+  } else if constexpr (c.kind == ColumnKind::kLetter) {
+    return ColumnCode(record, c) >= c.letters.size();
+  } else if constexpr (c.kind == ColumnKind::kName) {
+    return ColumnCode(record, c) >= c.names.size();
+  } else {
+    return false;
+  }
+}
+
+bool HoldsControl(TextView text) {
+  for (std::uint8_t i = 0; i < text.length; ++i) {
+    if (ControlName(text.chars[i]) != nullptr) return true;
   }
   return false;
+}
+
+// Whatever FieldValuesOf would find, told without building its words.
+template <std::size_t I>
+bool FindingIn(const UserRecord& record) {
+  constexpr Column c = kColumns[I];
+  if (ImpossibleIn<I>(record)) return true;
+  if constexpr (c.kind == ColumnKind::kText) {
+    return HoldsControl(ColumnText(record, c));
+  } else if constexpr (c.kind == ColumnKind::kDate) {
+    RecordDate date = ColumnDate(record, c);
+    return date.month > 99 || date.day > 99;
+  } else if constexpr (c.kind == ColumnKind::kNumber) {
+    return Widens(ColumnNumber(record, c), c.width);
+  } else {
+    return false;
+  }
+}
+
+template <std::size_t... I>
+bool AnyImpossible(const UserRecord& record, std::index_sequence<I...>) {
+  return (ImpossibleIn<I>(record) || ...);
+}
+
+template <std::size_t... I>
+bool AnyFinding(const UserRecord& record, std::index_sequence<I...>) {
+  return (FindingIn<I>(record) || ...);
+}
+
+}  // namespace
+
+bool HoldsImpossibleValues(const UserRecord& record) {
+  return AnyImpossible(record, std::make_index_sequence<kColumnCount>{});
+}
+
+bool HasFieldValues(const UserRecord& record) {
+  return AnyFinding(record, std::make_index_sequence<kColumnCount>{});
 }
 
 bool SameNames(std::string_view a, std::string_view b) {

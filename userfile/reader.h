@@ -236,6 +236,9 @@ struct FieldValue {
 // Every finding in the record's fields, in column order.
 [[nodiscard]] std::vector<FieldValue> FieldValuesOf(const UserRecord& record);
 
+// Whether FieldValuesOf finds anything, without building its words.
+[[nodiscard]] bool HasFieldValues(const UserRecord& record);
+
 // Whether the record holds a value no user record can hold: a text longer
 // than its field, a date that is no date, a time out of range, a code
 // outside its table. A value that merely widens the fixed-column line, or a
