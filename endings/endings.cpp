@@ -335,9 +335,21 @@ void Lines(const NotAUserFile& facts, Ending& ending) {
                         NotAUserFileReason(facts) + kCheckHint));
 }
 
+// A link the walk could not follow that a second look found changed: the
+// tree changed while it was listed, which is no damage.
+std::string ChangedWhileListed(const FileAttempt& file, const std::string& changedNow) {
+  return "userlist: " + Named(FileRole::kUserFile, file) +
+         " changed while it was listed: " + changedNow +
+         " (a node was writing); run userlist again";
+}
+
 void Lines(const BrokenLink& facts, Ending& ending) {
   ending.Fixed(TransferLine(FileOperation::kRead, facts.file));
   IoErrorLines(kDosShortRead, ending);
+  if (!facts.changedNow.empty()) {
+    ending.Own(ChangedWhileListed(facts.file, facts.changedNow));
+    return;
+  }
   ending.Own(CannotLine(FileOperation::kRead, FileRole::kUserFile, facts.file,
                         BrokenLinkReason(facts) + kCheckHint));
 }
@@ -363,6 +375,10 @@ void Lines(const TreeLoop& facts, Ending& ending) {
   ending.Fixed("TREE Error: record " + std::to_string(facts.link.from) + " links to record " +
                std::to_string(facts.link.to) + ", which the walk has reached before, on file " +
                facts.file.path);
+  if (!facts.changedNow.empty()) {
+    ending.Own(ChangedWhileListed(facts.file, facts.changedNow));
+    return;
+  }
   ending.Own("userlist: " + Named(FileRole::kUserFile, facts.file) +
              " is damaged: " + Link(facts.link) + " (" + ShownOnError(facts.link.toName) +
              ") at byte " + Number(facts.position) +

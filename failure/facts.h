@@ -107,6 +107,7 @@ struct BrokenLink {
   FileAttempt file;
   LinkFacts link;
   std::uint32_t records = 0;  // the file held then
+  std::string changedNow;     // what a second look found changed, if anything
 };
 
 // A step that must not fail failed: a run-time error.
@@ -130,6 +131,7 @@ struct TreeLoop {
   FileAttempt file;
   LinkFacts link;
   std::uint32_t position = 0;  // of the record it leads to
+  std::string changedNow;      // what a second look found changed, if anything
 };
 
 // userlist could not write its standard output.

@@ -159,6 +159,8 @@ int ExitCodeOfRun(const RunOutcome& outcome) {
       return kExitDamaged;
     case Verdict::kNotAUserFile:
       return kExitNotAUserFile;
+    case Verdict::kChanging:
+      return kExitChanging;
   }
   return kExitDamaged;
 }

@@ -23,10 +23,15 @@ Error OutputError(std::uint16_t failed) {
 
 // The walk's records, read from the file into the one record buffer as the
 // walk needs them: every read overwrites it.
+// How long a second look at a changed tree waits: a node writes a
+// rotation's three links, or a user and its link, in a moment.
+constexpr std::int16_t kSecondLookTicks = 4;
+
 struct ListingSource {
   UserFiles& files;
   const Waiting& waiting;
   const RecordSink& sink;
+  std::int32_t root;
   UserRecord record = {};
   std::uint64_t users = 0;
   std::uint64_t linksSum = 0;  // of the links of the records visited, as followed
@@ -69,13 +74,48 @@ struct ListingSource {
     LinkFacts facts{link.holder, NameRead(link.holder), link.side, link.target, {}};
     FileAttempt file = AttemptOn(files.user.file, HostError{kDosShortRead, HostReason::kEndOfFile});
     if (why == WalkFault::kBelowOne || why == WalkFault::kPastTheEnd) {
-      return Error::Of(BrokenLink{std::move(file), std::move(facts), files.shape.records});
+      std::uint32_t records = files.shape.records;
+      std::string changed = SecondLook(link);
+      return Error::Of(BrokenLink{std::move(file), std::move(facts), records, std::move(changed)});
     }
     facts.toName = NameRead(link.target);
     file.dos = kDosOk;
     file.reason = HostReason::kNone;
-    return Error::Of(
-        TreeLoop{std::move(file), std::move(facts), PositionOf(files.shape, link.target)});
+    std::uint32_t position = PositionOf(files.shape, link.target);
+    std::string changed = SecondLook(link);
+    return Error::Of(TreeLoop{std::move(file), std::move(facts), position, std::move(changed)});
+  }
+
+  // A link that ends the walk is looked at again, after a short pause: a
+  // node that was writing the tree (a rotation caught half-way, a user
+  // linked in) has changed the root, the link or the size since, and then
+  // the tree changed while it was listed, which is no damage. What changed,
+  // or nothing.
+  std::string SecondLook(const WalkLink& link) {
+    // What has been listed goes out first, as before every wait.
+    if (waiting.hooks != nullptr && waiting.hooks->beforeWait != nullptr) {
+      waiting.hooks->beforeWait(waiting.hooks->context);
+    }
+    WaitTicks(waiting.timerMethod, kSecondLookTicks, *waiting.clock);
+    std::int32_t rootNow = 0;
+    if (ReadTreeRoot(files, &rootNow, waiting).ok() && rootNow != root) {
+      return "the tree's root is record " + std::to_string(rootNow) + " now, not record " +
+             std::to_string(root);
+    }
+    std::uint32_t records = files.shape.records;
+    if (RetakeSize(files, &files.shape).ok() && files.shape.records != records) {
+      return "it holds " + std::to_string(files.shape.records) + " records now, not " +
+             std::to_string(records);
+    }
+    if (link.holder == 0) return std::string();
+    UserRecord holder;
+    if (!ReadRecordOf(files, files.shape, link.holder, holder, waiting).ok()) return std::string();
+    TreeLinks now = LinksOf(holder);
+    std::int32_t target = link.side == LinkSide::kLeft ? now.left : now.right;
+    if (target == link.target) return std::string();
+    return "record " + std::to_string(link.holder) + " links " +
+           (link.side == LinkSide::kLeft ? "left" : "right") + " to record " +
+           std::to_string(target) + " now, not record " + std::to_string(link.target);
   }
 };
 
@@ -116,7 +156,7 @@ Error ListTree(UserFiles& files, std::int32_t root, const Waiting& waiting, cons
   // The records the file held when it was opened: users that nodes add
   // while the walk goes may be listed or not, as their links are read.
   const UserFileShape atStart = files.shape;
-  ListingSource source{files, waiting, sink};
+  ListingSource source{files, waiting, sink, root};
   ReachedRecords reached;
   if (root != 0) {
     if (Error walked = WalkInOrder(source, root, reached)) return walked;

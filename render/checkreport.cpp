@@ -1,6 +1,8 @@
 // The two forms of a check's report.
 #include "render/checkreport.h"
 
+#include <vector>
+
 #include "host/unicode.h"
 #include "render/jsonline.h"
 
@@ -121,8 +123,27 @@ std::string ForeignText(const ForeignFile& foreign) {
          std::to_string(kUserHeadersSize) + " or later and inside the file";
 }
 
+// What changed between a pass and its second look, in words.
+std::string ChangedText(const ChangingFile& changing) {
+  std::vector<std::string> parts;
+  if (changing.records > 0) parts.push_back(Plural(changing.records, "record", "records"));
+  if (changing.root) parts.push_back("the tree's root");
+  if (changing.size) parts.push_back("the file's size");
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  }
+  return text;
+}
+
 std::string VerdictText(const CheckReport& report) {
   switch (VerdictOf(report)) {
+    case Verdict::kChanging:
+      return "verdict: the file changed while it was read: " + ChangedText(*report.changing) +
+             " changed between a pass and a second look, in each of " +
+             std::to_string(report.changing->passes) +
+             " passes; nothing can be told of a file that nodes change as it is read: run the "
+             "check when the nodes are idle, or on a copy of the file";
     case Verdict::kNotAUserFile:
       return "verdict: not a user file: " + ForeignText(*report.foreign);
     case Verdict::kSound:
@@ -154,6 +175,8 @@ std::string JsonFindings(const Findings<Example>& findings, Each each) {
 
 const char* VerdictKey(Verdict verdict) {
   switch (verdict) {
+    case Verdict::kChanging:
+      return "changed while read";
     case Verdict::kNotAUserFile:
       return "not a user file";
     case Verdict::kSound:
@@ -174,6 +197,11 @@ std::string CheckReportText(const CheckReport& report) {
   if (!report.hostPath.empty()) text += " (" + Utf8OfHostText(report.hostPath) + ")";
   text += "\r\n";
   if (report.foreign) return text + VerdictText(report) + "\r\n";
+  if (report.changing) {
+    text += "header: records of " + std::to_string(report.recsize) + " bytes from byte " +
+            std::to_string(report.base) + "\r\n";
+    return text + VerdictText(report) + "\r\n";
+  }
   text += "header: records of " + std::to_string(report.recsize) + " bytes from byte " +
           std::to_string(report.base) + "\r\n";
   text += "size: " + Plural(report.size, "byte", "bytes") + ", " +
@@ -209,6 +237,15 @@ std::string CheckReportJson(const CheckReport& report) {
                                : std::string()) +
            ",\"verdict\":\"not a user file\",\"why\":" +
            JsonStringOfHostText(ForeignText(foreign)) + "}\n";
+  }
+  if (report.changing) {
+    const ChangingFile& changing = *report.changing;
+    return json + ",\"recordSize\":" + std::to_string(report.recsize) +
+           ",\"firstRecord\":" + std::to_string(report.base) +
+           ",\"verdict\":\"changed while read\",\"passes\":" + std::to_string(changing.passes) +
+           ",\"changed\":{\"records\":" + std::to_string(changing.records) +
+           ",\"root\":" + (changing.root ? "true" : "false") +
+           ",\"size\":" + (changing.size ? "true" : "false") + "}}\n";
   }
   json += ",\"recordSize\":" + std::to_string(report.recsize) +
           ",\"firstRecord\":" + std::to_string(report.base) +

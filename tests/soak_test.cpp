@@ -205,8 +205,12 @@ void CheckOutcome(const RunResult& run) {
     const std::string lines =
         "READ Error 100 on file DATA\\USER.QRD\r\nI/O Error Code = 100\r\n" + kShortReadExplanation;
     EXPECT_EQ(ToolLines(err), lines) << err;
-    EXPECT_EQ(ExplanationLine(err).rfind("userlist: cannot read the user file DATA\\USER.QRD (", 0),
-              0u)
+    // A link past the end: a damaged file, or one that changed under the
+    // listing, as its second look tells.
+    std::string explanation = ExplanationLine(err);
+    EXPECT_TRUE(explanation.rfind("userlist: cannot read the user file DATA\\USER.QRD (", 0) == 0 ||
+                (explanation.rfind("userlist: the user file DATA\\USER.QRD (", 0) == 0 &&
+                 explanation.find(") changed while it was listed: ") != std::string::npos))
         << err;
   } else {
     EXPECT_EQ(run.exitCode, 4) << err;

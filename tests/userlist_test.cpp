@@ -1145,6 +1145,64 @@ TEST(UserlistTree, DamagedLinksEndInOrderWhateverElseTheFileHolds) {
   }
 }
 
+// A link that ends the listing is looked at again after a short pause (what
+// was listed goes out first): where a node changed it in the meantime, the
+// explanation says the tree changed while it was listed, not that the file
+// is damaged. The DOS lines and the exit code stay.
+TEST(UserlistTree, ALinkChangedDuringThePauseIsNoDamage) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::int32_t, std::int32_t>> rights;
+    std::function<void(TestBbs&)> node;  // what a node writes meanwhile
+    int exitCode;
+    std::string changed;
+  };
+  const Case cases[] = {
+      {"a loop a node breaks",
+       {{2, 1}},
+       [](TestBbs& bbs) {
+         SetInt32(bbs.users.records[1], user::right, 0);
+         bbs.Write();
+       },
+       4,
+       "record 2 links right to record 0 now, not record 1"},
+      {"a user a node adds",
+       {{2, 4}},
+       [](TestBbs& bbs) {
+         bbs.users.records.push_back(bbs.users.records[2]);
+         SetInt32(bbs.users.records.back(), user::left, 0);
+         bbs.Write();
+       },
+       2,
+       "it holds 4 records now, not 3"},
+  };
+  for (const Case& c : cases) {
+    TestBbs bbs;
+    Link(bbs, 3, {{1, 2}}, c.rights);
+    bbs.config.timermethod = 2;  // the BIOS tick counter: the pause is 4 ticks
+    bbs.Write();
+    RunOptions options;
+    options.cwd = bbs.home;
+    options.unsetEnv = {"KORVA"};
+    bool written = false;
+    options.onOutput = [&](const RunResult& sofar) {
+      if (written || sofar.out.empty()) return;
+      written = true;
+      c.node(bbs);
+    };
+    // The node changes the user file, so the run is not one that checks it
+    // unchanged.
+    RunResult run = RunProgram(kUserlist, options);
+    EXPECT_TRUE(written) << c.what;
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
+    EXPECT_EQ(ListedNames(run.out), (std::vector<std::string>{"R2"})) << c.what;
+    EXPECT_EQ(ExplanationLine(run.err), "userlist: the user file DATA\\USER.QRD (" + bbs.data +
+                                            "/USER.QRD) changed while it was listed: " + c.changed +
+                                            " (a node was writing); run userlist again")
+        << c.what;
+  }
+}
+
 // Record positions are reckoned in 64 bits, so that nothing wraps round
 // 4 GiB: a header whose records begin before its headers is no user file,
 // and a link whose record would lie past 4 GiB (and wrap onto the headers or

@@ -34,11 +34,30 @@ struct Pass {
   bool Zeros(std::int32_t n) const { return memory.Zeros(n); }
 };
 
+// What a pass's findings of errors name, for the second look before they
+// are told: the records its bad links hold and lead to, the records two
+// links reach (whose first holders are found again in memory), and the
+// first records no link reaches, whose path by name from the root is
+// followed again.
+constexpr std::size_t kNamedMost = 64;
+constexpr std::size_t kTwiceMost = 8;
+constexpr std::size_t kTracedMost = 8;
+
+struct Named {
+  std::vector<std::int32_t> records;
+  std::vector<std::int32_t> reachedTwice;
+  std::vector<std::int32_t> unreached;
+  void Add(std::int32_t n) {
+    if (n > 0 && records.size() < kNamedMost) records.push_back(n);
+  }
+};
+
 struct Check {
   UserFiles& files;
   const Waiting& waiting;
   CheckReport& report;
   Pass pass;
+  Named named = {};
 };
 
 // A record as a finding names it: read again for its user's name.
@@ -95,6 +114,13 @@ struct CheckSource : MemorySource {
   explicit CheckSource(Check& c) : MemorySource{c.pass.memory}, check(c) {}
 
   void AddBadLink(const WalkLink& link, BadLinkKind kind) {
+    check.named.Add(link.holder);
+    if (DecodeLink(check.files.shape, link.target) == LinkFault::kNone) {
+      check.named.Add(link.target);
+    }
+    if (kind == BadLinkKind::kReachedBefore && check.named.reachedTwice.size() < kTwiceMost) {
+      check.named.reachedTwice.push_back(link.target);
+    }
     Findings<BadLink>& bad = check.report.badLinks;
     // Names are read again only for the examples kept; the count goes on.
     if (bad.Keeps()) {
@@ -141,7 +167,10 @@ void FindUnreached(Check& check, const ReachedRecords& reached) {
     if (WasReached(reached, n)) continue;
     if (check.pass.Zeros(n)) {
       ++check.report.unused;
-    } else if (check.report.unreached.Keeps()) {
+      continue;
+    }
+    if (check.named.unreached.size() < kTracedMost) check.named.unreached.push_back(n);
+    if (check.report.unreached.Keeps()) {
       check.report.unreached.Add(RefOf(check, n));
     } else {
       ++check.report.unreached.count;
@@ -158,6 +187,7 @@ void NameTheFile(const HostFile& file, CheckReport* report) {
 
 Verdict VerdictOf(const CheckReport& report) {
   if (report.foreign) return Verdict::kNotAUserFile;
+  if (report.changing) return Verdict::kChanging;
   if (report.badLinks.count > 0) return Verdict::kDamaged;
   if (report.unreached.count > 0) return Verdict::kUnreached;
   return Verdict::kSound;
@@ -180,7 +210,112 @@ bool ReportForeignFile(const Error& opened, UserFiles& files, CheckReport* repor
   return true;
 }
 
-Error CheckUserFile(UserFiles& files, const Waiting& waiting, CheckReport* report) {
+namespace {
+
+constexpr int kPasses = 5;
+constexpr std::int16_t kSecondLookTicks = 4;
+constexpr int kTracedSteps = 64;
+
+// Names in the BBS's order: letters without regard to case, as a
+// directory's names are.
+int CompareNames(std::string_view a, std::string_view b) {
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    int x = std::tolower(static_cast<unsigned char>(a[i]));
+    int y = std::tolower(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+// The second look at what a pass's findings name.
+struct SecondLook {
+  Check& check;
+  ChangingFile changes = {};
+  std::vector<std::uint64_t> seen = {};  // records looked at, one bit each
+
+  // Reads record n again; counts it changed where its links or its zeros
+  // differ from the pass's. False when it is no longer a record of the file.
+  Error Look(std::int32_t n, UserRecord& record, bool* there) {
+    *there = n >= 1 && static_cast<std::uint32_t>(n) <= check.pass.memory.Records();
+    if (!*there) return Error{};
+    if (Error read = ReadRecordOf(check.files, check.files.shape, n, record, check.waiting)) {
+      return read;
+    }
+    auto i = static_cast<std::size_t>(n - 1);
+    if (seen.size() <= i / 64) seen.resize(i / 64 + 1, 0);
+    bool first = (seen[i / 64] >> (i % 64) & 1) == 0;
+    seen[i / 64] |= std::uint64_t{1} << (i % 64);
+    bool zeros = IsAllZeros(record.bytes, kUserRecordSize);
+    TreeLinks was = check.pass.memory.links[i];
+    TreeLinks now = LinksOf(record);
+    bool differs = zeros != check.pass.Zeros(n) || now.left != was.left || now.right != was.right;
+    if (first && differs) ++changes.records;
+    return Error{};
+  }
+
+  // The path by name from the root to where an unreached record belongs: a
+  // record on it that holds other links now, or a link to the record itself,
+  // is the tree changed under the pass.
+  Error Trace(std::int32_t unreached, std::int32_t root) {
+    UserRecord record;
+    bool there = false;
+    if (Error looked = Look(unreached, record, &there)) return looked;
+    if (!there) return Error{};
+    std::string name = NameOf(record);
+    std::int32_t p = root;
+    for (int step = 0; step < kTracedSteps && p != 0; ++step) {
+      if (Error looked = Look(p, record, &there)) return looked;
+      if (!there) return Error{};
+      TreeLinks links = LinksOf(record);
+      if (links.left == unreached || links.right == unreached) {
+        ++changes.records;
+        return Error{};
+      }
+      int order = CompareNames(name, NameOf(record));
+      if (order == 0) return Error{};
+      p = order < 0 ? links.left : links.right;
+    }
+    return Error{};
+  }
+
+  bool Any() const { return changes.records > 0 || changes.root || changes.size; }
+};
+
+Error LookAgain(Check& check, ChangingFile* changes) {
+  WaitTicks(check.waiting.timerMethod, kSecondLookTicks, *check.waiting.clock);
+  SecondLook look{check};
+  std::int32_t root = 0;
+  if (Error read = ReadTreeRoot(check.files, &root, check.waiting)) return read;
+  look.changes.root = root != check.report.root;
+  std::uint32_t size = 0;
+  if (Error sized = SizeOf(check.files.user.file, FileRole::kUserFile, &size)) return sized;
+  look.changes.size = size != check.report.size;
+  UserRecord record;
+  bool there = false;
+  for (std::int32_t n : check.named.records) {
+    if (Error looked = look.Look(n, record, &there)) return looked;
+  }
+  // The first holder of a record two links reach: every record of the pass
+  // that links to it.
+  const LinksInMemory& memory = check.pass.memory;
+  for (std::int32_t target : check.named.reachedTwice) {
+    for (std::uint32_t i = 0; i < memory.Records(); ++i) {
+      if (memory.links[i].left != target && memory.links[i].right != target) continue;
+      if (Error looked = look.Look(static_cast<std::int32_t>(i + 1), record, &there)) {
+        return looked;
+      }
+    }
+  }
+  for (std::int32_t n : check.named.unreached) {
+    if (Error traced = look.Trace(n, root)) return traced;
+  }
+  *changes = look.changes;
+  return Error{};
+}
+
+// One pass and its walk into report.
+Error CheckOnce(UserFiles& files, const Waiting& waiting, CheckReport* report,
+                ChangingFile* changes) {
   NameTheFile(files.user.file, report);
   const UserFileShape& shape = files.shape;
   report->recsize = shape.recsize;
@@ -198,5 +333,39 @@ Error CheckUserFile(UserFiles& files, const Waiting& waiting, CheckReport* repor
   }
   report->reached = reached.count;
   FindUnreached(check, reached);
+  *changes = ChangingFile{};
+  if (VerdictOf(*report) == Verdict::kSound) return Error{};
+  return LookAgain(check, changes);
+}
+
+}  // namespace
+
+Error CheckUserFile(UserFiles& files, const Waiting& waiting, CheckReport* report) {
+  ChangingFile changes;
+  for (int pass = 1; pass <= kPasses; ++pass) {
+    if (pass > 1) {
+      if (Error sized = RetakeSize(files, &files.shape)) return sized;
+    }
+    CheckReport attempt;
+    if (Error checked = CheckOnce(files, waiting, &attempt, &changes)) return checked;
+    bool changed = changes.records > 0 || changes.root || changes.size;
+    if (!changed) {
+      *report = std::move(attempt);
+      return Error{};
+    }
+    changes.passes = pass;
+    if (pass == kPasses) {
+      // What the last pass saw of the file, without its findings.
+      *report = CheckReport{};
+      NameTheFile(files.user.file, report);
+      report->recsize = attempt.recsize;
+      report->base = attempt.base;
+      report->size = attempt.size;
+      report->records = attempt.records;
+      report->trailing = attempt.trailing;
+      report->root = attempt.root;
+      report->changing = changes;
+    }
+  }
   return Error{};
 }

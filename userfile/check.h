@@ -62,10 +62,20 @@ struct ForeignFile {
   std::int32_t base = 0;
 };
 
+// A file that changed under every pass: what its last second look found
+// changed since the pass before it.
+struct ChangingFile {
+  int passes = 0;
+  std::uint64_t records = 0;  // records whose links or zeros differ
+  bool root = false;          // the tree header names another root
+  bool size = false;          // the file is of another size
+};
+
 struct CheckReport {
-  std::string path;                    // the user file as configured or given
-  std::string hostPath;                // and on the host, as the host names it
-  std::optional<ForeignFile> foreign;  // set when it is no user file; nothing else then
+  std::string path;                      // the user file as configured or given
+  std::string hostPath;                  // and on the host, as the host names it
+  std::optional<ForeignFile> foreign;    // set when it is no user file; nothing else then
+  std::optional<ChangingFile> changing;  // set when it never held still; no findings then
   std::uint16_t recsize = 0;
   std::int32_t base = 0;
   std::uint32_t size = 0;
@@ -81,8 +91,9 @@ struct CheckReport {
 
 // How a check ends, for the exit code: sound; a sound tree with records no
 // link reaches; a damaged tree (bad links, loops, links to records of all
-// zeros); a file that is no user file. Field findings alone do not fail it.
-enum class Verdict : std::uint8_t { kSound, kUnreached, kDamaged, kNotAUserFile };
+// zeros); a file that is no user file; a file that changed under every pass,
+// so that nothing could be told of it. Field findings alone do not fail it.
+enum class Verdict : std::uint8_t { kSound, kUnreached, kDamaged, kNotAUserFile, kChanging };
 [[nodiscard]] Verdict VerdictOf(const CheckReport& report);
 
 // The report of a file that failed to open as a user file because it is
@@ -90,5 +101,11 @@ enum class Verdict : std::uint8_t { kSound, kUnreached, kDamaged, kNotAUserFile 
 [[nodiscard]] bool ReportForeignFile(const Error& opened, UserFiles& files, CheckReport* report);
 
 // Checks the open user file; a read that still fails after the waits ends
-// the check with that error, as it ends a listing.
+// the check with that error, as it ends a listing. Before it tells of any
+// error, it looks again, after a short pause, at the header, the size and
+// every record its findings name (and the path by name to the first records
+// no link reaches): a finding whose records changed since the pass is a
+// node's writing, not damage, and the whole check runs again, a few times;
+// the first pass in which nothing it found had changed is the report. A
+// damaged file that holds still costs one pause and a few reads more.
 [[nodiscard]] Error CheckUserFile(UserFiles& files, const Waiting& waiting, CheckReport* report);

@@ -222,6 +222,35 @@ TreeLinks LinksOf(const UserRecord& record) {
   return TreeLinks{ReadInt32(record, user::left), ReadInt32(record, user::right)};
 }
 
+namespace {
+
+// A block of count records from the cursor's first on. Beside live nodes
+// some record of a large block is often locked for a moment: a block that
+// meets a lock is read record by record, each waiting for its own lock
+// alone, rather than the whole block waiting for every lock in it.
+Error ReadBlock(FileOrderCursor& cursor, std::uint16_t count) {
+  HostFile& file = cursor.files.user.file;
+  const std::uint16_t recsize = cursor.shape.recsize;
+  auto first = static_cast<std::int32_t>(cursor.first);
+  std::uint8_t* into = cursor.block.data();
+  auto length = static_cast<std::uint16_t>(count * recsize);
+  HostError tried = ReadFileAt(file, PositionOf(cursor.shape, first), into, length);
+  if (tried.ok()) return Error{};
+  if (tried.dos != kDosLockViolation) {
+    return ReadAt(file, FileRole::kUserFile, into, PositionOf(cursor.shape, first), length,
+                  cursor.waiting);
+  }
+  for (std::uint16_t i = 0; i < count; ++i) {
+    if (Error read = ReadAt(file, FileRole::kUserFile, into + static_cast<std::size_t>(i) * recsize,
+                            PositionOf(cursor.shape, first + i), recsize, cursor.waiting)) {
+      return read;
+    }
+  }
+  return Error{};
+}
+
+}  // namespace
+
 Error NextInFileOrder(FileOrderCursor& cursor, std::int32_t* n, const std::uint8_t** bytes) {
   const std::uint16_t recsize = cursor.shape.recsize;
   if (cursor.at == cursor.held) {
@@ -236,11 +265,7 @@ Error NextInFileOrder(FileOrderCursor& cursor, std::int32_t* n, const std::uint8
     std::uint32_t left = cursor.shape.records - cursor.first + 1;
     std::uint16_t count = static_cast<std::uint16_t>(left < perRead ? left : perRead);
     cursor.block.resize(static_cast<std::size_t>(perRead) * recsize);
-    if (Error read = ReadAt(cursor.files.user.file, FileRole::kUserFile, cursor.block.data(),
-                            PositionOf(cursor.shape, static_cast<std::int32_t>(cursor.first)),
-                            static_cast<std::uint16_t>(count * recsize), cursor.waiting)) {
-      return read;
-    }
+    if (Error read = ReadBlock(cursor, count)) return read;
     cursor.held = count;
   }
   *n = static_cast<std::int32_t>(cursor.first + cursor.at);

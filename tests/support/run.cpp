@@ -16,13 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
 long NowMs() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
+
+namespace {
 
 [[noreturn]] void StartChild(const std::string& program, const RunOptions& options, int in, int out,
                              int err) {

@@ -49,3 +49,6 @@ struct RunResult {
 };
 
 RunResult RunProgram(const std::string& program, const RunOptions& options);
+
+// Milliseconds on the monotonic clock, for the tests' deadlines.
+long NowMs();
