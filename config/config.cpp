@@ -52,7 +52,7 @@ Error ReadOnlyHint(Error written, const Configuration& config) {
   if (failed == nullptr || failed->file.reason != HostReason::kReadOnly) return written;
   std::string userFile;
   if (ResolveDosPath(DataFolder(config) + "USER.QRD", &userFile).ok()) {
-    failed->listAlone = AbsoluteHostPath(userFile);
+    failed->userFileToList = AbsoluteHostPath(userFile);
   }
   return written;
 }

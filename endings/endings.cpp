@@ -19,7 +19,7 @@ namespace {
 // After a message about a damaged or foreign user file: what tells all.
 const std::string kCheckHint = "; userlist --check reports the whole file";
 
-std::string Number(std::uint64_t value) {
+std::string Decimal(std::uint64_t value) {
   return std::to_string(value);
 }
 
@@ -74,12 +74,12 @@ std::string DriveReason(const FileAttempt& file) {
 }
 
 std::string Range(ByteRange bytes) {
-  return "bytes " + Number(bytes.position) + "-" +
-         Number(static_cast<std::uint32_t>(bytes.position + bytes.count - 1u));
+  return "bytes " + Decimal(bytes.position) + "-" +
+         Decimal(static_cast<std::uint32_t>(bytes.position + bytes.count - 1u));
 }
 
 std::string Waited(std::uint32_t waitedMs) {
-  return waitedMs >= 1000 ? " for " + Number((waitedMs + 500) / 1000) + " s" : "";
+  return waitedMs >= 1000 ? " for " + Decimal((waitedMs + 500) / 1000) + " s" : "";
 }
 
 std::string Holder(const FileAttempt& file) {
@@ -157,7 +157,7 @@ std::string Reason(const FileAttempt& file, const CallFacts& call) {
     case HostReason::kOther:
       break;
   }
-  return std::string(DosResultText(file.dos)) + " (DOS error " + Number(file.dos) + ")";
+  return std::string(DosResultText(file.dos)) + " (DOS error " + Decimal(file.dos) + ")";
 }
 
 const char* VerbOf(FileOperation operation) {
@@ -198,21 +198,21 @@ std::string Link(const LinkFacts& link) {
 // or a header no user file has.
 std::string NotAUserFileReason(const NotAUserFile& facts) {
   if (facts.size < kUserHeadersSize || !facts.headerRead) {
-    return "the file is " + Number(facts.size) + " bytes, shorter than the " +
-           Number(kUserHeadersSize) +
+    return "the file is " + Decimal(facts.size) + " bytes, shorter than the " +
+           Decimal(kUserHeadersSize) +
            " bytes of a user file's two headers; it may not be a user "
            "file, or be damaged";
   }
-  return "its header gives records of " + Number(facts.recsize) + " bytes from byte " +
-         std::to_string(facts.base) + ", but a user file's records are " + Number(kUserRecordSize) +
-         " bytes from byte " + Number(kUserHeadersSize) + " or later, and this file is " +
-         Number(facts.size) + " bytes; it may not be a user file";
+  return "its header gives records of " + Decimal(facts.recsize) + " bytes from byte " +
+         std::to_string(facts.base) + ", but a user file's records are " +
+         Decimal(kUserRecordSize) + " bytes from byte " + Decimal(kUserHeadersSize) +
+         " or later, and this file is " + Decimal(facts.size) + " bytes; it may not be a user file";
 }
 
 // A link that names no record: below record 1, or past the file's last.
 std::string BrokenLinkReason(const BrokenLink& facts) {
   if (facts.link.to <= 0) return Link(facts.link) + ", but record numbers start at 1";
-  return Link(facts.link) + ", but the file holds " + Number(facts.records) +
+  return Link(facts.link) + ", but the file holds " + Decimal(facts.records) +
          (facts.records == 1 ? " record" : " records");
 }
 
@@ -221,7 +221,7 @@ std::string BrokenLinkReason(const BrokenLink& facts) {
 void IoErrorLines(std::uint16_t code, Ending& ending) {
   ending.ioErrorCode = code;
   if (code == kDosOk) return;
-  ending.Fixed("I/O Error Code = " + Number(code));
+  ending.Fixed("I/O Error Code = " + Decimal(code));
   if (code == kDosNoHandleLeft) {
     for (const char* line :
          {"This error may be due to lack of file handles. Increase the FILES= statement",
@@ -241,12 +241,12 @@ void IoErrorLines(std::uint16_t code, Ending& ending) {
 }
 
 std::string RunTimeLine(std::uint16_t number, const std::string& what) {
-  return "Runtime error " + Number(number) + " (" + DosResultText(number) + ") on " + what;
+  return "Runtime error " + Decimal(number) + " (" + DosResultText(number) + ") on " + what;
 }
 
 std::string TransferLine(FileOperation operation, const FileAttempt& file) {
   return std::string(operation == FileOperation::kWrite ? "WRITE" : "READ") + " Error " +
-         Number(file.dos) + " on file " + file.path;
+         Decimal(file.dos) + " on file " + file.path;
 }
 
 // The writers of each kind's lines.
@@ -277,7 +277,7 @@ void Lines(const ConfigNotFound& facts, Ending& ending) {
 void Lines(const ConfigWrongSize& facts, Ending& ending) {
   ending.Fixed("Version mismatch -- Please run CONFIG program");
   ending.Own("userlist: " + Named(FileRole::kConfiguration, facts.file) + " is " +
-             Number(facts.size) + " bytes; a configuration is " + Number(kConfigRecordSize) +
+             Decimal(facts.size) + " bytes; a configuration is " + Decimal(kConfigRecordSize) +
              " bytes (run the BBS's CONFIG program)");
 }
 
@@ -319,11 +319,11 @@ void Lines(const TransferFailed& facts, Ending& ending) {
   IoErrorLines(facts.file.dos, ending);
   std::string line = CannotLine(facts.operation, facts.role, facts.file,
                                 Reason(facts.file, CallFacts{false, facts.bytes, facts.waitedMs}));
-  if (!facts.listAlone.empty()) {
+  if (!facts.userFileToList.empty()) {
     line +=
         "; the node file must grow to hold a record for each node. To list the users "
         "without it: userlist --file " +
-        facts.listAlone;
+        facts.userFileToList;
   }
   ending.Own(line);
 }
@@ -367,8 +367,8 @@ void Lines(const RecordsTooSmall& facts, Ending& ending) {
   ending.Fixed(TransferLine(FileOperation::kRead, facts.file));
   IoErrorLines(facts.file.dos, ending);
   ending.Own("userlist: cannot read " + Named(FileRole::kUserFile, facts.file) +
-             ": its records are " + Number(facts.recsize) + " bytes, smaller than a user record (" +
-             Number(kUserRecordSize) + ")");
+             ": its records are " + Decimal(facts.recsize) +
+             " bytes, smaller than a user record (" + Decimal(kUserRecordSize) + ")");
 }
 
 void Lines(const TreeLoop& facts, Ending& ending) {
@@ -381,7 +381,7 @@ void Lines(const TreeLoop& facts, Ending& ending) {
   }
   ending.Own("userlist: " + Named(FileRole::kUserFile, facts.file) +
              " is damaged: " + Link(facts.link) + " (" + ShownOnError(facts.link.toName) +
-             ") at byte " + Number(facts.position) +
+             ") at byte " + Decimal(facts.position) +
              ", which the walk has listed or is listing already (the BBS's "
              "User/Balance rebuilds the tree)" +
              kCheckHint);
@@ -395,7 +395,7 @@ void Lines(const OutputFailed& facts, Ending& ending) {
   } else if (facts.dos == kDosInvalidHandle) {
     line += "it is closed (start userlist with its output going somewhere)";
   } else {
-    line += std::string(DosResultText(facts.dos)) + " (DOS error " + Number(facts.dos) + ")";
+    line += std::string(DosResultText(facts.dos)) + " (DOS error " + Decimal(facts.dos) + ")";
   }
   ending.Own(line);
 }
@@ -417,7 +417,7 @@ void Lines(const BadColumnArgument& facts, Ending& ending) {
 
 void CutFailureLine(const char* what, std::uint16_t dos, Ending& ending) {
   ending.Fixed(std::string("PICKCOL Error - Cannot ") + what + ": " + DosResultText(dos) +
-               " (I/O error " + Number(dos) + ")");
+               " (I/O error " + Decimal(dos) + ")");
 }
 
 void Lines(const CutOutputFailed& facts, Ending& ending) {

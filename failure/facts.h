@@ -87,7 +87,7 @@ struct TransferFailed {
   FileAttempt file;
   ByteRange bytes;
   std::uint32_t waitedMs = 0;  // for another node, before it failed
-  std::string listAlone;       // the user file's host path, for a read-only listing of it
+  std::string userFileToList;  // the user file's host path, for a read-only listing of it
 };
 
 // A file opened as the user file whose size or header no user file has:

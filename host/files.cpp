@@ -18,7 +18,7 @@ namespace {
 constexpr std::uint64_t kShareModeByte = 0x100000000ULL;
 constexpr std::uint64_t kDosAddressSpace = 0x100000000ULL;
 
-HostError Refused(std::uint16_t dos, HostReason reason) {
+HostError HostFailure(std::uint16_t dos, HostReason reason) {
   return HostError{dos, reason};
 }
 
@@ -50,13 +50,13 @@ bool RefusedForWriting(const HostError& error) {
 }
 
 // Opens the resolved host path, for reading only where writing is refused
-// (or readOnlyOnly). A lock on the byte at 4 GiB is another node's
+// (or readingOnly). A lock on the byte at 4 GiB is another node's
 // exclusive open, whatever kind of lock it is.
-HostError OpenResolved(HostFile& file, bool readOnlyOnly) {
+HostError OpenResolved(HostFile& file, bool readingOnly) {
   std::intptr_t handle = -1;
-  file.readOnly = readOnlyOnly;
+  file.readOnly = readingOnly;
   HostError opened;
-  if (!readOnlyOnly) {
+  if (!readingOnly) {
     opened = primitive::Open(file.hostPath, true, &handle);
     file.readOnly = RefusedForWriting(opened);
   }
@@ -80,7 +80,7 @@ HostError OpenResolved(HostFile& file, bool readOnlyOnly) {
 // left bytes from offset on), a piece cut short by a signal made again; a
 // piece that moves nothing is the end of the file, or of the disk.
 template <typename Piece>
-HostError Whole(std::uint16_t count, Piece piece, HostError nothingMoved) {
+HostError MoveAll(std::uint16_t count, Piece piece, HostError nothingMoved) {
   std::size_t total = 0;
   while (total < count) {
     std::size_t done = 0;
@@ -103,17 +103,19 @@ HostError ReadPipedInput(HostFile& file) {
   auto bytes = std::make_shared<PipedBytes>();
   constexpr std::size_t kBlock = PipedBytes::kBlock;
   for (;;) {
-    if (bytes->size > kDosAddressSpace - 1) return Refused(kDosAccessDenied, HostReason::kTooLarge);
+    if (bytes->size > kDosAddressSpace - 1)
+      return HostFailure(kDosAccessDenied, HostReason::kTooLarge);
     std::size_t used = bytes->size % kBlock;
     if (used == 0) bytes->blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock));
     std::size_t got = 0;
     std::uint16_t read =
         InputBytes(reinterpret_cast<char*>(bytes->blocks.back().get() + used), kBlock - used, &got);
     bytes->size += got;
-    if (read != kDosOk) return Refused(read, HostReason::kDevice);
+    if (read != kDosOk) return HostFailure(read, HostReason::kDevice);
     if (got == 0) break;
   }
-  if (bytes->size > kDosAddressSpace - 1) return Refused(kDosAccessDenied, HostReason::kTooLarge);
+  if (bytes->size > kDosAddressSpace - 1)
+    return HostFailure(kDosAccessDenied, HostReason::kTooLarge);
   file.memory = std::move(bytes);
   return HostError{};
 }
@@ -134,7 +136,7 @@ HostError ReadMemory(const HostFile& file, std::uint32_t position, void* buffer,
     into += piece;
     at += piece;
   }
-  if (reach < end) return Refused(kDosShortRead, HostReason::kEndOfFile);
+  if (reach < end) return HostFailure(kDosShortRead, HostReason::kEndOfFile);
   return HostError{};
 }
 
@@ -193,7 +195,7 @@ HostError OpenStandardInputForReading(HostFile& file) {
   if (HostError injected = Injected(file, HostCall::kOpen); !injected.ok()) return injected;
   switch (primitive::StandardInputKind()) {
     case PathKind::kTerminal:
-      return Refused(kDosAccessDenied, HostReason::kTerminal);
+      return HostFailure(kDosAccessDenied, HostReason::kTerminal);
     case PathKind::kFile:
       if (HostError taken = primitive::DuplicateStandardInput(&file.handle); !taken.ok()) {
         return taken;
@@ -208,7 +210,7 @@ HostError OpenStandardInputForReading(HostFile& file) {
 }
 
 HostError ReadFileAt(HostFile& file, std::uint32_t position, void* buffer, std::uint16_t count) {
-  if (!file.open) return Refused(kDosInvalidHandle, HostReason::kNotOpen);
+  if (!file.open) return HostFailure(kDosInvalidHandle, HostReason::kNotOpen);
   if (HostError probed = ProbeDosRange(file, position, count); !probed.ok()) return probed;
   if (HostError injected = Injected(file, HostCall::kRead); !injected.ok()) return injected;
   if (file.memory) return ReadMemory(file, position, buffer, count);
@@ -217,13 +219,13 @@ HostError ReadFileAt(HostFile& file, std::uint32_t position, void* buffer, std::
     return primitive::ReadAt(file.handle, std::uint64_t{position} + offset, into + offset, left,
                              done);
   };
-  return Whole(count, piece, Refused(kDosShortRead, HostReason::kEndOfFile));
+  return MoveAll(count, piece, HostFailure(kDosShortRead, HostReason::kEndOfFile));
 }
 
 HostError WriteFileAt(HostFile& file, std::uint32_t position, const void* buffer,
                       std::uint16_t count) {
-  if (!file.open) return Refused(kDosInvalidHandle, HostReason::kNotOpen);
-  if (file.readOnly) return Refused(kDosAccessDenied, HostReason::kReadOnly);
+  if (!file.open) return HostFailure(kDosInvalidHandle, HostReason::kNotOpen);
+  if (file.readOnly) return HostFailure(kDosAccessDenied, HostReason::kReadOnly);
   if (HostError probed = ProbeDosRange(file, position, count); !probed.ok()) return probed;
   if (HostError injected = Injected(file, HostCall::kWrite); !injected.ok()) return injected;
   const char* from = static_cast<const char*>(buffer);
@@ -231,12 +233,12 @@ HostError WriteFileAt(HostFile& file, std::uint32_t position, const void* buffer
     return primitive::WriteAt(file.handle, std::uint64_t{position} + offset, from + offset, left,
                               done);
   };
-  return Whole(count, piece, Refused(kDosShortWrite, HostReason::kDiskFull));
+  return MoveAll(count, piece, HostFailure(kDosShortWrite, HostReason::kDiskFull));
 }
 
 HostError FileSizeOf(HostFile& file, std::uint32_t* size) {
   if (HostError injected = Injected(file, HostCall::kSize); !injected.ok()) return injected;
-  if (!file.open) return Refused(kDosInvalidHandle, HostReason::kNotOpen);
+  if (!file.open) return HostFailure(kDosInvalidHandle, HostReason::kNotOpen);
   std::uint64_t bytes = 0;
   if (file.memory) {
     bytes = file.memory->size;
@@ -268,7 +270,7 @@ HostError FindOrdinaryFile(HostFile& file, std::uint32_t* size) {
   }
   // A directory search with the read-only and archive attributes finds no
   // folders, and here also no devices or pipes.
-  if (kind != PathKind::kFile) return Refused(kDosFileNotFound, HostReason::kNotOrdinaryFile);
+  if (kind != PathKind::kFile) return HostFailure(kDosFileNotFound, HostReason::kNotOrdinaryFile);
   *size = DosSize(bytes);
   return HostError{};
 }

@@ -55,10 +55,6 @@ HostError WriteStandardOutput(const char* bytes, std::size_t count) {
   return WriteStream(1, bytes, count);
 }
 
-HostError WriteStandardError(const char* bytes, std::size_t count) {
-  return WriteStream(2, bytes, count);
-}
-
 void ErrorLine(std::string_view text) {
   // A message may name a path or an argument with control bytes in it; at a
   // terminal they must not act.

@@ -21,11 +21,10 @@
 // Whether stream 0, 1 or 2 is a terminal.
 [[nodiscard]] bool StandardStreamIsTerminal(int stream);
 
-// Writes all of count bytes to standard output or error; a write that makes
+// Writes all of count bytes to standard output; a write that makes
 // no progress is a short write, as DOS reports a full disk. Returns the DOS
 // result.
 [[nodiscard]] HostError WriteStandardOutput(const char* bytes, std::size_t count);
-[[nodiscard]] HostError WriteStandardError(const char* bytes, std::size_t count);
 
 // A line of a message on standard error, with CR LF as every line of both
 // programs ends; at a terminal its control bytes are shown as harmless

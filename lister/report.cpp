@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::int16_t kExplanationWaitTicks = 4;
 
-std::string Number(std::uint64_t value) {
+std::string Decimal(std::uint64_t value) {
   return std::to_string(value);
 }
 
@@ -22,8 +22,8 @@ std::string Number(std::uint64_t value) {
 std::string LongWaitNotice(const HoldUp& holdUp) {
   std::string line = "userlist: waiting for another node to release ";
   if (holdUp.dos == kDosLockViolation) {
-    line += "bytes " + Number(holdUp.bytes.position) + "-" +
-            Number(static_cast<std::uint32_t>(holdUp.bytes.position + holdUp.bytes.count - 1u)) +
+    line += "bytes " + Decimal(holdUp.bytes.position) + "-" +
+            Decimal(static_cast<std::uint32_t>(holdUp.bytes.position + holdUp.bytes.count - 1u)) +
             " of ";
   }
   line += std::string(RoleName(holdUp.role)) + " " + *holdUp.path;
@@ -56,8 +56,8 @@ std::string IgnoredArgumentWarning(const IgnoredArgument& ignored) {
 
 std::string WidthNoticeText(const WidthNotice& widths) {
   if (widths.lines == 0) return "";
-  std::string count = widths.lines == 1 ? "1 line is" : Number(widths.lines) + " lines are";
-  std::string line = "userlist: " + count + " not " + Number(kFixedLineWidth) +
+  std::string count = widths.lines == 1 ? "1 line is" : Decimal(widths.lines) + " lines are";
+  std::string line = "userlist: " + count + " not " + Decimal(kFixedLineWidth) +
                      " characters wide, the first that of record " +
                      std::to_string(widths.firstRecord) + " (" + ShownOnError(widths.firstName) +
                      ")";
@@ -99,7 +99,7 @@ std::string CleanedSettingNotice(const PathSettingValue& setting) {
 std::string GuardNoticeText(const RunOutcome& outcome) {
   if (outcome.guarded == 0) return "";
   std::string count =
-      outcome.guarded == 1 ? "1 text begins" : Number(outcome.guarded) + " texts begin";
+      outcome.guarded == 1 ? "1 text begins" : Decimal(outcome.guarded) + " texts begin";
   return "userlist: " + count +
          " with =, +, -, @, a tab or a CR and got a ' before it, so that a spreadsheet does "
          "not run it as a formula; --no-formula-guard writes every text as stored (for a "
@@ -113,17 +113,17 @@ std::vector<std::string> ScanNotices(const RunOutcome& outcome) {
   if (scan.unused > 0) {
     notices.push_back(
         "userlist: the scan left out " +
-        (scan.unused == 1 ? std::string("1 record") : Number(scan.unused) + " records") +
+        (scan.unused == 1 ? std::string("1 record") : Decimal(scan.unused) + " records") +
         " of all zeros, never used");
   }
   if (scan.impossible > 0) {
     std::vector<std::string> numbers;
     for (std::int32_t n : scan.firstImpossible) numbers.push_back(std::to_string(n));
     std::uint64_t more = scan.impossible - scan.firstImpossible.size();
-    if (more > 0) numbers.push_back(Number(more) + " more");
+    if (more > 0) numbers.push_back(Decimal(more) + " more");
     notices.push_back("userlist: the scan listed " +
                       (scan.impossible == 1 ? std::string("1 record that holds")
-                                            : Number(scan.impossible) + " records that hold") +
+                                            : Decimal(scan.impossible) + " records that hold") +
                       " values no user record can hold (a text longer than its field, a date "
                       "or a time that is none, a code outside its table): " +
                       (scan.impossible == 1 ? "record " : "records ") + AllOf(numbers) +
@@ -135,8 +135,8 @@ std::vector<std::string> ScanNotices(const RunOutcome& outcome) {
 std::string ListedNoticeText(const RunOutcome& outcome) {
   const TreeListed& listed = outcome.listed;
   if (!listed.fewer) return "";
-  std::string line = "userlist: listed " + Number(listed.users) + " of the " +
-                     Number(listed.fileUsers) + (listed.fileUsers == 1 ? " user" : " users") +
+  std::string line = "userlist: listed " + Decimal(listed.users) + " of the " +
+                     Decimal(listed.fileUsers) + (listed.fileUsers == 1 ? " user" : " users") +
                      " the file holds";
   if (listed.changed) {
     return line +

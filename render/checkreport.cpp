@@ -35,7 +35,7 @@ const char* SideOf(LinkSide side) {
   return side == LinkSide::kLeft ? "left" : side == LinkSide::kRight ? "right" : "root";
 }
 
-std::string Why(const BadLink& link, const CheckReport& report) {
+std::string BadLinkWhy(const BadLink& link, const CheckReport& report) {
   switch (link.kind) {
     case BadLinkKind::kPastTheEnd:
       return "past the end; the file holds " + Plural(report.records, "record", "records");
@@ -71,11 +71,11 @@ std::string BadLinkText(const BadLink& link, const CheckReport& report) {
   std::string text = Ref(link.holder);
   text += link.holder.record == 0 ? " is record "
                                   : std::string(" links ") + SideOf(link.side) + " to record ";
-  return text + std::to_string(link.value) + ": " + Why(link, report);
+  return text + std::to_string(link.value) + ": " + BadLinkWhy(link, report);
 }
 
 template <typename Example>
-void More(std::string& text, const char* what, const Findings<Example>& findings) {
+void RestLine(std::string& text, const char* what, const Findings<Example>& findings) {
   if (findings.count > findings.first.size()) {
     text += what + std::string(": ") + std::to_string(findings.count - findings.first.size()) +
             " more\r\n";
@@ -210,17 +210,17 @@ std::string CheckReportText(const CheckReport& report) {
   text += "tree: root record " + std::to_string(report.root) + ", " +
           Plural(report.reached, "record", "records") + " reached by the links\r\n";
   for (const RecordRef& ref : report.unreached.first) text += "unreached: " + Ref(ref) + "\r\n";
-  More(text, "unreached", report.unreached);
+  RestLine(text, "unreached", report.unreached);
   for (const BadLink& link : report.badLinks.first) {
     text += "bad link: " + BadLinkText(link, report) + "\r\n";
   }
-  More(text, "bad link", report.badLinks);
+  RestLine(text, "bad link", report.badLinks);
   for (int k = 0; k < kFieldKinds; ++k) {
     for (const FieldFinding& field : report.fields[k].first) {
       text += "field: " + Ref(field.record) + ": " + std::string(field.column) + ": " +
               field.value + "\r\n";
     }
-    More(text, (std::string("field ") + kFieldKindNames[k]).c_str(), report.fields[k]);
+    RestLine(text, (std::string("field ") + kFieldKindNames[k]).c_str(), report.fields[k]);
   }
   Summary(text, report);
   return text + VerdictText(report) + "\r\n";

@@ -32,9 +32,10 @@ enum class ColumnKind : std::uint8_t {
 struct Column {
   std::string_view name;  // lower case: pickcol's name of the column and its JSON key
   ColumnKind kind;
-  std::uint16_t offset;                          // of the field in the user record
-  std::uint8_t size = 0;                         // a text's most characters; a number's bytes
-  bool isSigned = false;                         // a number's sign
+  std::uint16_t offset;  // of the field in the user record
+  // A text's most characters; a number's bytes: 4 and 2 are signed, 1 is
+  // not, as every number of the record is.
+  std::uint8_t size = 0;
   std::string_view letters = {};                 // a switch's letter; a code's letters of 0, 1, 2
   std::span<const std::string_view> names = {};  // a named code's names of 0, 1, ...
   std::uint8_t width = 0;                        // in the fixed-column line
@@ -71,38 +72,36 @@ struct Column {
 };
 
 constexpr Column TextColumn(std::string_view name, TextField f) {
-  return Column{name, ColumnKind::kText, f.offset, f.max, false, {}, {}, f.max};
+  return Column{name, ColumnKind::kText, f.offset, f.max, {}, {}, f.max};
 }
 constexpr Column DateColumn(std::string_view name, DateField f) {
-  return Column{name, ColumnKind::kDate, f.offset, 3, false, {}, {}, 8};
+  return Column{name, ColumnKind::kDate, f.offset, 3, {}, {}, 8};
 }
 constexpr Column TimeColumn(std::string_view name, TimeField f) {
-  return Column{name, ColumnKind::kTime, f.offset, 2, false, {}, {}, 5};
+  return Column{name, ColumnKind::kTime, f.offset, 2, {}, {}, 5};
 }
 constexpr Column NumberColumn(std::string_view name, Int32Field f, std::uint8_t width) {
-  return Column{name, ColumnKind::kNumber, f.offset, 4, true, {}, {}, width};
+  return Column{name, ColumnKind::kNumber, f.offset, 4, {}, {}, width};
 }
 constexpr Column NumberColumn(std::string_view name, Int16Field f, std::uint8_t width) {
-  return Column{name, ColumnKind::kNumber, f.offset, 2, true, {}, {}, width};
+  return Column{name, ColumnKind::kNumber, f.offset, 2, {}, {}, width};
 }
 constexpr Column NumberColumn(std::string_view name, ByteField f) {
-  return Column{name, ColumnKind::kNumber, f.offset, 1, false, {}, {}, 3};
+  return Column{name, ColumnKind::kNumber, f.offset, 1, {}, {}, 3};
 }
 constexpr Column FlagsColumn(std::string_view name, FlagField f) {
-  return Column{name, ColumnKind::kFlags, f.offset, 4, false, {}, {}, 24};
+  return Column{name, ColumnKind::kFlags, f.offset, 4, {}, {}, 24};
 }
 constexpr Column SwitchColumn(std::string_view name, BoolField f, std::string_view letter) {
-  return Column{name, ColumnKind::kSwitch, f.offset, 1, false, letter, {}, 1};
+  return Column{name, ColumnKind::kSwitch, f.offset, 1, letter, {}, 1};
 }
 constexpr Column LetterColumn(std::string_view name, CodeField f, std::string_view letters) {
-  return Column{name, ColumnKind::kLetter, f.offset, 1, false, letters, {}, 1};
+  return Column{name, ColumnKind::kLetter, f.offset, 1, letters, {}, 1};
 }
 constexpr Column NameColumn(std::string_view name, CodeField f,
                             std::span<const std::string_view> names) {
-  return Column{name,     ColumnKind::kName,
-                f.offset, 1,
-                false,    {},
-                names,    static_cast<std::uint8_t>(names[0].size())};
+  return Column{
+      name, ColumnKind::kName, f.offset, 1, {}, names, static_cast<std::uint8_t>(names[0].size())};
 }
 
 // A column's field in a record, by its kind. Called with a column known at
@@ -127,10 +126,7 @@ inline std::uint8_t ColumnCode(const UserRecord& record, const Column& c) {
 }
 inline std::int32_t ColumnNumber(const UserRecord& record, const Column& c) {
   if (c.size == 4) return ReadInt32(record, Int32Field{c.offset});
-  if (c.size == 2) {
-    return c.isSigned ? ReadInt16(record, Int16Field{c.offset})
-                      : ReadUint16(record, Uint16Field{c.offset});
-  }
+  if (c.size == 2) return ReadInt16(record, Int16Field{c.offset});
   return ReadByte(record, ByteField{c.offset});
 }
 
