@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "config/config.h"
-#include "host/output.h"
 #include "host/stdstreams.h"
+#include "output/output.h"
 #include "recfile/recordfile.h"
 #include "userfile/reader.h"
 #include "userfile/userrecord.h"
@@ -32,7 +32,7 @@ struct Blanks {
 
 bool Put(Blanks& blanks, std::size_t count) {
   blanks.written += count;
-  return OutputBytes(blanks.output, blanks.bytes, count) == kDosOk;
+  return OutputBytes(blanks.output, blanks.bytes, count).ok();
 }
 
 // The walk of the tree as userlist makes it; returns the exit code.
@@ -91,5 +91,5 @@ int main(int argc, char** argv) {
   }
   CloseUserFiles(files);
   CloseConfiguration(*config);
-  return OutputFlush(output) == kDosOk ? 0 : 101;
+  return OutputFlush(output).ok() ? 0 : 101;
 }

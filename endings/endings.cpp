@@ -10,8 +10,8 @@
 #include "host/environment.h"
 #include "host/files.h"
 #include "host/stdstreams.h"
-#include "host/terminal.h"
 #include "options/nearest.h"
+#include "text/forms.h"
 #include "userfile/userfiles.h"
 
 namespace {

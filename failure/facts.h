@@ -137,6 +137,7 @@ struct TreeLoop {
 // userlist could not write its standard output.
 struct OutputFailed {
   std::uint16_t dos = kDosOk;
+  bool readerGone = false;  // the reader of the pipe went away: a filter's normal end
 };
 
 // A request that cannot be carried out as given, told before any file is

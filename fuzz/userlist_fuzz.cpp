@@ -14,10 +14,10 @@
 #include "fixture/bbsfiles.h"
 #include "host/littleendian.h"
 #include "host/memory/memoryfiles.h"
-#include "host/output.h"
 #include "host/stdstreams.h"
 #include "lister/report.h"
 #include "lister/run.h"
+#include "output/output.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   RunOutcome outcome = RunListing(parsed.settings, kHostWaitClock, output);
-  Check(OutputFlush(output) == 0);
+  Check(OutputFlush(output).ok());
   int code = ExitCodeOf(outcome.failure);
   Check(code >= 0 && code <= 4);
   // Every ending can be told.

@@ -11,7 +11,7 @@
 
 #include "host/doserror.h"
 #include "host/files.h"
-#include "host/terminal.h"
+#include "text/forms.h"
 
 namespace primitive {
 

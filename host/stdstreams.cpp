@@ -9,7 +9,7 @@
 #include "host/fault.h"
 #include "host/primitives.h"
 #include "host/terminal.h"
-#include "host/unicode.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -49,6 +49,24 @@ bool StandardOutputIsTerminal() {
 
 bool StandardStreamIsTerminal(int stream) {
   return StreamIsTerminal[stream];
+}
+
+TextForm StandardOutputForm(Encoding choice) {
+  switch (choice) {
+    case Encoding::kCp437:
+      // The DOS bytes, at a console too: shown in its code page.
+      primitive::KeepConsoleBytes(1);
+      return TextForm::kExact;
+    case Encoding::kUtf8:
+      return TextForm::kUtf8;
+    case Encoding::kAuto:
+      break;
+  }
+  return StandardStreamIsTerminal(1) ? TerminalForm() : TextForm::kExact;
+}
+
+TextForm StandardErrorForm() {
+  return StandardStreamIsTerminal(2) ? TerminalForm() : TextForm::kExact;
 }
 
 HostError WriteStandardOutput(const char* bytes, std::size_t count) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "host/doserror.h"
+#include "text/forms.h"
 
 // Makes sure descriptors 0, 1 and 2 are taken before the program opens any
 // file: a descriptor the program was started without gets a placeholder, so
@@ -20,6 +21,13 @@
 [[nodiscard]] bool StandardOutputIsTerminal();
 // Whether stream 0, 1 or 2 is a terminal.
 [[nodiscard]] bool StandardStreamIsTerminal(int stream);
+
+// The form of standard output's text under the user's choice: at a
+// terminal the terminal's, into a file or a pipe the exact bytes.
+[[nodiscard]] TextForm StandardOutputForm(Encoding choice);
+
+// The form of standard error's text: the terminal's when it is one.
+[[nodiscard]] TextForm StandardErrorForm();
 
 // Writes all of count bytes to standard output; a write that makes
 // no progress is a short write, as DOS reports a full disk. Returns the DOS

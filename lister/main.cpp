@@ -9,11 +9,11 @@
 #include "host/doserror.h"
 #include "host/entry.h"
 #include "host/environment.h"
-#include "host/output.h"
 #include "host/stdstreams.h"
 #include "lister/options.h"
 #include "lister/report.h"
 #include "lister/run.h"
+#include "output/output.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ constexpr std::string_view kVersion[] = {"userlist " USERLIST_VERSION};
 template <typename Lines>
 void WriteLines(Output& output, const Lines& lines) {
   for (std::string_view line : lines) {
-    if (OutputLine(output, line) != kDosOk) return;
+    if (!OutputLine(output, line).ok()) return;
   }
 }
 
@@ -79,16 +79,17 @@ void WriteUsage(Output& output) {
 // one to tell. A reader that went away (with SIGPIPE ignored, or on Windows)
 // ends a filter normally: quietly, with exit code 0.
 int Finish(RunOutcome outcome, Output& output) {
-  std::uint16_t flushed = OutputFlush(output);
-  if (output.readerGone) return 0;
+  Written flushed = OutputFlush(output);
+  const OutputFailed* failed = outcome.failure.As<OutputFailed>();
+  if (flushed.readerGone || (failed != nullptr && failed->readerGone)) return 0;
   for (const PathSettingValue& setting : outcome.cleanedSettings) {
     MessageLine(CleanedSettingNotice(setting));
   }
-  if (flushed != kDosOk && outcome.failure.As<OutputFailed>() == nullptr) {
-    outcome.failure = Error::Of(OutputFailed{flushed});
+  if (!flushed.ok() && failed == nullptr) {
+    outcome.failure = Error::Of(OutputFailed{flushed.dos, false});
   }
   // Of lines that reached their reader.
-  if (flushed == kDosOk) {
+  if (flushed.ok()) {
     std::vector<std::string> notices = ScanNotices(outcome);
     for (std::string notice :
          {ListedNoticeText(outcome), WidthNoticeText(outcome.widths), GuardNoticeText(outcome)}) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal.h"
 #include "options/optiontable.h"
+#include "text/forms.h"
 
 struct ListOptions {
   int legends = 0;  // the legend first, once for each

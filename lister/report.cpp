@@ -4,9 +4,9 @@
 
 #include "endings/endings.h"
 #include "host/stdstreams.h"
-#include "host/terminal.h"
 #include "lister/options.h"
 #include "options/nearest.h"
+#include "text/forms.h"
 #include "userfile/schema.h"
 
 namespace {

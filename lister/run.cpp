@@ -6,13 +6,13 @@
 
 #include "config/config.h"
 #include "host/stdstreams.h"
+#include "host/terminal.h"
 #include "lister/report.h"
 #include "render/checkreport.h"
 #include "render/csvline.h"
 #include "render/delimitedline.h"
 #include "render/fixedline.h"
 #include "render/jsonline.h"
-#include "render/legend.h"
 #include "userfile/schema.h"
 #include "userfile/userfiles.h"
 
@@ -29,74 +29,8 @@ void TellOfLongWait(void*, const HoldUp& holdUp) {
   MessageLine(LongWaitNotice(holdUp));
 }
 
-// The records' lines in the chosen format, into the output.
-struct LineWriter {
-  Output& output;
-  const ListOptions& options;
-  ListFormat format;
-  RunOutcome& outcome;
-  CsvText csvText;
-  TextLine line;
-};
-
-// A fixed-column line of another width than 342 characters is counted, and
-// the first is kept for the notice at the end.
-void CountWidth(WidthNotice& widths, std::int32_t number, const UserRecord& record,
-                std::size_t length) {
-  if (length == kFixedLineWidth + 2) return;
-  if (widths.lines++ > 0) return;
-  widths.firstRecord = number;
-  TextView name = ReadText(record, user::name);
-  widths.firstName.assign(reinterpret_cast<const char*>(name.chars), name.length);
-  for (std::string_view column : ColumnsOutOfPlace(record)) widths.columns.emplace_back(column);
-}
-
-std::uint16_t PutLine(void* context, std::int32_t number, const UserRecord& record) {
-  LineWriter& writer = *static_cast<LineWriter*>(context);
-  // A scan's objects and rows say which record each is; a listing's follow
-  // the tree.
-  std::int32_t numbered = writer.options.scan ? number : 0;
-  switch (writer.format) {
-    case ListFormat::kCsv: {
-      CsvStyle style{&writer.csvText, writer.options.guardFormulas};
-      writer.outcome.guarded += FormatCsvLine(record, style, writer.line, numbered);
-      break;
-    }
-    case ListFormat::kJson:
-      FormatJsonLine(record, writer.line, numbered);
-      break;
-    case ListFormat::kDelimited:
-      FormatDelimitedLine(record, writer.options.dateSeparator, writer.line);
-      break;
-    default:
-      FormatFixedLine(record, writer.options.dateSeparator, writer.line);
-      CountWidth(writer.outcome.widths, number, record, writer.line.length);
-      break;
-  }
-  return OutputBytes(writer.output, writer.line.bytes, writer.line.length);
-}
-
-Error OutputFailure(std::uint16_t dos) {
-  return Error::Of(OutputFailed{dos});
-}
-
-// The legend, once for each "/l", before the first record line.
-Error WriteLegends(Output& output, int count) {
-  char lines[kLegendLines][kLegendWidth];
-  BuildLegend(lines);
-  std::uint16_t failed = kDosOk;
-  for (int i = 0; i < count && failed == kDosOk; ++i) {
-    for (const char* text : lines)
-      failed = OutputLine(output, std::string_view(text, kLegendWidth));
-  }
-  return failed == kDosOk ? Error{} : OutputFailure(failed);
-}
-
-// The CSV's header row, after the byte-order mark when asked for.
-Error WriteCsvHeader(Output& output, const ListOptions& options) {
-  std::string header = (options.bom ? "\xEF\xBB\xBF" : "") + CsvHeader(options.scan);
-  std::uint16_t failed = OutputBytes(output, header.data(), header.size());
-  return failed == kDosOk ? Error{} : OutputFailure(failed);
+Error OutputFailure(Written written) {
+  return Error::Of(OutputFailed{written.dos, written.readerGone});
 }
 
 // The texts of the CSV as its output shows them: a file's exact UTF-8, or
@@ -105,12 +39,37 @@ CsvText CsvTextFor(TextForm form) {
   return form == TextForm::kExact ? CsvFileText() : CsvTextOf(MapOfForm(form));
 }
 
+// The sink of the format the options choose. JSON Lines are objects and
+// nothing else, CSV rows under their header: no legend above them. A scan's
+// objects and rows say which record each is; a listing's follow the tree.
+std::unique_ptr<RecordSink> MakeSink(const ListOptions& options, Output& output,
+                                     RunOutcome& outcome) {
+  switch (FormatOf(options)) {
+    case ListFormat::kCsv:
+      return std::make_unique<CsvSink>(output, CsvTextFor(StandardOutputForm(options.encoding)),
+                                       options.guardFormulas, options.scan, options.bom,
+                                       outcome.guarded);
+    case ListFormat::kJson:
+      return std::make_unique<JsonSink>(output, options.scan);
+    case ListFormat::kDelimited:
+      return std::make_unique<DelimitedSink>(output, options.dateSeparator, options.legends);
+    default:
+      return std::make_unique<FixedSink>(output, options.dateSeparator, options.legends,
+                                         outcome.widths);
+  }
+}
+
+// The style of a check's report the options choose.
+std::unique_ptr<ReportSink> MakeReportSink(const ListOptions& options, Output& output) {
+  if (options.json) return std::make_unique<JsonReportSink>(output);
+  return std::make_unique<TextReportSink>(output);
+}
+
 // The report of a check, into the output.
 void WriteCheckReport(const CheckReport& report, const ListOptions& options, Output& output,
                       RunOutcome& outcome) {
-  std::string text = options.json ? CheckReportJson(report) : CheckReportText(report);
-  if (std::uint16_t failed = OutputBytes(output, text.data(), text.size())) {
-    outcome.failure = OutputFailure(failed);
+  if (Written written = MakeReportSink(options, output)->Put(report); !written.ok()) {
+    outcome.failure = OutputFailure(written);
     return;
   }
   outcome.checked = true;
@@ -135,32 +94,27 @@ void ReportOpenFailure(UserFiles& files, const ListOptions& options, Output& out
   WriteCheckReport(report, options, output, outcome);
 }
 
-// The legend, then the tree root and the walk, or the scan, of user files
-// that are open; or their check.
+// The sink's beginning, then the tree root and the walk, or the scan, of
+// user files that are open; or their check.
 void ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& waiting,
                    Output& output, RunOutcome& outcome) {
   if (options.check) return CheckOpenFiles(files, options, waiting, output, outcome);
-  ListFormat format = FormatOf(options);
-  // JSON Lines are objects and nothing else, CSV rows under their header: no
-  // legend above them.
-  if (format == ListFormat::kCsv) {
-    outcome.failure = WriteCsvHeader(output, options);
-  } else {
-    outcome.failure = WriteLegends(output, format == ListFormat::kJson ? 0 : options.legends);
-  }
-  if (outcome.failure) return;
-  LineWriter writer{output, options, format, outcome, {}, {}};
-  if (format == ListFormat::kCsv) writer.csvText = CsvTextFor(StandardOutputForm(options.encoding));
-  RecordSink sink{PutLine, &writer};
-  if (options.scan) {
-    outcome.failure = ScanFile(files, waiting, sink, &outcome.scan);
-    outcome.scanned = outcome.failure.ok();
+  std::unique_ptr<RecordSink> sink = MakeSink(options, output, outcome);
+  if (Written begun = sink->Begin(); !begun.ok()) {
+    outcome.failure = OutputFailure(begun);
     return;
   }
-  std::int32_t root = 0;
-  outcome.failure = ReadTreeRoot(files, &root, waiting);
+  if (options.scan) {
+    outcome.failure = ScanFile(files, waiting, *sink, &outcome.scan);
+    outcome.scanned = outcome.failure.ok();
+  } else {
+    std::int32_t root = 0;
+    outcome.failure = ReadTreeRoot(files, &root, waiting);
+    if (outcome.failure) return;
+    outcome.failure = ListTree(files, root, waiting, *sink, &outcome.listed);
+  }
   if (outcome.failure) return;
-  outcome.failure = ListTree(files, root, waiting, sink, &outcome.listed);
+  if (Written ended = sink->End(); !ended.ok()) outcome.failure = OutputFailure(ended);
 }
 
 Waiting ListingWaiting(std::uint8_t timerMethod, const WaitClock& clock, const WaitHooks& hooks) {

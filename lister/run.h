@@ -8,20 +8,12 @@
 
 #include "failure/error.h"
 #include "host/environment.h"
-#include "host/output.h"
 #include "lister/options.h"
 #include "lister/walk.h"
+#include "output/output.h"
 #include "recfile/tickwait.h"
+#include "render/fixedline.h"
 #include "userfile/check.h"
-
-// Fixed-column lines that are not 342 characters wide: a value too long
-// for its column, or a code outside its table, moves every later column.
-struct WidthNotice {
-  std::size_t lines = 0;             // how many
-  std::int32_t firstRecord = 0;      // the first one's record
-  std::string firstName;             // and its user's name, as stored
-  std::vector<std::string> columns;  // and the columns that moved it
-};
 
 struct [[nodiscard]] RunOutcome {
   Error failure;  // none when the listing is complete

@@ -17,8 +17,8 @@ std::uint64_t LinksTerm(std::int32_t n, TreeLinks links) {
   return x ^ (x >> 32);
 }
 
-Error OutputError(std::uint16_t failed) {
-  return Error::Of(OutputFailed{failed});
+Error OutputError(Written written) {
+  return Error::Of(OutputFailed{written.dos, written.readerGone});
 }
 
 // The walk's records, read from the file into the one record buffer as the
@@ -30,7 +30,7 @@ constexpr std::int16_t kSecondLookTicks = 4;
 struct ListingSource {
   UserFiles& files;
   const Waiting& waiting;
-  const RecordSink& sink;
+  RecordSink& sink;
   std::int32_t root;
   UserRecord record = {};
   std::uint64_t users = 0;
@@ -56,8 +56,8 @@ struct ListingSource {
   Error Visit(std::int32_t n) {
     if (!IsAllZeros(record.bytes, kUserRecordSize)) ++users;
     linksSum += LinksTerm(n, LinksOf(record));
-    std::uint16_t failed = sink.put(sink.context, n, record);
-    return failed == kDosOk ? Error{} : OutputError(failed);
+    Written written = sink.Put(n, record);
+    return written.ok() ? Error{} : OutputError(written);
   }
 
   // The name of a record, read again for a message: the one buffer holds
@@ -151,7 +151,7 @@ Error CountUsers(UserFiles& files, const Waiting& waiting, const UserFileShape& 
 
 }  // namespace
 
-Error ListTree(UserFiles& files, std::int32_t root, const Waiting& waiting, const RecordSink& sink,
+Error ListTree(UserFiles& files, std::int32_t root, const Waiting& waiting, RecordSink& sink,
                TreeListed* listed) {
   // The records the file held when it was opened: users that nodes add
   // while the walk goes may be listed or not, as their links are read.
@@ -167,7 +167,7 @@ Error ListTree(UserFiles& files, std::int32_t root, const Waiting& waiting, cons
   return CountUsers(files, waiting, atStart, root, reached, source.linksSum, listed);
 }
 
-Error ScanFile(UserFiles& files, const Waiting& waiting, const RecordSink& sink, Scanned* scanned) {
+Error ScanFile(UserFiles& files, const Waiting& waiting, RecordSink& sink, Scanned* scanned) {
   FileOrderCursor cursor{files, files.shape, waiting};
   UserRecord record;
   for (;;) {
@@ -183,6 +183,6 @@ Error ScanFile(UserFiles& files, const Waiting& waiting, const RecordSink& sink,
     if (HoldsImpossibleValues(record) && scanned->impossible++ < kImpossibleNamed) {
       scanned->firstImpossible.push_back(n);
     }
-    if (std::uint16_t failed = sink.put(sink.context, n, record)) return OutputError(failed);
+    if (Written written = sink.Put(n, record); !written.ok()) return OutputError(written);
   }
 }

@@ -7,14 +7,8 @@
 #include <vector>
 
 #include "failure/error.h"
+#include "render/sink.h"
 #include "userfile/reader.h"
-
-// Where the records go, with their numbers: put returns the DOS number of a
-// failed output, 0 while all is well.
-struct RecordSink {
-  std::uint16_t (*put)(void* context, std::int32_t number, const UserRecord& record) = nullptr;
-  void* context = nullptr;
-};
 
 // What a walk listed, against what the file holds: told when it listed
 // fewer of the file's users than there are.
@@ -35,7 +29,7 @@ struct TreeListed {
 // walk followed, to tell a tree that reaches fewer users from one that
 // nodes changed under the listing.
 [[nodiscard]] Error ListTree(UserFiles& files, std::int32_t root, const Waiting& waiting,
-                             const RecordSink& sink, TreeListed* listed);
+                             RecordSink& sink, TreeListed* listed);
 
 // What a scan left out, and listed with values no user record can hold.
 struct Scanned {
@@ -47,5 +41,5 @@ inline constexpr std::size_t kImpossibleNamed = 10;
 
 // Puts every record of the file in file order, record 1 to the last whole
 // record, whatever the links say, but for those of all zeros.
-[[nodiscard]] Error ScanFile(UserFiles& files, const Waiting& waiting, const RecordSink& sink,
+[[nodiscard]] Error ScanFile(UserFiles& files, const Waiting& waiting, RecordSink& sink,
                              Scanned* scanned);

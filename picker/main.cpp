@@ -12,10 +12,10 @@
 #include "endings/endings.h"
 #include "host/doserror.h"
 #include "host/entry.h"
-#include "host/output.h"
 #include "host/stdstreams.h"
 #include "host/terminal.h"
 #include "options/nearest.h"
+#include "output/output.h"
 #include "picker/columnnames.h"
 #include "picker/cut.h"
 #include "picker/linereader.h"
@@ -33,7 +33,7 @@ constexpr int kExitWriteFailed = 2;
 // out.
 void WriteText(Output& output, std::initializer_list<std::string_view> lines) {
   for (std::string_view line : lines) {
-    if (OutputLine(output, line) != kDosOk) return;
+    if (!OutputLine(output, line).ok()) return;
   }
 }
 
@@ -89,13 +89,14 @@ int End(const Error& failure) {
 }
 
 // The end of a run that wrote output: what is buffered goes out, and a
-// failure of standard output is told.
-// A reader that went away (with SIGPIPE ignored, or on Windows) ends a
-// filter normally: quietly, with exit code 0.
-int Finish(Output& output, int exitCode) {
-  std::uint16_t written = OutputFlush(output);
-  if (output.readerGone) return kExitDone;
-  if (written != kDosOk) return End(Error::Of(CutOutputFailed{written}));
+// failure of standard output is told. A reader that went away (with SIGPIPE
+// ignored, or on Windows) ends a filter normally: quietly, with exit code 0,
+// and *quiet tells so.
+int Finish(Output& output, int exitCode, bool* quiet = nullptr) {
+  Written written = OutputFlush(output);
+  if (quiet != nullptr) *quiet = written.readerGone;
+  if (written.readerGone) return kExitDone;
+  if (!written.ok()) return End(Error::Of(CutOutputFailed{written.dos}));
   return exitCode;
 }
 
@@ -162,9 +163,9 @@ void TellShape(const InputShape& shape) {
               "hold wrong values");
 }
 
-// One cut line; returns the output's failure so far.
-std::uint16_t WriteCut(Output& output, LineView line, const ColumnSpan* spans, std::size_t count,
-                       std::size_t maxLength) {
+// One cut line; returns how the output has gone so far.
+Written WriteCut(Output& output, LineView line, const ColumnSpan* spans, std::size_t count,
+                 std::size_t maxLength) {
   if (maxLength + 2 + kCutSlack <= kOutputBlock) {
     char* out = OutputReserve(output, maxLength + 2 + kCutSlack);
     std::size_t length = CutLine(line, spans, count, out);
@@ -174,11 +175,11 @@ std::uint16_t WriteCut(Output& output, LineView line, const ColumnSpan* spans, s
   // So many columns that one output line outgrows the output buffer: cut
   // column by column.
   char piece[64 + kCutSlack];
-  std::uint16_t failed = kDosOk;
-  for (std::size_t i = 0; i < count && failed == kDosOk; ++i) {
-    failed = OutputBytes(output, piece, CutLine(line, spans + i, 1, piece));
+  Written written;
+  for (std::size_t i = 0; i < count && written.ok(); ++i) {
+    written = OutputBytes(output, piece, CutLine(line, spans + i, 1, piece));
   }
-  return failed == kDosOk ? OutputBytes(output, "\r\n", 2) : failed;
+  return written.ok() ? OutputBytes(output, "\r\n", 2) : written;
 }
 
 // Cuts every line of standard input; returns the exit code.
@@ -193,10 +194,11 @@ int CutInput(Output& output, LineReader& reader, const ColumnSpan* spans, std::s
     // piece is nothing.
     if (end == LineEnd::kEndOfInput && line.length == 0) break;
     Note(shape, line);
-    if (WriteCut(output, line, spans, count, maxLength) != kDosOk) break;
+    if (!WriteCut(output, line, spans, count, maxLength).ok()) break;
   }
-  int written = Finish(output, kExitDone);
-  if (written == kExitDone && !output.readerGone) TellShape(shape);
+  bool readerGone = false;
+  int written = Finish(output, kExitDone, &readerGone);
+  if (written == kExitDone && !readerGone) TellShape(shape);
   if (written != kExitDone || error == kDosOk) return written;
   return End(Error::Of(CutInputFailed{error}));
 }

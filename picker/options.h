@@ -4,8 +4,8 @@
 
 #include <span>
 
-#include "host/terminal.h"
 #include "options/optiontable.h"
+#include "text/forms.h"
 
 struct PickOptions {
   bool list = false;  // the column names, when it stands alone

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "host/unicode.h"
 #include "render/jsonline.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -270,4 +270,14 @@ std::string CheckReportJson(const CheckReport& report) {
             });
   }
   return json + "},\"verdict\":\"" + VerdictKey(VerdictOf(report)) + "\"}\n";
+}
+
+Written TextReportSink::Put(const CheckReport& report) {
+  std::string text = CheckReportText(report);
+  return OutputBytes(output, text.data(), text.size());
+}
+
+Written JsonReportSink::Put(const CheckReport& report) {
+  std::string json = CheckReportJson(report);
+  return OutputBytes(output, json.data(), json.size());
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "output/output.h"
 #include "userfile/check.h"
 
 // The lines of the report, each ended by CR LF.
@@ -11,3 +12,21 @@
 
 // The report as one JSON object and its LF, in UTF-8.
 [[nodiscard]] std::string CheckReportJson(const CheckReport& report);
+
+// Where a check's report goes: as text for people, or as JSON for scripts.
+struct ReportSink {
+  virtual ~ReportSink() = default;
+  virtual Written Put(const CheckReport& report) = 0;
+};
+
+struct TextReportSink final : ReportSink {
+  explicit TextReportSink(Output& output) : output(output) {}
+  Written Put(const CheckReport& report) override;
+  Output& output;
+};
+
+struct JsonReportSink final : ReportSink {
+  explicit JsonReportSink(Output& output) : output(output) {}
+  Written Put(const CheckReport& report) override;
+  Output& output;
+};

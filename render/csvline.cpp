@@ -2,33 +2,11 @@
 // eight-at-a-time scan of the texts.
 #include "render/csvline.h"
 
-#include "host/cp437.h"
-#include "render/pieces.h"
 #include "render/scan.h"
+#include "render/typed.h"
+#include "text/cp437.h"
 
 namespace {
-
-// The room every field can take, its comma included.
-constexpr std::size_t MostOf(const Column& c) {
-  switch (c.kind) {
-    case ColumnKind::kText:
-      return 1 + 3 + c.size * sizeof(Shown::bytes);  // a guard and the quotes
-    case ColumnKind::kFlags:
-      return 1 + 2 + 24;
-    case ColumnKind::kName:
-      return 1 + 2 + c.width;
-    default:
-      return 1 + 12;  // a number's 11 characters, or a date between quotes
-  }
-}
-constexpr std::size_t MostOfLine() {
-  std::size_t total = 12 + 2;  // a record number and its comma; CR LF
-  for (const Column& c : kColumns) total += MostOf(c);
-  return total;
-}
-// Each byte of a text puts all four bytes of its entry, and the scan's
-// copies eight.
-static_assert(MostOfLine() + 8 <= kLineCapacity);
 
 // A text's bytes that are not put as they are: a quote, a control byte, a
 // byte of the upper half.
@@ -52,48 +30,46 @@ bool BeginsFormula(TextView text) {
   }
 }
 
-char* PutText(char* at, TextView text, const CsvStyle& style, int& guarded) {
-  *at++ = '"';
-  if (style.guardFormulas && BeginsFormula(text)) {
-    *at++ = '\'';
-    ++guarded;
+// The fields of a CSV row: a comma before each but the first, texts always
+// between quotes, an empty field where there is no value.
+struct CsvValues : DoubleQuotedValues {
+  struct State {
+    const CsvStyle& style;
+    int guarded = 0;
+  };
+  static constexpr std::size_t kBeforeRoom = 1;
+  static constexpr std::size_t kNullRoom = 0;
+  // A guard and the quotes; each byte of a text puts all four bytes of its
+  // entry.
+  static constexpr std::size_t TextRoom(const Column& c) {
+    return 3 + c.size * sizeof(Shown::bytes);
   }
-  const CsvText& table = *style.text;
-  at = PutScanned<SpecialLanes>(at, text.chars, text.length, [&](char* to, std::uint8_t c) {
-    const Shown& shown = table.byByte[c];
-    std::memcpy(to, shown.bytes, sizeof shown.bytes);
-    return to + shown.length;
-  });
-  *at++ = '"';
-  return at;
-}
+  template <std::size_t I>
+  static char* Before(char* at, State&) {
+    if constexpr (I > 0) *at++ = ',';
+    return at;
+  }
+  static char* Null(char* at, State&) { return at; }
+  static char* Text(char* at, TextView text, State& state) {
+    *at++ = '"';
+    if (state.style.guardFormulas && BeginsFormula(text)) {
+      *at++ = '\'';
+      ++state.guarded;
+    }
+    const CsvText& table = *state.style.text;
+    at = PutScanned<SpecialLanes>(at, text.chars, text.length, [&](char* to, std::uint8_t c) {
+      const Shown& shown = table.byByte[c];
+      std::memcpy(to, shown.bytes, sizeof shown.bytes);
+      return to + shown.length;
+    });
+    *at++ = '"';
+    return at;
+  }
+};
+using CsvFormat = Typed<CsvValues>;
 
-template <std::size_t I>
-char* PutField(char* at, const UserRecord& record, const CsvStyle& style, int& guarded) {
-  constexpr Column c = kColumns[I];
-  if constexpr (I > 0) *at++ = ',';
-  if constexpr (c.kind == ColumnKind::kText) {
-    return PutText(at, ColumnText(record, c), style, guarded);
-  } else if constexpr (c.kind == ColumnKind::kDate) {
-    RecordDate date = ColumnDate(record, c);
-    return IsCalendarDate(date) ? PutQuotedIsoDate(at, date) : at;
-  } else if constexpr (c.kind == ColumnKind::kTime) {
-    RecordTime time = ColumnTime(record, c);
-    return IsClockTime(time) ? PutQuotedTime(at, time) : at;
-  } else if constexpr (c.kind == ColumnKind::kNumber) {
-    return PutDecimal(at, ColumnNumber(record, c));
-  } else if constexpr (c.kind == ColumnKind::kFlags) {
-    return PutQuotedFlagLetters(at, ColumnFlags(record, c));
-  } else if constexpr (c.kind == ColumnKind::kSwitch) {
-    return PutTrueOrFalse(at, ColumnSwitch(record, c));
-  } else if constexpr (c.kind == ColumnKind::kLetter) {
-    char letter = CodeLetter(c, ColumnCode(record, c));
-    return letter == '\0' ? at : PutQuoted(at, &letter, 1);
-  } else {
-    std::string_view name = TrimmedName(CodeName(c, ColumnCode(record, c)));
-    return name.empty() ? at : PutQuoted(at, name.data(), name.size());
-  }
-}
+// A record number and its comma, CR LF; the scan's copies of eight.
+static_assert(RoomOfColumns<CsvFormat>() + 12 + 2 + 8 <= kLineCapacity);
 
 void DoubleTheQuote(CsvText& text) {
   Shown& quote = text.byByte[static_cast<unsigned char>('"')];
@@ -136,9 +112,19 @@ int FormatCsvLine(const UserRecord& record, const CsvStyle& style, TextLine& lin
     at = PutDecimal(at, number);
     *at++ = ',';
   }
-  int guarded = 0;
-  ForEachColumn([&](auto index) { at = PutField<index()>(at, record, style, guarded); });
+  CsvValues::State state{style};
+  at = PutColumns<CsvFormat>(at, record, state);
   at = PutBytes(at, "\r\n", 2);
   line.length = static_cast<std::size_t>(at - line.bytes);
-  return guarded;
+  return state.guarded;
+}
+
+Written CsvSink::Begin() {
+  std::string header = (bom ? "\xEF\xBB\xBF" : "") + CsvHeader(numbered);
+  return OutputBytes(output, header.data(), header.size());
+}
+
+Written CsvSink::Put(std::int32_t number, const UserRecord& record) {
+  guarded += static_cast<std::uint64_t>(FormatCsvLine(record, style, line, numbered ? number : 0));
+  return OutputBytes(output, line.bytes, line.length);
 }

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "host/terminal.h"
+#include "render/sink.h"
 #include "render/textline.h"
+#include "text/forms.h"
 #include "userfile/userrecord.h"
 
 // What each stored byte of a text becomes inside its quotes: a quote
@@ -44,3 +45,27 @@ struct CsvStyle {
 // its texts were guarded.
 int FormatCsvLine(const UserRecord& record, const CsvStyle& style, TextLine& line,
                   std::int32_t number = 0);
+
+// The listing as CSV: the header row first (after a byte-order mark when
+// asked for), then a row each; a scan's with their record's number first.
+// The texts guarded against formulas are counted for the notice at the end.
+struct CsvSink final : RecordSink {
+  CsvSink(Output& output, CsvText text, bool guardFormulas, bool numbered, bool bom,
+          std::uint64_t& guarded)
+      : output(output),
+        text(text),
+        style{&this->text, guardFormulas},
+        numbered(numbered),
+        bom(bom),
+        guarded(guarded) {}
+  Written Begin() override;
+  Written Put(std::int32_t number, const UserRecord& record) override;
+
+  Output& output;
+  CsvText text;
+  CsvStyle style;
+  bool numbered;
+  bool bom;
+  std::uint64_t& guarded;
+  TextLine line;
+};

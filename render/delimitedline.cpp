@@ -1,35 +1,11 @@
 // The delimited export line, field by field as the schema states them.
 #include "render/delimitedline.h"
 
-#include "render/pieces.h"
+#include "render/columns.h"
+#include "render/legend.h"
 #include "render/scan.h"
 
 namespace {
-
-// The most a field can put, its comma included: a text full of quotes, each
-// doubled, between its quotes; a number's longest decimal form; a date three
-// times three digits between quotes.
-constexpr std::size_t MostOf(const Column& c) {
-  switch (c.kind) {
-    case ColumnKind::kText:
-      return 1 + 2 + 2u * c.size;
-    case ColumnKind::kDate:
-      return 1 + 2 + 11;
-    case ColumnKind::kTime:
-      return 1 + 2 + 7;
-    case ColumnKind::kNumber:
-      return 1 + 11;
-    default:
-      return 1 + 2 + c.width + 1u;
-  }
-}
-constexpr std::size_t MostOfLine() {
-  std::size_t total = 2;  // CR LF
-  for (const Column& c : kColumns) total += MostOf(c);
-  return total;
-}
-// The text copies put eight bytes and keep fewer.
-static_assert(MostOfLine() + 8 <= kLineCapacity);
 
 constexpr std::uint64_t QuoteLanes(std::uint64_t lanes) {
   return LanesEqualTo(lanes, '"');
@@ -50,41 +26,102 @@ char* PutQuotedText(char* at, TextView text) {
   return at;
 }
 
-// One field, the comma before it but for the first. Codes without a letter
-// or name give an empty quoted field.
-template <std::size_t I>
-char* PutField(char* at, const UserRecord& record, char separator) {
-  constexpr Column c = kColumns[I];
-  if constexpr (I > 0) *at++ = ',';
-  if constexpr (c.kind == ColumnKind::kText) return PutQuotedText(at, ColumnText(record, c));
-  if constexpr (c.kind == ColumnKind::kNumber) return PutDecimal(at, ColumnNumber(record, c));
-  *at++ = '"';
-  if constexpr (c.kind == ColumnKind::kDate) {
-    at = PutDate(at, ColumnDate(record, c), separator);
-  } else if constexpr (c.kind == ColumnKind::kTime) {
-    at = PutTime(at, ColumnTime(record, c));
-  } else if constexpr (c.kind == ColumnKind::kFlags) {
-    at = PutFlags(at, ColumnFlags(record, c));
-  } else if constexpr (c.kind == ColumnKind::kSwitch) {
-    *at++ = ColumnSwitch(record, c) ? c.letters[0] : ' ';
-  } else if constexpr (c.kind == ColumnKind::kLetter) {
-    if (char letter = CodeLetter(c, ColumnCode(record, c))) {
-      *at++ = letter;
-      if (c.spacedInDelimited) *at++ = ' ';
-    }
-  } else {
-    std::string_view name = CodeName(c, ColumnCode(record, c));
-    if (!name.empty()) at = PutBytes(at, name.data(), name.size());
+// The delimited line's fields: a comma before each but the first; numbers
+// bare, everything else between quotes, a code without a letter or name an
+// empty quoted field.
+struct DelimitedFormat {
+  struct State {
+    char separator;
+  };
+  template <std::size_t I>
+  static char* Before(char* at, State&) {
+    if constexpr (I > 0) *at++ = ',';
+    return at;
   }
-  *at++ = '"';
-  return at;
-}
+  template <std::size_t I>
+  static char* Text(char* at, TextView text, State&) {
+    return PutQuotedText(at, text);
+  }
+  template <std::size_t I>
+  static char* Number(char* at, std::int32_t value, State&) {
+    return PutDecimal(at, value);
+  }
+  template <std::size_t I>
+  static char* Date(char* at, RecordDate date, State& state) {
+    *at++ = '"';
+    at = PutDate(at, date, state.separator);
+    *at++ = '"';
+    return at;
+  }
+  template <std::size_t I>
+  static char* Time(char* at, RecordTime time, State&) {
+    *at++ = '"';
+    at = PutTime(at, time);
+    *at++ = '"';
+    return at;
+  }
+  template <std::size_t I>
+  static char* Flags(char* at, FlagSet flags, State&) {
+    *at++ = '"';
+    at = PutFlags(at, flags);
+    *at++ = '"';
+    return at;
+  }
+  template <std::size_t I>
+  static char* Switch(char* at, bool on, State&) {
+    const char shown = on ? kColumns[I].letters[0] : ' ';
+    return PutQuoted(at, &shown, 1);
+  }
+  template <std::size_t I>
+  static char* Letter(char* at, char letter, State&) {
+    *at++ = '"';
+    if (letter != '\0') {
+      *at++ = letter;
+      if (kColumns[I].spacedInDelimited) *at++ = ' ';
+    }
+    *at++ = '"';
+    return at;
+  }
+  template <std::size_t I>
+  static char* Name(char* at, std::string_view name, State&) {
+    return PutQuoted(at, name.data(), name.size());
+  }
+
+  // The most a field can put, its comma included: a text full of quotes,
+  // each doubled, between its quotes; a number's longest decimal form; a
+  // date three times three digits between quotes.
+  static constexpr std::size_t Room(const Column& c) {
+    switch (c.kind) {
+      case ColumnKind::kText:
+        return 1 + 2 + 2u * c.size;
+      case ColumnKind::kDate:
+        return 1 + 2 + 11;
+      case ColumnKind::kTime:
+        return 1 + 2 + 7;
+      case ColumnKind::kNumber:
+        return 1 + 11;
+      default:
+        return 1 + 2 + c.width + 1u;
+    }
+  }
+};
+// CR LF, and the text copies put eight bytes and keep fewer.
+static_assert(RoomOfColumns<DelimitedFormat>() + 2 + 8 <= kLineCapacity);
 
 }  // namespace
 
 void FormatDelimitedLine(const UserRecord& record, char separator, TextLine& line) {
-  char* at = line.bytes;
-  ForEachColumn([&](auto index) { at = PutField<index()>(at, record, separator); });
+  DelimitedFormat::State state{separator};
+  char* at = PutColumns<DelimitedFormat>(line.bytes, record, state);
   at = PutBytes(at, "\r\n", 2);
   line.length = static_cast<std::size_t>(at - line.bytes);
+}
+
+Written DelimitedSink::Begin() {
+  return WriteLegends(output, legends);
+}
+
+Written DelimitedSink::Put(std::int32_t, const UserRecord& record) {
+  FormatDelimitedLine(record, separator, line);
+  return OutputBytes(output, line.bytes, line.length);
 }

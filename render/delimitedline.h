@@ -2,6 +2,7 @@
 // texts and codes in double quotes, numbers bare.
 #pragma once
 
+#include "render/sink.h"
 #include "render/textline.h"
 #include "userfile/userrecord.h"
 
@@ -10,3 +11,16 @@
 // so that a reader who splits the line at the commas outside quotes always
 // finds 38 fields.
 void FormatDelimitedLine(const UserRecord& record, char separator, TextLine& line);
+
+// The listing in delimited lines, under the legend when asked for.
+struct DelimitedSink final : RecordSink {
+  DelimitedSink(Output& output, char separator, int legends)
+      : output(output), separator(separator), legends(legends) {}
+  Written Begin() override;
+  Written Put(std::int32_t number, const UserRecord& record) override;
+
+  Output& output;
+  char separator;
+  int legends;
+  TextLine line;
+};

@@ -1,33 +1,10 @@
 // The fixed-column line, column by column as the schema states them.
 #include "render/fixedline.h"
 
-#include "render/pieces.h"
+#include "render/columns.h"
+#include "render/legend.h"
 
 namespace {
-
-// The most a column can put, its space included: a text its field; a
-// number every space of its thresholds, then its longest decimal form (a
-// byte 3 digits, 16 bits a sign and 5, 32 bits a sign and 10); a date three
-// times three digits.
-constexpr std::size_t MostOf(const Column& c) {
-  switch (c.kind) {
-    case ColumnKind::kNumber:
-      return c.size == 1 ? 4u : c.width - 1u + (c.size == 2 ? 6u : 11u) + 1u;
-    case ColumnKind::kDate:
-      return 3 + 1 + 3 + 1 + 3 + 1;
-    case ColumnKind::kTime:
-      return 3 + 1 + 3 + 1;
-    default:
-      return c.width + 1u;
-  }
-}
-constexpr std::size_t MostOfLine() {
-  std::size_t total = 2;  // CR LF
-  for (const Column& c : kColumns) total += MostOf(c);
-  return total;
-}
-static_assert(MostOfLine() <= kSpacePrefill,
-              "every fixed-column line lies in the prefilled spaces");
 
 // A right-aligned number: one space for each of 10, 100, ... up to the
 // column's width that the value is below, then the value and a space. The
@@ -66,48 +43,86 @@ char* PutColumnDate(char* at, RecordDate date, char separator) {
   return PutDate(at, date, separator);
 }
 
-// One column and the space after it, unless it stands joined to the next.
-// A code without a letter or name puts nothing at all, not even its space,
-// except the named code, whose space always follows.
-template <std::size_t I>
-char* PutColumn(char* at, const UserRecord& record, char separator) {
-  constexpr Column c = kColumns[I];
-  constexpr int kSpace = c.joined ? 0 : 1;
-  if constexpr (c.kind == ColumnKind::kText) {
-    TextView text = ColumnText(record, c);
+// The fixed-column line's columns: each at its place and the space after
+// it, unless it stands joined to the next. The spaces between and inside
+// the columns are the started line's own; a column puts only what is not a
+// space, and moves on. A code without a letter or name puts nothing at all,
+// not even its space, but for the named code, whose space always follows.
+struct FixedFormat {
+  struct State {
+    char separator;
+  };
+  template <std::size_t I>
+  static constexpr int kSpace = kColumns[I].joined ? 0 : 1;
+
+  template <std::size_t I>
+  static char* Before(char* at, State&) {
+    return at;
+  }
+  template <std::size_t I>
+  static char* Text(char* at, TextView text, State&) {
     std::memcpy(at, text.chars, text.length);
-    return at + c.width + kSpace;
-  } else if constexpr (c.kind == ColumnKind::kDate) {
-    return PutColumnDate(at, ColumnDate(record, c), separator) + kSpace;
-  } else if constexpr (c.kind == ColumnKind::kTime) {
-    return PutTime(at, ColumnTime(record, c)) + kSpace;
-  } else if constexpr (c.kind == ColumnKind::kNumber) {
-    return PutAligned<c.width>(at, ColumnNumber(record, c));
-  } else if constexpr (c.kind == ColumnKind::kFlags) {
-    return PutFlags(at, ColumnFlags(record, c)) + kSpace;
-  } else if constexpr (c.kind == ColumnKind::kSwitch) {
-    if (ColumnSwitch(record, c)) *at = c.letters[0];
-    return at + 1 + kSpace;
-  } else if constexpr (c.kind == ColumnKind::kLetter) {
-    char letter = CodeLetter(c, ColumnCode(record, c));
+    return at + kColumns[I].width + kSpace<I>;
+  }
+  template <std::size_t I>
+  static char* Date(char* at, RecordDate date, State& state) {
+    return PutColumnDate(at, date, state.separator) + kSpace<I>;
+  }
+  template <std::size_t I>
+  static char* Time(char* at, RecordTime time, State&) {
+    return PutTime(at, time) + kSpace<I>;
+  }
+  template <std::size_t I>
+  static char* Number(char* at, std::int32_t value, State&) {
+    return PutAligned<kColumns[I].width>(at, value);
+  }
+  template <std::size_t I>
+  static char* Flags(char* at, FlagSet flags, State&) {
+    return PutFlags(at, flags) + kSpace<I>;
+  }
+  template <std::size_t I>
+  static char* Switch(char* at, bool on, State&) {
+    if (on) *at = kColumns[I].letters[0];
+    return at + 1 + kSpace<I>;
+  }
+  template <std::size_t I>
+  static char* Letter(char* at, char letter, State&) {
     if (letter == '\0') return at;
     *at = letter;
-    return at + 1 + kSpace;
-  } else {
-    std::string_view name = CodeName(c, ColumnCode(record, c));
-    if (!name.empty()) at = PutBytes(at, name.data(), name.size());
-    return at + kSpace;
+    return at + 1 + kSpace<I>;
   }
-}
+  template <std::size_t I>
+  static char* Name(char* at, std::string_view name, State&) {
+    if (!name.empty()) at = PutBytes(at, name.data(), name.size());
+    return at + kSpace<I>;
+  }
+
+  // The most a column can put, its space included: a text its field; a
+  // number every space of its thresholds, then its longest decimal form (a
+  // byte 3 digits, 16 bits a sign and 5, 32 bits a sign and 10); a date three
+  // times three digits.
+  static constexpr std::size_t Room(const Column& c) {
+    switch (c.kind) {
+      case ColumnKind::kNumber:
+        return c.size == 1 ? 4u : c.width - 1u + (c.size == 2 ? 6u : 11u) + 1u;
+      case ColumnKind::kDate:
+        return 3 + 1 + 3 + 1 + 3 + 1;
+      case ColumnKind::kTime:
+        return 3 + 1 + 3 + 1;
+      default:
+        return c.width + 1u;
+    }
+  }
+};
+static_assert(RoomOfColumns<FixedFormat>() + 2 <= kSpacePrefill,
+              "every fixed-column line, CR LF included, lies in the prefilled spaces");
 
 }  // namespace
 
-// The spaces between and inside the columns are the started line's own; the
-// columns put only what is not a space, and move on.
 void FormatFixedLine(const UserRecord& record, char separator, TextLine& line) {
   line.StartLine();
-  char* at = line.bytes;
-  ForEachColumn([&](auto index) { at = PutColumn<index()>(at, record, separator); });
+  FixedFormat::State state{separator};
+  char* at = PutColumns<FixedFormat>(line.bytes, record, state);
   at = PutBytes(at, "\r\n", 2);
   line.length = static_cast<std::size_t>(at - line.bytes);
 }
@@ -116,11 +131,27 @@ void FormatFixedLine(const UserRecord& record, char separator, TextLine& line) {
 std::vector<std::string_view> ColumnsOutOfPlace(const UserRecord& record) {
   std::vector<std::string_view> names;
   TextLine scratch;
+  FixedFormat::State state{'-'};
   ForEachColumn([&](auto index) {
     constexpr Column c = kColumns[index()];
-    char* end = PutColumn<index()>(scratch.bytes, record, '-');
+    char* end = PutColumnAs<FixedFormat, index()>(scratch.bytes, record, state);
     std::size_t taken = static_cast<std::size_t>(end - scratch.bytes);
     if (taken != c.width + (c.joined ? 0u : 1u)) names.push_back(c.name);
   });
   return names;
+}
+
+Written FixedSink::Begin() {
+  return WriteLegends(output, legends);
+}
+
+Written FixedSink::Put(std::int32_t number, const UserRecord& record) {
+  FormatFixedLine(record, separator, line);
+  if (line.length != kFixedLineWidth + 2 && widths.lines++ == 0) {
+    widths.firstRecord = number;
+    TextView name = ReadText(record, user::name);
+    widths.firstName.assign(reinterpret_cast<const char*>(name.chars), name.length);
+    for (std::string_view column : ColumnsOutOfPlace(record)) widths.columns.emplace_back(column);
+  }
+  return OutputBytes(output, line.bytes, line.length);
 }

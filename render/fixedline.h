@@ -3,9 +3,13 @@
 // in range.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "render/sink.h"
 #include "render/textline.h"
 #include "userfile/userrecord.h"
 
@@ -18,3 +22,27 @@ void FormatFixedLine(const UserRecord& record, char separator, TextLine& line);
 // The names of the columns whose values do not fit their place in the
 // record's line (a number too long, a code outside its table), in order.
 [[nodiscard]] std::vector<std::string_view> ColumnsOutOfPlace(const UserRecord& record);
+
+// Fixed-column lines that are not 342 characters wide: a value too long
+// for its column, or a code outside its table, moves every later column.
+struct WidthNotice {
+  std::size_t lines = 0;             // how many
+  std::int32_t firstRecord = 0;      // the first one's record
+  std::string firstName;             // and its user's name, as stored
+  std::vector<std::string> columns;  // and the columns that moved it
+};
+
+// The listing in fixed-column lines, under the legend when asked for, each
+// line of another width counted for the notice at the end.
+struct FixedSink final : RecordSink {
+  FixedSink(Output& output, char separator, int legends, WidthNotice& widths)
+      : output(output), separator(separator), legends(legends), widths(widths) {}
+  Written Begin() override;
+  Written Put(std::int32_t number, const UserRecord& record) override;
+
+  Output& output;
+  char separator;
+  int legends;
+  WidthNotice& widths;
+  TextLine line;
+};

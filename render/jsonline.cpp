@@ -2,10 +2,10 @@
 // compile time, so that an object costs about what a fixed-column line does.
 #include "render/jsonline.h"
 
-#include "host/cp437.h"
-#include "host/unicode.h"
-#include "render/pieces.h"
 #include "render/scan.h"
+#include "render/typed.h"
+#include "text/cp437.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -64,48 +64,10 @@ struct KeyTable {
 };
 constexpr KeyTable kKeys;
 
-// The room every value can take, its key included.
-constexpr std::size_t MostOf(const Column& c) {
-  switch (c.kind) {
-    case ColumnKind::kText:
-      return 2 + c.size * kMaxEncoded;
-    case ColumnKind::kNumber:
-      return 11;
-    case ColumnKind::kFlags:
-      return 2 + 24;
-    default:
-      return 12;  // "YYYY-MM-DD" with its quotes, or null, true, false, a letter or a name
-  }
-}
-constexpr std::size_t MostOfLine() {
-  std::size_t total = 2;  // } LF
-  for (int i = 0; i < kColumnCount; ++i) total += kKeys.keys[i].length + MostOf(kColumns[i]);
-  return total;
-}
-// The writers copy whole table entries (up to 17 bytes) and move on by what
-// they hold, so the last one needs that much room past the line.
-constexpr std::size_t kCopySlack = 32;
-static_assert(MostOfLine() + kCopySlack <= kLineCapacity);
-
-// Every text field's eight-byte reads stay inside the record.
-constexpr bool ReadsStayInTheRecord() {
-  for (const Column& c : kColumns) {
-    if (c.kind == ColumnKind::kText && c.offset + 1 + (c.size + 7) / 8 * 8 > kUserRecordSize) {
-      return false;
-    }
-  }
-  return true;
-}
-static_assert(ReadsStayInTheRecord());
-
 char* PutKey(char* at, int column) {
   const Key& key = kKeys.keys[column];
   std::memcpy(at, key.text, sizeof key.text);
   return at + key.length;
-}
-
-char* PutNull(char* at) {
-  return PutBytes(at, "null", 4);
 }
 
 // Whether any of the eight bytes needs more than itself in a JSON string: a
@@ -121,41 +83,45 @@ char* PutEncoded(char* at, std::uint8_t c) {
   return at + e.length;
 }
 
-// Most stored characters are plain ASCII: eight at a time are tested and, when
-// none needs more, put as they are.
-char* PutString(char* at, TextView text) {
-  *at++ = '"';
-  at = PutScanned<SpecialLanes>(at, text.chars, text.length, PutEncoded);
-  *at++ = '"';
-  return at;
-}
-
-template <std::size_t I>
-char* PutValue(char* at, const UserRecord& record) {
-  constexpr Column c = kColumns[I];
-  at = PutKey(at, I);
-  if constexpr (c.kind == ColumnKind::kText) {
-    return PutString(at, ColumnText(record, c));
-  } else if constexpr (c.kind == ColumnKind::kDate) {
-    RecordDate date = ColumnDate(record, c);
-    return IsCalendarDate(date) ? PutQuotedIsoDate(at, date) : PutNull(at);
-  } else if constexpr (c.kind == ColumnKind::kTime) {
-    RecordTime time = ColumnTime(record, c);
-    return IsClockTime(time) ? PutQuotedTime(at, time) : PutNull(at);
-  } else if constexpr (c.kind == ColumnKind::kNumber) {
-    return PutDecimal(at, ColumnNumber(record, c));
-  } else if constexpr (c.kind == ColumnKind::kFlags) {
-    return PutQuotedFlagLetters(at, ColumnFlags(record, c));
-  } else if constexpr (c.kind == ColumnKind::kSwitch) {
-    return PutTrueOrFalse(at, ColumnSwitch(record, c));
-  } else if constexpr (c.kind == ColumnKind::kLetter) {
-    char letter = CodeLetter(c, ColumnCode(record, c));
-    return letter == '\0' ? PutNull(at) : PutQuoted(at, &letter, 1);
-  } else {
-    std::string_view name = TrimmedName(CodeName(c, ColumnCode(record, c)));
-    return name.empty() ? PutNull(at) : PutQuoted(at, name.data(), name.size());
+// The values of a JSON object: each after its key, texts as strings of
+// their characters decoded, null where there is no value.
+struct JsonValues : DoubleQuotedValues {
+  struct State {};
+  static constexpr std::size_t kBeforeRoom = kMaxColumnName + 5;
+  static constexpr std::size_t kNullRoom = 4;
+  static constexpr std::size_t TextRoom(const Column& c) { return 2 + c.size * kMaxEncoded; }
+  template <std::size_t I>
+  static char* Before(char* at, State&) {
+    return PutKey(at, static_cast<int>(I));
   }
+  static char* Null(char* at, State&) { return PutBytes(at, "null", 4); }
+  // Most stored characters are plain ASCII: eight at a time are tested and,
+  // when none needs more, put as they are.
+  static char* Text(char* at, TextView text, State&) {
+    *at++ = '"';
+    at = PutScanned<SpecialLanes>(at, text.chars, text.length, PutEncoded);
+    *at++ = '"';
+    return at;
+  }
+};
+using JsonFormat = Typed<JsonValues>;
+
+// The writers copy whole table entries (up to 17 bytes) and move on by what
+// they hold, so the last one needs that much room past the line; 2 for "}"
+// and LF, 22 for a record number's key and value.
+constexpr std::size_t kCopySlack = 32;
+static_assert(RoomOfColumns<JsonFormat>() + 2 + 22 + kCopySlack <= kLineCapacity);
+
+// Every text field's eight-byte reads stay inside the record.
+constexpr bool ReadsStayInTheRecord() {
+  for (const Column& c : kColumns) {
+    if (c.kind == ColumnKind::kText && c.offset + 1 + (c.size + 7) / 8 * 8 > kUserRecordSize) {
+      return false;
+    }
+  }
+  return true;
 }
+static_assert(ReadsStayInTheRecord());
 
 }  // namespace
 
@@ -166,7 +132,8 @@ void FormatJsonLine(const UserRecord& record, TextLine& line, std::int32_t numbe
     at = PutDecimal(at, number);
   }
   char* first = at;
-  ForEachColumn([&](auto index) { at = PutValue<index()>(at, record); });
+  JsonValues::State state;
+  at = PutColumns<JsonFormat>(at, record, state);
   // After the record number the first column's key follows a comma.
   if (number != 0) *first = ',';
   at = PutBytes(at, "}\n", 2);
@@ -202,4 +169,9 @@ std::string JsonStringOfHostText(std::string_view text) {
     }
   }
   return out + "\"";
+}
+
+Written JsonSink::Put(std::int32_t number, const UserRecord& record) {
+  FormatJsonLine(record, line, numbered ? number : 0);
+  return OutputBytes(output, line.bytes, line.length);
 }

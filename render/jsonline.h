@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "render/sink.h"
 #include "render/textline.h"
 #include "userfile/userrecord.h"
 
@@ -28,3 +29,14 @@ void FormatJsonLine(const UserRecord& record, TextLine& line, std::int32_t numbe
 // A text of the host (a path) as a JSON string: UTF-8 as it is, a byte that
 // begins no UTF-8 sequence as its code page 437 character, controls escaped.
 [[nodiscard]] std::string JsonStringOfHostText(std::string_view text);
+
+// The listing as JSON Lines: objects alone, no legend; a scan's with their
+// record's number first.
+struct JsonSink final : RecordSink {
+  JsonSink(Output& output, bool numbered) : output(output), numbered(numbered) {}
+  Written Put(std::int32_t number, const UserRecord& record) override;
+
+  Output& output;
+  bool numbered;
+  TextLine line;
+};

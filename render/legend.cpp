@@ -111,3 +111,17 @@ constexpr Legend kLegend;
 void BuildLegend(char (&lines)[kLegendLines][kLegendWidth]) {
   std::memcpy(lines, kLegend.lines, sizeof lines);
 }
+
+Written WriteLegends(Output& output, int count) {
+  if (count == 0) return Written{};
+  char lines[kLegendLines][kLegendWidth];
+  BuildLegend(lines);
+  Written written;
+  for (int i = 0; i < count && written.ok(); ++i) {
+    for (const char* text : lines) {
+      written = OutputLine(output, std::string_view(text, kLegendWidth));
+      if (!written.ok()) break;
+    }
+  }
+  return written;
+}

@@ -2,6 +2,8 @@
 // column of the fixed-column report line, above a ruler of the columns.
 #pragma once
 
+#include "output/output.h"
+
 inline constexpr int kLegendLines = 34;
 inline constexpr int kLegendWidth = 341;  // characters before CR LF
 
@@ -17,3 +19,6 @@ inline constexpr char kRulerPointer = '\xCF';     // ╧
 // Fills the 34 lines, without line ends. Positions count from 1 in the
 // legend's own terms; lines[k][p - 1] is position p of line k + 1.
 void BuildLegend(char (&lines)[kLegendLines][kLegendWidth]);
+
+// Writes the legend count times, each line with its CR LF.
+Written WriteLegends(Output& output, int count);

@@ -201,10 +201,13 @@ inline std::string_view TrimmedName(std::string_view name) {
 }
 
 // Calls put(index constant) for every column in order, unrolled at compile
-// time so that each call knows its column.
+// time so that each call knows its column. The unrolling is forced inline:
+// left to itself the compiler makes a function of it, behind which every
+// store through the line's char pointer may alias what the columns read.
+#define RENDER_INLINE __attribute__((always_inline))
 template <typename Put>
-inline void ForEachColumn(Put&& put) {
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
+inline RENDER_INLINE void ForEachColumn(Put&& put) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) RENDER_INLINE {
     (put(std::integral_constant<std::size_t, I>{}), ...);
   }
   (std::make_index_sequence<kColumnCount>{});

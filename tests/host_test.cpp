@@ -9,8 +9,8 @@
 #include "fixture/bbsfiles.h"
 #include "host/doserror.h"
 #include "host/dospath.h"
-#include "host/unicode.h"
 #include "tests/support/bbsdir.h"
+#include "text/unicode.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "host/dospath.h"
-#include "host/unicode.h"
+#include "text/unicode.h"
 
 namespace {
 

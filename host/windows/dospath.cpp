@@ -8,8 +8,8 @@
 
 #include "host/environment.h"
 #include "host/primitives.h"
-#include "host/unicode.h"
 #include "host/windows/widepath.h"
+#include "text/unicode.h"
 
 namespace primitive {
 

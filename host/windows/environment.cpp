@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/primitives.h"
-#include "host/unicode.h"
+#include "text/unicode.h"
 
 namespace {
 

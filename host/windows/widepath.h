@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/unicode.h"
+#include "text/unicode.h"
 
 // The path in UTF-16; one of MAX_PATH or more characters goes as its full
 // path after \\?\, which lifts the limit.

@@ -1,35 +1,40 @@
 // Buffered outputs, the same on every host.
-#include "host/output.h"
+#include "output/output.h"
 
 #include <cstring>
 
-#include "host/doserror.h"
 #include "host/stdstreams.h"
+#include "host/terminal.h"
 
 namespace {
+
+struct StandardOutputTarget final : OutputTarget {
+  Written Write(const char* bytes, std::size_t count) override {
+    HostError written = WriteStandardOutput(bytes, count);
+    return Written{written.dos, written.reason == HostReason::kReaderGone};
+  }
+};
+
+struct MemoryTarget final : OutputTarget {
+  explicit MemoryTarget(std::string* to) : into(to) {}
+  Written Write(const char* bytes, std::size_t count) override {
+    into->append(bytes, count);
+    return Written{};
+  }
+  std::string* into;
+};
 
 // Writes the buffer out; a failure stays in the output, and the buffer is
 // emptied either way, so that it stays usable as scratch space.
 void WriteOut(Output& output) {
-  if (output.failure == kDosOk && output.length > 0) {
-    HostError written = output.write(output.context, output.buffer.get(), output.length);
-    output.failure = written.dos;
-    output.readerGone = written.reason == HostReason::kReaderGone;
+  if (output.result.ok() && output.length > 0) {
+    output.result = output.target->Write(output.buffer.get(), output.length);
   }
   output.length = 0;
 }
 
-HostError ToStandardOutput(void*, const char* bytes, std::size_t count) {
-  return WriteStandardOutput(bytes, count);
-}
-
-HostError ToMemory(void* context, const char* bytes, std::size_t count) {
-  static_cast<std::string*>(context)->append(bytes, count);
-  return HostError{};
-}
-
 void Append(Output& output, const char* bytes, std::size_t count) {
-  while (count > 0 && output.failure == kDosOk) {
+  while (count > 0 && output.result.ok()) {
     if (output.length == kOutputBlock) WriteOut(output);
     std::size_t room = kOutputBlock - output.length;
     std::size_t piece = count < room ? count : room;
@@ -66,18 +71,17 @@ void AppendShown(Output& output, const char* bytes, std::size_t count) {
 
 }  // namespace
 
+Output::Output(std::unique_ptr<OutputTarget> to, bool eachLine)
+    : target(std::move(to)),
+      lineByLine(eachLine),
+      buffer(std::make_unique_for_overwrite<char[]>(kOutputBlock)) {}
+
 Output StandardOutput() {
-  Output output;
-  output.write = ToStandardOutput;
-  output.lineByLine = StandardOutputIsTerminal();
-  return output;
+  return Output(std::make_unique<StandardOutputTarget>(), StandardOutputIsTerminal());
 }
 
 Output MemoryOutput(std::string* into) {
-  Output output;
-  output.write = ToMemory;
-  output.context = into;
-  return output;
+  return Output(std::make_unique<MemoryTarget>(into));
 }
 
 void ShowAs(Output& output, TextForm form) {
@@ -88,17 +92,17 @@ void ShowAs(Output& output, TextForm form) {
   output.shown = std::make_unique<TextMap>(MapOfForm(form));
 }
 
-std::uint16_t OutputBytes(Output& output, const char* bytes, std::size_t count) {
+Written OutputBytes(Output& output, const char* bytes, std::size_t count) {
   if (output.shown) {
     AppendShown(output, bytes, count);
   } else {
     Append(output, bytes, count);
   }
   if (output.lineByLine) WriteOut(output);
-  return output.failure;
+  return output.result;
 }
 
-std::uint16_t OutputLine(Output& output, std::string_view line) {
+Written OutputLine(Output& output, std::string_view line) {
   // One piece, so that a terminal gets the line and its end in one write.
   std::string text(line);
   text += "\r\n";
@@ -110,9 +114,9 @@ char* OutputReserve(Output& output, std::size_t count) {
   return output.buffer.get() + output.length;
 }
 
-std::uint16_t OutputCommit(Output& output, std::size_t used) {
+Written OutputCommit(Output& output, std::size_t used) {
   // After a failure the buffer is still valid scratch space; commits are dropped.
-  if (output.failure != kDosOk) return output.failure;
+  if (!output.result.ok()) return output.result;
   if (output.shown) {
     // The reserved bytes are taken out and put again as shown.
     std::string piece(output.buffer.get() + output.length, used);
@@ -120,10 +124,10 @@ std::uint16_t OutputCommit(Output& output, std::size_t used) {
   }
   output.length += used;
   if (output.lineByLine) WriteOut(output);
-  return output.failure;
+  return output.result;
 }
 
-std::uint16_t OutputFlush(Output& output) {
+Written OutputFlush(Output& output) {
   WriteOut(output);
-  return output.failure;
+  return output.result;
 }

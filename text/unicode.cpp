@@ -1,8 +1,8 @@
 // The conversions between code page 437, UTF-8 and UTF-16, the same on every
 // host.
-#include "host/unicode.h"
+#include "text/unicode.h"
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

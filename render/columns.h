@@ -1,0 +1,53 @@
+// The one place where a column's kind picks how it is written. A format is
+// a struct of one function per kind of column (Text, Date, Time, Number,
+// Flags, Switch, Letter, Name), each a template on the column's index in the
+// schema, and Before, what stands before a column (a comma, a key);
+// PutColumns folds over the schema, unrolled at compile time, so that each
+// call knows its column. Room says the most a column puts, for the one check
+// of a line's room that each format makes.
+#pragma once
+
+#include <cstddef>
+
+#include "render/pieces.h"
+
+template <typename Format, std::size_t I, typename State>
+inline char* PutColumnAs(char* at, const UserRecord& record, State& state) {
+  constexpr Column c = kColumns[I];
+  if constexpr (c.kind == ColumnKind::kText) {
+    return Format::template Text<I>(at, ColumnText(record, c), state);
+  } else if constexpr (c.kind == ColumnKind::kDate) {
+    return Format::template Date<I>(at, ColumnDate(record, c), state);
+  } else if constexpr (c.kind == ColumnKind::kTime) {
+    return Format::template Time<I>(at, ColumnTime(record, c), state);
+  } else if constexpr (c.kind == ColumnKind::kNumber) {
+    return Format::template Number<I>(at, ColumnNumber(record, c), state);
+  } else if constexpr (c.kind == ColumnKind::kFlags) {
+    return Format::template Flags<I>(at, ColumnFlags(record, c), state);
+  } else if constexpr (c.kind == ColumnKind::kSwitch) {
+    return Format::template Switch<I>(at, ColumnSwitch(record, c), state);
+  } else if constexpr (c.kind == ColumnKind::kLetter) {
+    return Format::template Letter<I>(at, CodeLetter(c, ColumnCode(record, c)), state);
+  } else {
+    return Format::template Name<I>(at, CodeName(c, ColumnCode(record, c)), state);
+  }
+}
+
+// Every column of the record in the format, from at on; returns the end.
+template <typename Format, typename State>
+inline RENDER_INLINE char* PutColumns(char* at, const UserRecord& record, State& state) {
+  ForEachColumn([&](auto index) RENDER_INLINE {
+    at = Format::template Before<index()>(at, state);
+    at = PutColumnAs<Format, index()>(at, record, state);
+  });
+  return at;
+}
+
+// The most a record puts in the format, every column and what stands
+// before it.
+template <typename Format>
+constexpr std::size_t RoomOfColumns() {
+  std::size_t total = 0;
+  for (const Column& c : kColumns) total += Format::Room(c);
+  return total;
+}

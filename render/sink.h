@@ -1,0 +1,18 @@
+// Where the records of a listing go, one format a sink: Begin before the
+// first record (a legend, a header row), Put for each record with its
+// number, End after the last. Each writes to its output and says how that
+// went. The walk and the scan hand records to a sink and know nothing of
+// the format; a new format is one more sink.
+#pragma once
+
+#include <cstdint>
+
+#include "output/output.h"
+#include "userfile/userrecord.h"
+
+struct RecordSink {
+  virtual ~RecordSink() = default;
+  virtual Written Begin() { return Written{}; }
+  virtual Written Put(std::int32_t number, const UserRecord& record) = 0;
+  virtual Written End() { return Written{}; }
+};

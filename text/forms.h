@@ -1,0 +1,69 @@
+// How the code page 437 text of the BBS is shown where a person reads it:
+// the forms text can take (the exact bytes; UTF-8 with each control byte as
+// its PC glyph; a locale's character set), what each stored byte becomes in
+// each, and host text cleaned of controls. Nothing here asks the host; which
+// form a stream takes is the host's to tell (host/stdstreams.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "text/cp437.h"
+
+// The form text takes on a stream.
+enum class TextForm : std::uint8_t {
+  kExact,   // the stored bytes as they are
+  kUtf8,    // UTF-8, each control byte as its glyph on a PC's screen
+  kLocale,  // the locale's character set, control bytes and what it lacks as "?"
+};
+
+// What the user asked for with --encoding.
+enum class Encoding : std::uint8_t {
+  kAuto,   // by the rule: the terminal's form at a terminal, else exact
+  kCp437,  // the exact bytes everywhere
+  kUtf8,   // UTF-8 with glyphs everywhere
+};
+
+// "auto", "cp437" or "utf-8" (also "utf8"), in any case; nothing for any
+// other name.
+[[nodiscard]] std::optional<Encoding> EncodingNamed(std::string_view name);
+// Sets *encoding to the one named; false, leaving it, for a name that is none.
+[[nodiscard]] bool TakeEncodingNamed(std::string_view name, Encoding* encoding);
+// What an --encoding option's value must be, as its refusal says.
+inline constexpr std::string_view kEncodingValueIs =
+    "the name of an encoding: auto, cp437 or utf-8";
+
+// What one stored byte becomes: up to four bytes.
+struct Shown {
+  char bytes[4] = {};
+  std::uint8_t length = 0;
+};
+
+// The UTF-8 of a code point below 0x10000.
+inline Shown Utf8Shown(char16_t code) {
+  Shown shown;
+  shown.length = static_cast<std::uint8_t>(EncodeUtf8(code, shown.bytes));
+  return shown;
+}
+
+// What every stored byte becomes in one form.
+struct TextMap {
+  Shown byByte[256];
+};
+
+// The map of a form. The locale's form needs what the locale makes of code
+// page 437's upper half, byte 0x80 on (a character it lacks with length 0);
+// the other forms need nothing.
+[[nodiscard]] TextMap TextMapOf(TextForm form, const Shown* localeHigh = nullptr);
+
+// A text of the BBS (a user's name) as a message on standard error shows it:
+// decoded from code page 437 to UTF-8, as every line of the program's own
+// is; at a terminal ErrorLine shows its control characters harmlessly.
+[[nodiscard]] std::string ShownOnError(std::string_view cp437);
+
+// A text of the host (a path, an argument) in a form: its bytes as they
+// are, but each control byte shown as the form shows controls, and in UTF-8
+// each C1 control (U+0080 to U+009F) as "?".
+[[nodiscard]] std::string CleanedFor(std::string_view hostText, TextForm form);
