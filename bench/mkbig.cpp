@@ -17,7 +17,7 @@
 
 #include "fixture/bbsfiles.h"
 #include "fixture/commandline.h"
-#include "fixture/userfields.h"
+#include "recfile/fields.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/terminal.h"
 #include "render/csvline.h"
 #include "render/delimitedline.h"
 #include "render/fixedline.h"

@@ -29,6 +29,7 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   unsetenv("KORVA");
+  UseMemoryHost();
   return 0;
 }
 

@@ -1,9 +1,10 @@
-// DOS path resolution, the same on every host: the drive settings, then the
-// host's own matching of the names.
+// DOS paths on every host: the drive settings, then the host's own matching
+// of the names; host paths as messages show them.
 #include "host/dospath.h"
 
 #include "host/environment.h"
-#include "host/primitives.h"
+#include "host/methods.h"
+#include "text/unicode.h"
 
 bool HasDriveLetter(std::string_view path) {
   if (path.size() < 2 || path[1] != ':') return false;
@@ -18,12 +19,36 @@ std::string DriveSettingOf(std::string_view path) {
 
 HostError ResolveDosPath(std::string_view dosPath, std::string* out) {
   out->clear();
-  if (!HasDriveLetter(dosPath)) return primitive::ResolveNames("", dosPath, out);
+  if (!HasDriveLetter(dosPath)) return Host().resolveNames("", dosPath, out);
   std::string variable = DriveSettingOf(dosPath);
   std::optional<PathSettingValue> folder = PathSetting(variable.c_str());
   if (folder && !folder->value.empty()) {
-    return primitive::ResolveNames(folder->value, dosPath.substr(2), out);
+    return Host().resolveNames(folder->value, dosPath.substr(2), out);
   }
-  if (!primitive::kDrivesAreNative) return HostError{kDosPathNotFound, HostReason::kDriveNotSet};
-  return primitive::ResolveNames("", dosPath, out);
+  if (!Host().drivesAreNative) return HostError{kDosPathNotFound, HostReason::kDriveNotSet};
+  return Host().resolveNames("", dosPath, out);
+}
+
+std::string HostTextOfDosText(std::string_view dosText) {
+  return Host().namesAreUtf8 ? Utf8OfCp437(dosText) : std::string(dosText);
+}
+
+namespace {
+
+// Whether the host path begins at the top of a file system or at a drive.
+bool IsRooted(std::string_view hostPath) {
+  const HostMethods& host = Host();
+  if (!hostPath.empty() &&
+      std::string_view(host.separators).find(hostPath[0]) != std::string_view::npos)
+    return true;
+  return host.drivesAreNative && HasDriveLetter(hostPath);
+}
+
+}  // namespace
+
+std::string AbsoluteHostPath(const std::string& hostPath) {
+  std::string here = CurrentFolder();
+  if (hostPath.empty() || IsRooted(hostPath) || here.empty()) return hostPath;
+  if (hostPath == ".") return here;
+  return here + Host().separators[0] + hostPath;
 }

@@ -1,15 +1,14 @@
-// Environment variables and path settings, the same on every host over its
-// own lookup. The current folder is each host's own (posix/dospath.cpp,
-// windows/dospath.cpp).
+// Environment variables, path settings and the current folder, the same on
+// every host over its own lookup.
 #include "host/environment.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "host/primitives.h"
+#include "host/methods.h"
 
 const char* EnvironmentValue(const char* name) {
-  return primitive::EnvironmentValue(name);
+  return Host().environmentValue(name);
 }
 
 std::optional<PathSettingValue> PathSetting(const char* name) {
@@ -23,4 +22,8 @@ std::optional<PathSettingValue> PathSetting(const char* name) {
     text = text.substr(1, text.size() - 2);
   }
   return PathSettingValue{name, std::string(text), value, text.size() != std::strlen(value)};
+}
+
+std::string CurrentFolder() {
+  return Host().currentFolder();
 }

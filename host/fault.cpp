@@ -1,21 +1,36 @@
-// The fault-injection counter of the test build of the host layer.
+// The fault-injecting wrapper of a host's table, and its counter.
 #include "host/fault.h"
-
-#ifdef HOST_FAULT_INJECTION
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
+// The kinds of call that can be made to fail, as the log names them.
+enum class HostCall : std::uint8_t {
+  kFind,
+  kOpen,
+  kLockProbe,
+  kRead,
+  kWrite,
+  kSize,
+  kClose,
+  kOutput,
+  kErrorOutput,
+  kInput,
+};
+
+const char* const kCallNames[] = {"find", "open",  "lockprobe", "read",      "write",
+                                  "size", "close", "output",    "erroutput", "input"};
+
+// The host layer's own state: the table wrapped, the one made, and the count.
+const HostMethods* Inner = nullptr;
+HostMethods Wrapped;
 bool Configured = false;
 unsigned long FailAt = 0;
 std::uint16_t FailWith = 0;
 unsigned long CallCount = 0;
 std::FILE* Log = nullptr;
-
-const char* const kCallNames[] = {"find", "open",  "lockprobe", "read",      "write",
-                                  "size", "close", "output",    "erroutput", "input"};
 
 void Configure() {
   Configured = true;
@@ -35,15 +50,87 @@ void Configure() {
   }
 }
 
-}  // namespace
-
-std::uint16_t InjectedFault(HostCall call, const char* what) {
+// Counts the call; the configured failure for the k-th, none for the others.
+HostError Injected(HostCall call, const char* what) {
   if (!Configured) Configure();
   ++CallCount;
   // The log is a test aid; a failed write of it must not change the run.
   if (Log != nullptr)
     std::fprintf(Log, "%lu %s %s\n", CallCount, kCallNames[static_cast<int>(call)], what);
-  return CallCount == FailAt ? FailWith : 0;
+  if (CallCount != FailAt) return HostError{};
+  return HostError{FailWith, FailWith != kDosOk ? HostReason::kInjected : HostReason::kNone};
 }
 
-#endif
+HostError Open(const HostFile& file, bool forWriting, std::intptr_t* handle) {
+  if (HostError injected = Injected(HostCall::kOpen, file.path.c_str()); !injected.ok())
+    return injected;
+  return Inner->open(file, forWriting, handle);
+}
+
+HostError ProbeLock(const HostFile& file, std::uint64_t start, std::uint64_t length) {
+  if (HostError injected = Injected(HostCall::kLockProbe, file.path.c_str()); !injected.ok())
+    return injected;
+  return Inner->probeLock(file, start, length);
+}
+
+HostError ReadAt(const HostFile& file, std::uint64_t position, void* buffer, std::size_t count,
+                 std::size_t* done) {
+  if (HostError injected = Injected(HostCall::kRead, file.path.c_str()); !injected.ok())
+    return injected;
+  return Inner->readAt(file, position, buffer, count, done);
+}
+
+HostError WriteAt(const HostFile& file, std::uint64_t position, const void* buffer,
+                  std::size_t count, std::size_t* done) {
+  if (HostError injected = Injected(HostCall::kWrite, file.path.c_str()); !injected.ok())
+    return injected;
+  return Inner->writeAt(file, position, buffer, count, done);
+}
+
+HostError SizeOf(const HostFile& file, std::uint64_t* size) {
+  if (HostError injected = Injected(HostCall::kSize, file.path.c_str()); !injected.ok())
+    return injected;
+  return Inner->sizeOf(file, size);
+}
+
+// Counted as a fault point, but a failed close changes nothing for a
+// reader: the handle goes all the same.
+void Close(const HostFile& file) {
+  static_cast<void>(Injected(HostCall::kClose, file.path.c_str()));
+  Inner->close(file);
+}
+
+HostError Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size) {
+  if (HostError injected = Injected(HostCall::kFind, hostPath.c_str()); !injected.ok())
+    return injected;
+  return Inner->look(hostPath, kind, size);
+}
+
+HostError WriteStream(int stream, const char* bytes, std::size_t count, std::size_t* done) {
+  HostCall call = stream == 1 ? HostCall::kOutput : HostCall::kErrorOutput;
+  if (HostError injected = Injected(call, stream == 1 ? "stdout" : "stderr"); !injected.ok())
+    return injected;
+  return Inner->writeStream(stream, bytes, count, done);
+}
+
+HostError ReadStream(char* buffer, std::size_t capacity, std::size_t* done) {
+  if (HostError injected = Injected(HostCall::kInput, "stdin"); !injected.ok()) return injected;
+  return Inner->readStream(buffer, capacity, done);
+}
+
+}  // namespace
+
+const HostMethods& FaultInjecting(const HostMethods& inner) {
+  Inner = &inner;
+  Wrapped = inner;
+  Wrapped.open = Open;
+  Wrapped.probeLock = ProbeLock;
+  Wrapped.readAt = ReadAt;
+  Wrapped.writeAt = WriteAt;
+  Wrapped.sizeOf = SizeOf;
+  Wrapped.close = Close;
+  Wrapped.look = Look;
+  Wrapped.writeStream = WriteStream;
+  Wrapped.readStream = ReadStream;
+  return Wrapped;
+}

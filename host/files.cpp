@@ -1,14 +1,13 @@
-// The file services over each host's primitives, written once: the fault
-// points in one order for every host, path resolution, the read-only
-// fallback, the lock probes, whole transfers made of partial ones, and the
-// DOS view of sizes and positions.
+// The file services over the host's methods, written once: path
+// resolution, the read-only fallback, the lock probes, whole transfers made
+// of partial ones, files held in memory, and the DOS view of sizes and
+// positions.
 #include "host/files.h"
 
 #include <cstring>
 
 #include "host/dospath.h"
-#include "host/fault.h"
-#include "host/primitives.h"
+#include "host/methods.h"
 #include "host/stdstreams.h"
 
 namespace {
@@ -22,12 +21,6 @@ HostError HostFailure(std::uint16_t dos, HostReason reason) {
   return HostError{dos, reason};
 }
 
-// The fault a test build injects into this call of the file, none otherwise.
-HostError Injected(const HostFile& file, HostCall call) {
-  std::uint16_t injected = InjectedFault(call, file.path.c_str());
-  return HostError{injected, injected != kDosOk ? HostReason::kInjected : HostReason::kNone};
-}
-
 // A size as DOS gives it: 32 bits, a larger file seen as 4 GiB - 1.
 std::uint32_t DosSize(std::uint64_t size) {
   return size >= kDosAddressSpace ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
@@ -36,11 +29,10 @@ std::uint32_t DosSize(std::uint64_t size) {
 // Whether another program holds a lock on the bytes a DOS program could
 // reach of the range: it stops at 4 GiB.
 HostError ProbeDosRange(const HostFile& file, std::uint32_t position, std::uint16_t count) {
-  if (HostError injected = Injected(file, HostCall::kLockProbe); !injected.ok()) return injected;
   std::uint64_t end = static_cast<std::uint64_t>(position) + count;
   if (end > kDosAddressSpace) end = kDosAddressSpace;
   if (end == position || file.memory) return HostError{};
-  return primitive::ProbeLock(file.handle, position, end - position);
+  return Host().probeLock(file, position, end - position);
 }
 
 // A refusal that reading alone may get past: the file or its file system may
@@ -53,25 +45,23 @@ bool RefusedForWriting(const HostError& error) {
 // (or readingOnly). A lock on the byte at 4 GiB is another node's
 // exclusive open, whatever kind of lock it is.
 HostError OpenResolved(HostFile& file, bool readingOnly) {
-  std::intptr_t handle = -1;
+  const HostMethods& host = Host();
   file.readOnly = readingOnly;
   HostError opened;
   if (!readingOnly) {
-    opened = primitive::Open(file.hostPath, true, &handle);
+    opened = host.open(file, true, &file.handle);
     file.readOnly = RefusedForWriting(opened);
   }
-  if (file.readOnly) opened = primitive::Open(file.hostPath, false, &handle);
+  if (file.readOnly) opened = host.open(file, false, &file.handle);
   if (!opened.ok()) return opened;
-  HostError shared = Injected(file, HostCall::kLockProbe);
-  if (shared.ok()) shared = primitive::ProbeLock(handle, kShareModeByte, 1);
-  if (!shared.ok()) {
-    primitive::Close(handle);
+  if (HostError shared = host.probeLock(file, kShareModeByte, 1); !shared.ok()) {
+    host.close(file);
+    file.handle = -1;
     if (shared.dos == kDosLockViolation) {
       return HostError{kDosAccessDenied, HostReason::kHeldExclusively, shared.holder};
     }
     return shared;
   }
-  file.handle = handle;
   file.open = true;
   return HostError{};
 }
@@ -151,7 +141,6 @@ HostError OpenExistingFile(HostFile& file) {
   // Opening a file that is open already starts afresh, as a DOS reset does,
   // rather than losing the handle.
   CloseFile(file);
-  if (HostError injected = Injected(file, HostCall::kOpen); !injected.ok()) return injected;
   if (HostError resolved = Resolve(file); !resolved.ok()) return resolved;
   return OpenResolved(file, false);
 }
@@ -162,11 +151,11 @@ namespace {
 // found, as DOS and Windows have it, where POSIX tells both as one.
 HostError MissingFolderOrFile(std::string_view hostPath, HostError missing) {
   if (missing.reason != HostReason::kFileMissing) return missing;
-  std::size_t slash = hostPath.find_last_of(primitive::kHostSeparators);
+  std::size_t slash = hostPath.find_last_of(Host().separators);
   if (slash == std::string_view::npos || slash == 0) return missing;
   PathKind kind = PathKind::kNothing;
   std::uint64_t size = 0;
-  HostError looked = primitive::Look(std::string(hostPath.substr(0, slash)), &kind, &size);
+  HostError looked = Host().look(std::string(hostPath.substr(0, slash)), &kind, &size);
   if (!looked.ok() && looked.reason != HostReason::kFileMissing &&
       looked.reason != HostReason::kFolderMissing) {
     return missing;
@@ -182,7 +171,6 @@ HostError OpenHostFileForReading(HostFile& file, std::string_view hostPath) {
   CloseFile(file);
   file.path = hostPath;
   file.hostPath = hostPath;
-  if (HostError injected = Injected(file, HostCall::kOpen); !injected.ok()) return injected;
   return MissingFolderOrFile(hostPath, OpenResolved(file, true));
 }
 
@@ -192,12 +180,11 @@ HostError OpenStandardInputForReading(HostFile& file) {
   file.hostPath.clear();
   file.standardInput = true;
   file.readOnly = true;
-  if (HostError injected = Injected(file, HostCall::kOpen); !injected.ok()) return injected;
-  switch (primitive::StandardInputKind()) {
+  switch (Host().standardInputKind()) {
     case PathKind::kTerminal:
       return HostFailure(kDosAccessDenied, HostReason::kTerminal);
     case PathKind::kFile:
-      if (HostError taken = primitive::DuplicateStandardInput(&file.handle); !taken.ok()) {
+      if (HostError taken = Host().duplicateStandardInput(&file.handle); !taken.ok()) {
         return taken;
       }
       break;
@@ -212,12 +199,10 @@ HostError OpenStandardInputForReading(HostFile& file) {
 HostError ReadFileAt(HostFile& file, std::uint32_t position, void* buffer, std::uint16_t count) {
   if (!file.open) return HostFailure(kDosInvalidHandle, HostReason::kNotOpen);
   if (HostError probed = ProbeDosRange(file, position, count); !probed.ok()) return probed;
-  if (HostError injected = Injected(file, HostCall::kRead); !injected.ok()) return injected;
   if (file.memory) return ReadMemory(file, position, buffer, count);
   char* into = static_cast<char*>(buffer);
   auto piece = [&](std::size_t offset, std::size_t left, std::size_t* done) {
-    return primitive::ReadAt(file.handle, std::uint64_t{position} + offset, into + offset, left,
-                             done);
+    return Host().readAt(file, std::uint64_t{position} + offset, into + offset, left, done);
   };
   return MoveAll(count, piece, HostFailure(kDosShortRead, HostReason::kEndOfFile));
 }
@@ -227,22 +212,19 @@ HostError WriteFileAt(HostFile& file, std::uint32_t position, const void* buffer
   if (!file.open) return HostFailure(kDosInvalidHandle, HostReason::kNotOpen);
   if (file.readOnly) return HostFailure(kDosAccessDenied, HostReason::kReadOnly);
   if (HostError probed = ProbeDosRange(file, position, count); !probed.ok()) return probed;
-  if (HostError injected = Injected(file, HostCall::kWrite); !injected.ok()) return injected;
   const char* from = static_cast<const char*>(buffer);
   auto piece = [&](std::size_t offset, std::size_t left, std::size_t* done) {
-    return primitive::WriteAt(file.handle, std::uint64_t{position} + offset, from + offset, left,
-                              done);
+    return Host().writeAt(file, std::uint64_t{position} + offset, from + offset, left, done);
   };
   return MoveAll(count, piece, HostFailure(kDosShortWrite, HostReason::kDiskFull));
 }
 
 HostError FileSizeOf(HostFile& file, std::uint32_t* size) {
-  if (HostError injected = Injected(file, HostCall::kSize); !injected.ok()) return injected;
   if (!file.open) return HostFailure(kDosInvalidHandle, HostReason::kNotOpen);
   std::uint64_t bytes = 0;
   if (file.memory) {
     bytes = file.memory->size;
-  } else if (HostError sized = primitive::SizeOf(file.handle, &bytes); !sized.ok()) {
+  } else if (HostError sized = Host().sizeOf(file, &bytes); !sized.ok()) {
     return sized;
   }
   *size = DosSize(bytes);
@@ -251,21 +233,17 @@ HostError FileSizeOf(HostFile& file, std::uint32_t* size) {
 
 void CloseFile(HostFile& file) {
   if (!file.open) return;
-  // Counted as a fault point, but a failed close changes nothing for a
-  // reader: the handle goes all the same.
-  InjectedFault(HostCall::kClose, file.path.c_str());
-  if (!file.memory) primitive::Close(file.handle);
+  if (!file.memory) Host().close(file);
   file.memory.reset();
   file.handle = -1;
   file.open = false;
 }
 
 HostError FindOrdinaryFile(HostFile& file, std::uint32_t* size) {
-  if (HostError injected = Injected(file, HostCall::kFind); !injected.ok()) return injected;
   if (HostError resolved = Resolve(file); !resolved.ok()) return resolved;
   PathKind kind = PathKind::kNothing;
   std::uint64_t bytes = 0;
-  if (HostError looked = primitive::Look(file.hostPath, &kind, &bytes); !looked.ok()) {
+  if (HostError looked = Host().look(file.hostPath, &kind, &bytes); !looked.ok()) {
     return looked;
   }
   // A directory search with the read-only and archive attributes finds no
@@ -278,6 +256,14 @@ HostError FindOrdinaryFile(HostFile& file, std::uint32_t* size) {
 PathKind KindOfHostPath(const std::string& hostPath) {
   PathKind kind = PathKind::kNothing;
   std::uint64_t size = 0;
-  if (!primitive::Look(hostPath, &kind, &size).ok()) return PathKind::kNothing;
+  if (!Host().look(hostPath, &kind, &size).ok()) return PathKind::kNothing;
   return kind;
+}
+
+std::string LinkTargetOfHostPath(const std::string& hostPath) {
+  return Host().linkTarget(hostPath);
+}
+
+std::string AccessOfHostPath(const std::string& hostPath) {
+  return Host().accessOf(hostPath);
 }

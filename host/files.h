@@ -12,27 +12,7 @@
 #include <vector>
 
 #include "host/doserror.h"
-
-// The bytes of a pipe read to its end, in blocks of a fixed size: held so,
-// they cost the input and a block at most, where one buffer grown by copying
-// would hold the input twice while it grew.
-struct PipedBytes {
-  static constexpr std::size_t kBlock = 1 << 20;
-  std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
-  std::uint64_t size = 0;
-};
-
-struct HostFile {
-  std::intptr_t handle = -1;
-  bool open = false;
-  bool readOnly = false;  // opened for reading only: writing it is refused
-  std::string path;       // exactly as configured or given, for messages
-  std::string hostPath;   // what path resolved to, or as far as it did
-  // Standard input taken as the file ("-"): the file in place when it is
-  // one, else all its bytes, read into memory.
-  bool standardInput = false;
-  std::shared_ptr<const PipedBytes> memory;
-};
+#include "host/hostfile.h"
 
 // Sets the path a later open uses. Its length is the host's to judge: a DOS
 // path held 79 characters, but a home folder from KORVA and a relative data
@@ -78,9 +58,6 @@ void CloseFile(HostFile& file);
 // Looks for an ordinary file (not a folder) at the file's path and gives its
 // size; the file is not opened.
 [[nodiscard]] HostError FindOrdinaryFile(HostFile& file, std::uint32_t* size);
-
-// What a path, or a standard stream, names.
-enum class PathKind : std::uint8_t { kNothing, kFile, kFolder, kTerminal, kOther };
 
 // What a host path given as it stands names: for telling a user what an
 // argument is. Nothing is opened.

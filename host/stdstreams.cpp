@@ -1,13 +1,12 @@
-// The standard streams over each host's primitives, written once: the fault
-// points, the streams the program was started without, whole writes made of
-// partial ones, and reads cut short by a signal made again.
+// The standard streams over the host's methods, written once: the streams
+// the program was started without, whole writes made of partial ones, and
+// reads cut short by a signal made again.
 #include "host/stdstreams.h"
 
 #include <string>
 
 #include "host/doserror.h"
-#include "host/fault.h"
-#include "host/primitives.h"
+#include "host/methods.h"
 #include "host/terminal.h"
 #include "text/unicode.h"
 
@@ -21,13 +20,9 @@ bool StreamIsTerminal[3] = {false, false, false};
 
 HostError WriteStream(int stream, const char* bytes, std::size_t count) {
   if (count > 0 && StreamMissing[stream]) return HostError{kDosInvalidHandle, HostReason::kNotOpen};
-  HostCall call = stream == 1 ? HostCall::kOutput : HostCall::kErrorOutput;
   while (count > 0) {
-    if (std::uint16_t injected = InjectedFault(call, stream == 1 ? "stdout" : "stderr")) {
-      return HostError{injected, HostReason::kInjected};
-    }
     std::size_t done = 0;
-    HostError written = primitive::WriteStream(stream, bytes, count, &done);
+    HostError written = Host().writeStream(stream, bytes, count, &done);
     if (written.reason == HostReason::kInterrupted) continue;
     if (!written.ok()) return written;
     if (done == 0) return HostError{kDosShortWrite, HostReason::kDiskFull};
@@ -40,7 +35,7 @@ HostError WriteStream(int stream, const char* bytes, std::size_t count) {
 }  // namespace
 
 std::uint16_t TakeStandardStreams() {
-  return primitive::TakeStreams(StreamMissing, StreamIsTerminal).dos;
+  return Host().takeStreams(StreamMissing, StreamIsTerminal).dos;
 }
 
 bool StandardOutputIsTerminal() {
@@ -55,7 +50,7 @@ TextForm StandardOutputForm(Encoding choice) {
   switch (choice) {
     case Encoding::kCp437:
       // The DOS bytes, at a console too: shown in its code page.
-      primitive::KeepConsoleBytes(1);
+      Host().keepConsoleBytes(1);
       return TextForm::kExact;
     case Encoding::kUtf8:
       return TextForm::kUtf8;
@@ -88,10 +83,9 @@ void MessageLine(std::string_view text) {
 
 std::uint16_t InputBytes(char* buffer, std::size_t capacity, std::size_t* got) {
   *got = 0;
+  if (StreamMissing[0]) return kDosInvalidHandle;
   for (;;) {
-    if (std::uint16_t injected = InjectedFault(HostCall::kInput, "stdin")) return injected;
-    if (StreamMissing[0]) return kDosInvalidHandle;
-    HostError read = primitive::ReadStream(buffer, capacity, got);
+    HostError read = Host().readStream(buffer, capacity, got);
     if (read.reason != HostReason::kInterrupted) return read.dos;
   }
 }

@@ -1,18 +1,18 @@
-// The forms of text at a terminal, over the host's locale primitives.
+// The forms of text at a terminal, over the host's locale.
 #include "host/terminal.h"
 
-#include "host/primitives.h"
+#include "host/methods.h"
 
 TextForm TerminalForm() {
   // The host layer's own state: the locale does not change while the
   // program runs.
-  static const TextForm form = primitive::LocaleIsUtf8() ? TextForm::kUtf8 : TextForm::kLocale;
+  static const TextForm form = Host().localeIsUtf8() ? TextForm::kUtf8 : TextForm::kLocale;
   return form;
 }
 
 TextMap MapOfForm(TextForm form) {
   if (form != TextForm::kLocale) return TextMapOf(form);
-  Shown high[128];
-  primitive::EncodeInLocale(kCp437High, high, 128);
+  Shown high[128];  // each lacking until the locale says otherwise
+  Host().encodeInLocale(kCp437High, high, 128);
   return TextMapOf(form, high);
 }

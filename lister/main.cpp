@@ -10,6 +10,7 @@
 #include "host/entry.h"
 #include "host/environment.h"
 #include "host/stdstreams.h"
+#include "host/system.h"
 #include "lister/options.h"
 #include "lister/report.h"
 #include "lister/run.h"
@@ -33,7 +34,10 @@ constexpr std::string_view kAfterOptions[] = {
     "option (--cvs, /chekc) is refused with exit code 64 before any file is opened.",
     "",
     "CONFIG.QRD is looked for in the current folder, then in the folder KORVA names.",
-#ifdef _WIN32
+};
+
+// How settings are made and text is seen on the host.
+constexpr std::string_view kWindowsNotes[] = {
     "  KORVA                 the BBS's home folder: set KORVA=C:\\BBS in cmd,",
     "                        $env:KORVA = 'C:\\BBS' in PowerShell",
     "  DOSDRIVE_C            a folder for DOS drive C: instead of the drive itself",
@@ -44,7 +48,8 @@ constexpr std::string_view kAfterOptions[] = {
     "  Into a file:                   userlist /l > users.txt",
     "  A page at a time:              userlist /l | more   (the DOS bytes)",
     "Messages go to standard error. The manual: userlist.txt beside userlist.exe",
-#else
+};
+constexpr std::string_view kPosixNotes[] = {
     "  KORVA                 the BBS's home folder",
     "  DOSDRIVE_C            the host folder of DOS drive C: (any letter, as a capital)",
     "",
@@ -54,7 +59,6 @@ constexpr std::string_view kAfterOptions[] = {
     "  The DOS bytes at a terminal:  userlist --encoding=cp437",
     "  Decoded into a pager:         userlist --encoding=utf-8 /l | less -S",
     "Messages go to standard error. The manual: man userlist",
-#endif
 };
 
 constexpr std::string_view kVersion[] = {"userlist " USERLIST_VERSION};
@@ -72,6 +76,11 @@ void WriteUsage(Output& output) {
   WriteLines(output, kSynopsis);
   WriteLines(output, OptionUsage(ListOptionTable()));
   WriteLines(output, kAfterOptions);
+  if constexpr (kHostSystem == HostSystem::kWindows) {
+    WriteLines(output, kWindowsNotes);
+  } else {
+    WriteLines(output, kPosixNotes);
+  }
 }
 
 // The end of a run: what is listed goes out before any message, so that both

@@ -35,7 +35,6 @@ bool WritesOwnFormat(const ListOptions& o) {
 }
 
 constexpr std::string_view kSlashDatesAlso[] = {"//"};
-constexpr std::string_view kHelpAlso[] = {"-h", "/?", "-?"};
 
 using Options = ListOptions;
 constexpr OptionRow<Options> kRows[] = {
@@ -97,25 +96,15 @@ constexpr OptionRow<Options> kRows[] = {
      .asksFor = "a report of the user file",
      .excludes = Rows({kDelimited, kCsv, kScan}),
      .set = [](Options& o, std::string_view) { return o.check = true; }},
-    {.name = "encoding",
-     .value = "NAME",
-     .valueIs = kEncodingValueIs,
-     .help = "auto (the default), cp437 or utf-8: how the text is written",
-     .set = [](Options& o, std::string_view name) { return TakeEncodingNamed(name, &o.encoding); }},
+    EncodingRow<Options>("auto (the default), cp437 or utf-8: how the text is written"),
     {.name = "file",
      .value = "PATH",
      .valueIs = "the path of a user file",
      .help = "the user file PATH alone, read-only, without CONFIG.QRD\n"
              "(--file - reads it from standard input)",
      .set = [](Options& o, std::string_view path) { return o.file = std::string(path), true; }},
-    {.name = "help",
-     .letter = "h",
-     .also = kHelpAlso,
-     .help = "this text",
-     .set = [](Options& o, std::string_view) { return o.help = true; }},
-    {.name = "version",
-     .help = "the name and version",
-     .set = [](Options& o, std::string_view) { return o.version = true; }},
+    HelpRow<Options>(),
+    VersionRow<Options>(),
 };
 static_assert(std::size(kRows) == kRowCount);
 

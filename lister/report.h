@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lister/run.h"
+#include "lister/outcome.h"
 #include "options/optiontable.h"
 #include "recfile/recordfile.h"
 #include "recfile/tickwait.h"

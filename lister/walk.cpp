@@ -168,21 +168,14 @@ Error ListTree(UserFiles& files, std::int32_t root, const Waiting& waiting, Reco
 }
 
 Error ScanFile(UserFiles& files, const Waiting& waiting, RecordSink& sink, Scanned* scanned) {
-  FileOrderCursor cursor{files, files.shape, waiting};
-  UserRecord record;
-  for (;;) {
-    std::int32_t n = 0;
-    const std::uint8_t* bytes = nullptr;
-    if (Error read = NextInFileOrder(cursor, &n, &bytes)) return read;
-    if (n == 0) return Error{};
-    if (IsAllZeros(bytes, files.shape.recsize)) {
-      ++scanned->unused;
-      continue;
-    }
-    std::memcpy(record.bytes, bytes, kUserRecordSize);
-    if (HoldsImpossibleValues(record) && scanned->impossible++ < kImpossibleNamed) {
-      scanned->firstImpossible.push_back(n);
-    }
-    if (Written written = sink.Put(n, record); !written.ok()) return OutputError(written);
-  }
+  return ForEachInFileOrder(
+      files, waiting, kEveryRecord,
+      [&](std::int32_t n, const UserRecord& record) {
+        if (HoldsImpossibleValues(record) && scanned->impossible++ < kImpossibleNamed) {
+          scanned->firstImpossible.push_back(n);
+        }
+        Written written = sink.Put(n, record);
+        return written.ok() ? Error{} : OutputError(written);
+      },
+      [&](std::int32_t) { ++scanned->unused; });
 }

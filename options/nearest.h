@@ -3,10 +3,11 @@
 #pragma once
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/letters.h"
 
 // Edits from one text to the other: a character put in, left out or
 // changed, or two neighbouring characters swapped, each one edit (the
@@ -14,10 +15,7 @@
 // case. A swap counts as one because it is the commonest slip of a typist:
 // --cvs is one edit from --csv, not two.
 inline std::size_t EditDistance(std::string_view a, std::string_view b) {
-  auto same = [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  };
+  auto same = [](char x, char y) { return SameLetters(x, y); };
   const std::size_t width = b.size() + 1;
   // Three rows of the table: two rows back, the last, and this one.
   std::vector<std::size_t> rows(3 * width);
@@ -46,7 +44,7 @@ std::vector<std::string> NearestNames(std::string_view word, const Names& candid
   std::vector<std::string> nearest;
   auto lower = [](std::string_view text) {
     std::string folded(text);
-    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : folded) c = LowerLetter(c);
     return folded;
   };
   std::string folded = lower(word);

@@ -6,21 +6,11 @@
 #include <cctype>
 
 #include "options/nearest.h"
+#include "text/letters.h"
 
 namespace optiontable {
 
 namespace {
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // "--name", "--name=VALUE", or after a slash in any case "/name",
 // "/name=VALUE".

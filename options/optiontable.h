@@ -17,6 +17,7 @@
 
 #include "failure/error.h"
 #include "host/files.h"
+#include "text/forms.h"
 
 template <typename Settings>
 struct OptionRow {
@@ -35,6 +36,37 @@ struct OptionRow {
   // takes effect.
   const char* (*idle)(const Settings& settings) = nullptr;
 };
+
+// The rows both programs have, over settings that hold an encoding and
+// the help and version requests.
+inline constexpr std::string_view kHelpAlso[] = {"-h", "/?", "-?"};
+
+template <typename Settings>
+constexpr OptionRow<Settings> EncodingRow(std::string_view help) {
+  return {.name = "encoding",
+          .value = "NAME",
+          .valueIs = kEncodingValueIs,
+          .help = help,
+          .set = [](Settings& s, std::string_view name) {
+            return TakeEncodingNamed(name, &s.encoding);
+          }};
+}
+
+template <typename Settings>
+constexpr OptionRow<Settings> HelpRow() {
+  return {.name = "help",
+          .letter = "h",
+          .also = kHelpAlso,
+          .help = "this text",
+          .set = [](Settings& s, std::string_view) { return s.help = true; }};
+}
+
+template <typename Settings>
+constexpr OptionRow<Settings> VersionRow() {
+  return {.name = "version",
+          .help = "the name and version",
+          .set = [](Settings& s, std::string_view) { return s.version = true; }};
+}
 
 // An argument that is no option, kept for the warning that names it.
 struct IgnoredArgument {

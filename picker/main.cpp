@@ -13,6 +13,7 @@
 #include "host/doserror.h"
 #include "host/entry.h"
 #include "host/stdstreams.h"
+#include "host/system.h"
 #include "host/terminal.h"
 #include "options/nearest.h"
 #include "output/output.h"
@@ -59,11 +60,8 @@ void WriteHelp(Output& output) {
                 "outside UTF-8), so that no byte of the input acts on the terminal.",
                 "",
                 "Example:  userlist | pickcol name alias phoneno",
-#ifdef _WIN32
-                "The manual: pickcol.txt beside pickcol.exe",
-#else
-                "The manual: man pickcol",
-#endif
+                kHostSystem == HostSystem::kWindows ? "The manual: pickcol.txt beside pickcol.exe"
+                                                    : "The manual: man pickcol",
             });
 }
 

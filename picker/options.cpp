@@ -4,7 +4,6 @@
 namespace {
 
 constexpr std::string_view kListAlso[] = {"/list"};
-constexpr std::string_view kHelpAlso[] = {"-h", "/?", "-?"};
 
 using Options = PickOptions;
 constexpr OptionRow<Options> kRows[] = {
@@ -12,19 +11,9 @@ constexpr OptionRow<Options> kRows[] = {
      .also = kListAlso,
      .help = "the column names",
      .set = [](Options& o, std::string_view) { return o.list = true; }},
-    {.name = "encoding",
-     .value = "NAME",
-     .valueIs = kEncodingValueIs,
-     .help = "auto (the default), cp437 or utf-8: how the cuts are written",
-     .set = [](Options& o, std::string_view name) { return TakeEncodingNamed(name, &o.encoding); }},
-    {.name = "help",
-     .letter = "h",
-     .also = kHelpAlso,
-     .help = "this text",
-     .set = [](Options& o, std::string_view) { return o.help = true; }},
-    {.name = "version",
-     .help = "the name and version",
-     .set = [](Options& o, std::string_view) { return o.version = true; }},
+    EncodingRow<Options>("auto (the default), cp437 or utf-8: how the cuts are written"),
+    HelpRow<Options>(),
+    VersionRow<Options>(),
 };
 
 }  // namespace

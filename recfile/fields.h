@@ -1,11 +1,13 @@
 // Field descriptors of the system's on-disk records: each names a field's
 // offset (and a text's maximum), and each kind has its one decoding, with
-// explicit little-endian reads. A record type is any struct holding its bytes
-// in `bytes`.
+// explicit little-endian reads, and its one encoding beside it, for whoever
+// builds a record. A record type is any struct holding its bytes in `bytes`.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <string_view>
 
 #include "host/littleendian.h"
 
@@ -13,33 +15,22 @@ struct TextField {
   std::uint16_t offset;  // of the length byte
   std::uint8_t max;      // characters; the field takes max + 1 bytes
 };
-struct DateField {
-  std::uint16_t offset;  // year, month, day bytes
-};
-struct TimeField {
-  std::uint16_t offset;  // hour, minute bytes
-};
-struct FlagField {
-  std::uint16_t offset;  // 32 bits
-};
-struct BoolField {
+// A field of a fixed number of bytes; the tag tells each kind from the
+// others, each kind having its own decoding.
+template <typename Tag, std::uint16_t Bytes>
+struct SizedField {
   std::uint16_t offset;
+  static constexpr std::uint16_t kBytes = Bytes;
 };
-struct CodeField {
-  std::uint16_t offset;
-};
-struct ByteField {
-  std::uint16_t offset;
-};
-struct Int16Field {
-  std::uint16_t offset;
-};
-struct Uint16Field {
-  std::uint16_t offset;
-};
-struct Int32Field {
-  std::uint16_t offset;
-};
+using DateField = SizedField<struct DateTag, 3>;  // year, month, day bytes
+using TimeField = SizedField<struct TimeTag, 2>;  // hour, minute bytes
+using FlagField = SizedField<struct FlagTag, 4>;  // 32 bits
+using BoolField = SizedField<struct BoolTag, 1>;
+using CodeField = SizedField<struct CodeTag, 1>;
+using ByteField = SizedField<struct ByteTag, 1>;
+using Int16Field = SizedField<struct Int16Tag, 2>;
+using Uint16Field = SizedField<struct Uint16Tag, 2>;
+using Int32Field = SizedField<struct Int32Tag, 4>;
 // Bytes that the system carries but never interprets.
 struct ReservedBytes {
   std::uint16_t offset;
@@ -51,35 +42,12 @@ struct ByteSpan {
   std::uint16_t offset;
   std::uint16_t size;
 };
+template <typename Tag, std::uint16_t Bytes>
+constexpr ByteSpan SpanOf(SizedField<Tag, Bytes> f) {
+  return {f.offset, Bytes};
+}
 constexpr ByteSpan SpanOf(TextField f) {
   return {f.offset, static_cast<std::uint16_t>(f.max + 1)};
-}
-constexpr ByteSpan SpanOf(DateField f) {
-  return {f.offset, 3};
-}
-constexpr ByteSpan SpanOf(TimeField f) {
-  return {f.offset, 2};
-}
-constexpr ByteSpan SpanOf(FlagField f) {
-  return {f.offset, 4};
-}
-constexpr ByteSpan SpanOf(BoolField f) {
-  return {f.offset, 1};
-}
-constexpr ByteSpan SpanOf(CodeField f) {
-  return {f.offset, 1};
-}
-constexpr ByteSpan SpanOf(ByteField f) {
-  return {f.offset, 1};
-}
-constexpr ByteSpan SpanOf(Int16Field f) {
-  return {f.offset, 2};
-}
-constexpr ByteSpan SpanOf(Uint16Field f) {
-  return {f.offset, 2};
-}
-constexpr ByteSpan SpanOf(Int32Field f) {
-  return {f.offset, 4};
 }
 constexpr ByteSpan SpanOf(ReservedBytes r) {
   return {r.offset, r.size};
@@ -171,4 +139,69 @@ std::uint16_t ReadUint16(const Record& record, Uint16Field field) {
 template <typename Record>
 std::int32_t ReadInt32(const Record& record, Int32Field field) {
   return ReadInt32LE(record.bytes + field.offset);
+}
+
+// Stores the text with its length byte; a longer text is cut to the field.
+template <typename Record>
+void SetText(Record& record, TextField field, std::string_view text) {
+  std::size_t length = text.size() < field.max ? text.size() : field.max;
+  record.bytes[field.offset] = static_cast<std::uint8_t>(length);
+  std::memcpy(record.bytes + field.offset + 1, text.data(), length);
+}
+
+template <typename Record>
+void SetDate(Record& record, DateField field, int year, int month, int day) {
+  record.bytes[field.offset] = static_cast<std::uint8_t>(year);
+  record.bytes[field.offset + 1] = static_cast<std::uint8_t>(month);
+  record.bytes[field.offset + 2] = static_cast<std::uint8_t>(day);
+}
+
+template <typename Record>
+void SetTime(Record& record, TimeField field, int hour, int minute) {
+  record.bytes[field.offset] = static_cast<std::uint8_t>(hour);
+  record.bytes[field.offset + 1] = static_cast<std::uint8_t>(minute);
+}
+
+template <typename Record>
+void SetFlagBits(Record& record, FlagField field, std::uint32_t bits) {
+  WriteUint32LE(record.bytes + field.offset, bits);
+}
+
+// The set with the letters of the text on, 'A' for flag 1 to 'X' for flag 24.
+inline FlagSet FlagsOfLetters(std::string_view letters) {
+  std::uint32_t bits = 0;
+  for (char letter : letters) bits |= 1u << (letter - 'A' + 1);
+  return FlagSet{bits};
+}
+template <typename Record>
+void SetFlags(Record& record, FlagField field, std::string_view letters) {
+  SetFlagBits(record, field, FlagsOfLetters(letters).bits);
+}
+
+template <typename Record>
+void SetBool(Record& record, BoolField field, int value) {
+  record.bytes[field.offset] = static_cast<std::uint8_t>(value);
+}
+template <typename Record>
+void SetCode(Record& record, CodeField field, int value) {
+  record.bytes[field.offset] = static_cast<std::uint8_t>(value);
+}
+template <typename Record>
+void SetByte(Record& record, ByteField field, int value) {
+  record.bytes[field.offset] = static_cast<std::uint8_t>(value);
+}
+
+template <typename Record>
+void SetInt16(Record& record, Int16Field field, std::int16_t value) {
+  WriteUint16LE(record.bytes + field.offset, static_cast<std::uint16_t>(value));
+}
+
+template <typename Record>
+void SetUint16(Record& record, Uint16Field field, std::uint16_t value) {
+  WriteUint16LE(record.bytes + field.offset, value);
+}
+
+template <typename Record>
+void SetInt32(Record& record, Int32Field field, std::int32_t value) {
+  WriteUint32LE(record.bytes + field.offset, static_cast<std::uint32_t>(value));
 }

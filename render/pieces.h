@@ -191,7 +191,7 @@ inline char CodeLetter(const Column& c, std::uint8_t value) {
 
 // The name of a code value, or an empty view when the value has none.
 inline std::string_view CodeName(const Column& c, std::uint8_t value) {
-  return value < c.names.size() ? c.names[value] : std::string_view{};
+  return value < c.names.size() ? c.names[value] : std::string_view("");
 }
 
 // The name of a code without the spaces that pad it to its column.

@@ -13,6 +13,14 @@
 // Before<I>(at, state); TextRoom(column) the most a text puts.
 template <typename Values>
 struct Typed {
+  // N characters that put writes, in quotes, or none.
+  template <std::size_t N, typename State, typename Put>
+  static char* QuotedOrNull(char* at, bool holds, State& state, Put put) {
+    if (!holds) return Values::Null(at, state);
+    char text[N];
+    put(text);
+    return Values::Quoted(at, text, N);
+  }
   template <std::size_t I, typename State>
   static char* Before(char* at, State& state) {
     return Values::template Before<I>(at, state);
@@ -21,19 +29,16 @@ struct Typed {
   static char* Text(char* at, TextView text, State& state) {
     return Values::Text(at, text, state);
   }
+  // A date as 1995-07-04 and a time as 14:05, each in quotes; none where
+  // the bytes name no day or no time of day.
   template <std::size_t I, typename State>
   static char* Date(char* at, RecordDate date, State& state) {
-    if (!IsCalendarDate(date)) return Values::Null(at, state);
-    char iso[10];
-    PutIsoDate(iso, date);
-    return Values::Quoted(at, iso, sizeof iso);
+    return QuotedOrNull<10>(at, IsCalendarDate(date), state,
+                            [&](char* to) { PutIsoDate(to, date); });
   }
   template <std::size_t I, typename State>
   static char* Time(char* at, RecordTime time, State& state) {
-    if (!IsClockTime(time)) return Values::Null(at, state);
-    char clock[5];
-    PutTime(clock, time);
-    return Values::Quoted(at, clock, sizeof clock);
+    return QuotedOrNull<5>(at, IsClockTime(time), state, [&](char* to) { PutTime(to, time); });
   }
   template <std::size_t I, typename State>
   static char* Number(char* at, std::int32_t value, State&) {

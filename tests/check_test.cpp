@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixture/bbsfiles.h"
-#include "fixture/userfields.h"
+#include "recfile/fields.h"
 #include "render/checkreport.h"
 #include "tests/support/bbsdir.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "fixture/userfields.h"
+#include "recfile/fields.h"
 #include "tests/support/csv.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture/userfields.h"
+#include "recfile/fields.h"
 #include "tests/support/faultwalk.h"
 #include "tests/support/userlist_run.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "fixture/userfields.h"
+#include "recfile/fields.h"
 
 namespace {
 

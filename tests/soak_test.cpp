@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "fixture/userfields.h"
 #include "host/littleendian.h"
+#include "recfile/fields.h"
 #include "tests/support/userlist_run.h"
 
 namespace {

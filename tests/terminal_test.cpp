@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture/userfields.h"
+#include "recfile/fields.h"
 #include "tests/support/userlist_run.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture/userfields.h"
+#include "recfile/fields.h"
 #include "tests/support/csv.h"
 #include "tests/support/json.h"
 #include "tests/support/userlist_run.h"

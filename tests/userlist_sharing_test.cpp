@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "fixture/userfields.h"
 #include "host/littleendian.h"
+#include "recfile/fields.h"
 #include "tests/support/locker.h"
 #include "tests/support/userlist_run.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture/userfields.h"
 #include "host/littleendian.h"
 #include "lister/options.h"
+#include "recfile/fields.h"
 #include "tests/support/locker.h"
 #include "tests/support/userlist_run.h"
 

@@ -2,10 +2,10 @@
 // links, then a walk of the tree in order over those links.
 #include "userfile/check.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "host/dospath.h"
+#include "text/letters.h"
 #include "text/unicode.h"
 
 namespace {
@@ -20,7 +20,8 @@ std::uint8_t NameFingerprint(const UserRecord& record) {
   while (length > 0 && name.chars[length - 1] == ' ') --length;
   std::uint32_t hash = 2166136261u;
   for (std::size_t i = 0; i < length; ++i) {
-    hash = (hash ^ static_cast<std::uint8_t>(std::tolower(name.chars[i]))) * 16777619u;
+    hash = (hash ^ static_cast<std::uint8_t>(LowerLetter(static_cast<char>(name.chars[i])))) *
+           16777619u;
   }
   return static_cast<std::uint8_t>(hash ^ (hash >> 8) ^ (hash >> 16) ^ (hash >> 24));
 }
@@ -216,17 +217,6 @@ constexpr int kPasses = 5;
 constexpr std::int16_t kSecondLookTicks = 4;
 constexpr int kTracedSteps = 64;
 
-// Names in the BBS's order: letters without regard to case, as a
-// directory's names are.
-int CompareNames(std::string_view a, std::string_view b) {
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    int x = std::tolower(static_cast<unsigned char>(a[i]));
-    int y = std::tolower(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
-
 // The second look at what a pass's findings name.
 struct SecondLook {
   Check& check;
@@ -271,7 +261,7 @@ struct SecondLook {
         ++changes.records;
         return Error{};
       }
-      int order = CompareNames(name, NameOf(record));
+      int order = CompareLetters(name, NameOf(record));
       if (order == 0) return Error{};
       p = order < 0 ? links.left : links.right;
     }

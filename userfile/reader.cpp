@@ -3,26 +3,13 @@
 #include "userfile/reader.h"
 
 #include <bit>
-#include <cctype>
 #include <cstring>
 #include <utility>
 
+#include "text/letters.h"
 #include "userfile/schema.h"
 
 namespace {
-
-Error NotAUserFileError(const UserFiles& files, const UserFileShape& shape) {
-  return Error::Of(
-      NotAUserFile{AttemptOn(files.user.file, HostError{kDosShortRead, HostReason::kEndOfFile}),
-                   shape.size, true, shape.recsize, shape.base});
-}
-
-void Count(UserFileShape* shape) {
-  std::uint32_t base = static_cast<std::uint32_t>(shape->base);
-  std::uint32_t after = shape->size > base ? shape->size - base : 0;
-  shape->records = after / shape->recsize;
-  shape->trailing = after % shape->recsize;
-}
 
 std::string TwoDigits(int value) {
   std::string digits = std::to_string(value);
@@ -124,32 +111,6 @@ std::string_view WithoutTrailingSpaces(std::string_view text) {
 }
 
 }  // namespace
-
-Error TakeShape(UserFiles& files, UserFileShape* shape) {
-  shape->recsize = files.user.recsize;
-  shape->base = files.user.base;
-  if (shape->recsize < kUserRecordSize) {
-    return Error::Of(
-        RecordsTooSmall{AttemptOn(files.user.file, HostError{kDosInvalidData, HostReason::kOther}),
-                        shape->recsize});
-  }
-  if (Error sized = SizeOf(files.user.file, FileRole::kUserFile, &shape->size)) return sized;
-  if (shape->size < kUserHeadersSize || shape->base < static_cast<std::int32_t>(kUserHeadersSize) ||
-      static_cast<std::uint32_t>(shape->base) > shape->size) {
-    return NotAUserFileError(files, *shape);
-  }
-  Count(shape);
-  return Error{};
-}
-
-Error RetakeSize(UserFiles& files, UserFileShape* shape) {
-  std::uint32_t size = 0;
-  if (Error sized = SizeOf(files.user.file, FileRole::kUserFile, &size)) return sized;
-  // A file that other nodes shortened below its first record holds none.
-  shape->size = size;
-  Count(shape);
-  return Error{};
-}
 
 LinkFault DecodeLink(const UserFileShape& shape, std::int32_t n) {
   if (n < 1) return LinkFault::kBelowOne;
@@ -354,14 +315,5 @@ bool HasFieldValues(const UserRecord& record) {
 }
 
 bool SameNames(std::string_view a, std::string_view b) {
-  a = WithoutTrailingSpaces(a);
-  b = WithoutTrailingSpaces(b);
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
+  return SameLetters(WithoutTrailingSpaces(a), WithoutTrailingSpaces(b));
 }

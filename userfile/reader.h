@@ -1,8 +1,7 @@
-// The one reader of the user file: the shape its header and size give it,
-// the one decoding of a link, the record of what a walk has reached, a
-// cursor in file order, a walk in tree order, and the rules of what a user
-// record's fields may hold. The listing, the scan and the check read
-// through it; none keeps a loop or a test of a link of its own.
+// The one reader of the user file: the one decoding of a link, the record of what a walk has
+// reached, a cursor in file order, a walk in tree order, and the rules of what a user record's
+// fields may hold. The listing, the scan and the check read through it; none keeps a loop or a test
+// of a link of its own.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +12,6 @@
 #include "failure/error.h"
 #include "userfile/userfiles.h"
 #include "userfile/userrecord.h"
-
-// Takes the size of the open user file and checks its header: a file
-// shorter than a user file's two headers, whose records are smaller than a
-// user record, or whose records begin inside the headers or after the end
-// of the file, is no user file (NotAUserFile, RecordsTooSmall).
-[[nodiscard]] Error TakeShape(UserFiles& files, UserFileShape* shape);
-
-// Takes the size again, for a file that other nodes may have lengthened.
-[[nodiscard]] Error RetakeSize(UserFiles& files, UserFileShape* shape);
 
 // What a link leads to: a record of the file, or nothing a record can be.
 // Positions are reckoned in 64 bits, so that no link wraps round to the
@@ -169,28 +159,46 @@ struct LinksInMemory {
   }
 };
 
-// A pass in file order over the file's records as the shape gives them,
-// keeping each record's links; each record that is not all zeros is handed
-// to each(n, record) as well.
-template <typename Each>
-Error ReadLinksInFileOrder(UserFiles& files, const Waiting& waiting, LinksInMemory& memory,
-                           Each each) {
+// Up to the last record, however many the cursor finds.
+inline constexpr std::uint32_t kEveryRecord = 0xFFFFFFFFu;
+
+// A pass in file order over the records, up to the most-th: each that is
+// all zeros is handed to blank(n), each other to each(n, record), which
+// ends the pass with the failure it returns.
+template <typename Each, typename Blank>
+Error ForEachInFileOrder(UserFiles& files, const Waiting& waiting, std::uint32_t most, Each each,
+                         Blank blank) {
   FileOrderCursor cursor{files, files.shape, waiting};
   UserRecord record;
   for (;;) {
     std::int32_t n = 0;
     const std::uint8_t* bytes = nullptr;
     if (Error read = NextInFileOrder(cursor, &n, &bytes)) return read;
-    if (n == 0 || static_cast<std::uint32_t>(n) > memory.Records()) return Error{};
-    auto i = static_cast<std::size_t>(n - 1);
+    if (n == 0 || static_cast<std::uint32_t>(n) > most) return Error{};
     if (IsAllZeros(bytes, files.shape.recsize)) {
-      memory.zeros[i / 64] |= std::uint64_t{1} << (i % 64);
+      blank(n);
       continue;
     }
     std::memcpy(record.bytes, bytes, kUserRecordSize);
-    memory.links[i] = LinksOf(record);
-    each(n, record);
+    if (Error failed = each(n, record)) return failed;
   }
+}
+
+// A pass in file order over the file's records as the shape gives them,
+// keeping each record's links; each record that is not all zeros is handed
+// to each(n, record) as well.
+template <typename Each>
+Error ReadLinksInFileOrder(UserFiles& files, const Waiting& waiting, LinksInMemory& memory,
+                           Each each) {
+  auto bit = [](std::int32_t n) { return static_cast<std::size_t>(n - 1); };
+  return ForEachInFileOrder(
+      files, waiting, memory.Records(),
+      [&](std::int32_t n, const UserRecord& record) {
+        memory.links[bit(n)] = LinksOf(record);
+        each(n, record);
+        return Error{};
+      },
+      [&](std::int32_t n) { memory.zeros[bit(n) / 64] |= std::uint64_t{1} << (bit(n) % 64); });
 }
 
 // The walk's source over links in memory: reads nothing. A source with

@@ -130,6 +130,32 @@ inline std::int32_t ColumnNumber(const UserRecord& record, const Column& c) {
   return ReadByte(record, ByteField{c.offset});
 }
 
+// And the setter beside each, for whoever builds a record: the BBS folder
+// builder and the tests write their users through the same columns.
+inline void SetColumnText(UserRecord& record, const Column& c, std::string_view text) {
+  SetText(record, TextField{c.offset, c.size}, text);
+}
+inline void SetColumnDate(UserRecord& record, const Column& c, RecordDate date) {
+  SetDate(record, DateField{c.offset}, date.year, date.month, date.day);
+}
+inline void SetColumnTime(UserRecord& record, const Column& c, RecordTime time) {
+  SetTime(record, TimeField{c.offset}, time.hour, time.minute);
+}
+inline void SetColumnFlags(UserRecord& record, const Column& c, FlagSet flags) {
+  SetFlagBits(record, FlagField{c.offset}, flags.bits);
+}
+inline void SetColumnSwitch(UserRecord& record, const Column& c, bool on) {
+  SetBool(record, BoolField{c.offset}, on);
+}
+inline void SetColumnCode(UserRecord& record, const Column& c, std::uint8_t code) {
+  SetCode(record, CodeField{c.offset}, code);
+}
+inline void SetColumnNumber(UserRecord& record, const Column& c, std::int32_t value) {
+  if (c.size == 4) return SetInt32(record, Int32Field{c.offset}, value);
+  if (c.size == 2) return SetInt16(record, Int16Field{c.offset}, static_cast<std::int16_t>(value));
+  SetByte(record, ByteField{c.offset}, value);
+}
+
 // Whether a date's bytes name a day of the calendar (1900 + the year byte);
 // all zeros do not.
 inline bool IsCalendarDate(RecordDate date) {

@@ -1,11 +1,23 @@
-// The user and alias files, their opening and the tree root.
+// The user and alias files, their opening, the user file's shape and the
+// tree root.
 #include "userfile/userfiles.h"
 
 #include <string>
 
-#include "userfile/reader.h"
-
 namespace {
+
+Error NotAUserFileError(const UserFiles& files, const UserFileShape& shape) {
+  return Error::Of(
+      NotAUserFile{AttemptOn(files.user.file, HostError{kDosShortRead, HostReason::kEndOfFile}),
+                   shape.size, true, shape.recsize, shape.base});
+}
+
+void Count(UserFileShape* shape) {
+  std::uint32_t base = static_cast<std::uint32_t>(shape->base);
+  std::uint32_t after = shape->size > base ? shape->size - base : 0;
+  shape->records = after / shape->recsize;
+  shape->trailing = after % shape->recsize;
+}
 
 // A user file too short even for the header of a record file.
 Error TooShortForItsHeader(Error error, UserFiles& files) {
@@ -30,6 +42,32 @@ Error OpenAliasFile(UserFiles& files, std::string_view dataDirectory, const Wait
 }
 
 }  // namespace
+
+Error TakeShape(UserFiles& files, UserFileShape* shape) {
+  shape->recsize = files.user.recsize;
+  shape->base = files.user.base;
+  if (shape->recsize < kUserRecordSize) {
+    return Error::Of(
+        RecordsTooSmall{AttemptOn(files.user.file, HostError{kDosInvalidData, HostReason::kOther}),
+                        shape->recsize});
+  }
+  if (Error sized = SizeOf(files.user.file, FileRole::kUserFile, &shape->size)) return sized;
+  if (shape->size < kUserHeadersSize || shape->base < static_cast<std::int32_t>(kUserHeadersSize) ||
+      static_cast<std::uint32_t>(shape->base) > shape->size) {
+    return NotAUserFileError(files, *shape);
+  }
+  Count(shape);
+  return Error{};
+}
+
+Error RetakeSize(UserFiles& files, UserFileShape* shape) {
+  std::uint32_t size = 0;
+  if (Error sized = SizeOf(files.user.file, FileRole::kUserFile, &size)) return sized;
+  // A file that other nodes shortened below its first record holds none.
+  shape->size = size;
+  Count(shape);
+  return Error{};
+}
 
 Error OpenUserFileAlone(UserFiles& files, std::string_view hostPath, const Waiting& waiting) {
   files.user.role = FileRole::kUserFile;

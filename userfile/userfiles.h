@@ -55,6 +55,15 @@ struct UserFiles {
 [[nodiscard]] Error OpenUserFileAlone(UserFiles& files, std::string_view hostPath,
                                       const Waiting& waiting);
 
+// Takes the size of the open user file and checks its header: a file
+// shorter than a user file's two headers, whose records are smaller than a
+// user record, or whose records begin inside the headers or after the end
+// of the file, is no user file (NotAUserFile, RecordsTooSmall).
+[[nodiscard]] Error TakeShape(UserFiles& files, UserFileShape* shape);
+
+// Takes the size again, for a file that other nodes may have lengthened.
+[[nodiscard]] Error RetakeSize(UserFiles& files, UserFileShape* shape);
+
 // The root of the user tree, read from the file now.
 [[nodiscard]] Error ReadTreeRoot(UserFiles& files, std::int32_t* root, const Waiting& waiting);
 

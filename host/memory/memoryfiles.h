@@ -21,3 +21,7 @@ int OpenMemoryHandles();
 
 // What the program wrote to its standard error, and a fresh start of it.
 std::string& MemoryStandardError();
+
+// Puts the in-memory host in place of the platform's, before the first
+// host call.
+void UseMemoryHost();

@@ -1,7 +1,5 @@
 // The names of DOS paths in POSIX folders, matched without regard to case
-// where the exact case is not there.
-#include "host/dospath.h"
-
+// where the exact case is not there, and the current folder.
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -11,8 +9,7 @@
 #include <climits>
 #include <cstring>
 
-#include "host/environment.h"
-#include "host/primitives.h"
+#include "host/platform.h"
 
 namespace {
 
@@ -50,12 +47,7 @@ bool IsSeparator(char c) {
 
 }  // namespace
 
-namespace primitive {
-
-const char* const kHostSeparators = "/";
-const bool kDrivesAreNative = false;
-
-HostError ResolveNames(std::string_view root, std::string_view names, std::string* out) {
+HostError Platform::ResolveNames(std::string_view root, std::string_view names, std::string* out) {
   *out = root;
   if (root.empty() && !names.empty() && IsSeparator(names[0])) out->assign(1, '/');
   std::size_t at = 0;
@@ -81,20 +73,7 @@ HostError ResolveNames(std::string_view root, std::string_view names, std::strin
   return HostError{};
 }
 
-}  // namespace primitive
-
-std::string AbsoluteHostPath(const std::string& hostPath) {
-  std::string here = CurrentFolder();
-  if (hostPath.empty() || hostPath[0] == '/' || here.empty()) return hostPath;
-  if (hostPath == ".") return here;
-  return here + "/" + hostPath;
-}
-
-std::string CurrentFolder() {
+std::string Platform::CurrentFolder() {
   char here[PATH_MAX];
   return getcwd(here, sizeof here) != nullptr ? std::string(here) : std::string();
-}
-
-std::string HostTextOfDosText(std::string_view dosText) {
-  return std::string(dosText);
 }

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/primitives.h"
+#include "host/platform.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ bool UseOfdLocks = true;
 constexpr bool UseOfdLocks = false;
 #endif
 
-int Descriptor(std::intptr_t handle) {
-  return static_cast<int>(handle);
+int Descriptor(const HostFile& file) {
+  return static_cast<int>(file.handle);
 }
 
 HostError FromErrno() {
@@ -44,11 +44,10 @@ HostError MissingOrDangling(const std::string& hostPath, HostError missing) {
 
 }  // namespace
 
-namespace primitive {
-
 // Not blocking on the open keeps a FIFO or a device from stalling the run;
 // such files are refused.
-HostError Open(const std::string& hostPath, bool forWriting, std::intptr_t* handle) {
+HostError Platform::Open(const HostFile& file, bool forWriting, std::intptr_t* handle) {
+  const std::string& hostPath = file.hostPath;
   int fd =
       open(hostPath.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return MissingOrDangling(hostPath, FromErrno());
@@ -68,7 +67,7 @@ HostError Open(const std::string& hostPath, bool forWriting, std::intptr_t* hand
 // works on a handle opened for reading only as well: the kernel checks a
 // descriptor's access mode when a lock is placed, never when one is asked
 // about.
-HostError ProbeLock(std::intptr_t handle, std::uint64_t start, std::uint64_t length) {
+HostError Platform::ProbeLock(const HostFile& file, std::uint64_t start, std::uint64_t length) {
   struct flock lock;
   std::memset(&lock, 0, sizeof lock);
   lock.l_type = F_WRLCK;
@@ -78,7 +77,7 @@ HostError ProbeLock(std::intptr_t handle, std::uint64_t start, std::uint64_t len
   int result = -1;
 #if defined(F_OFD_GETLK) && !defined(HOST_WITHOUT_OFD_LOCKS)
   if (UseOfdLocks) {
-    result = fcntl(Descriptor(handle), F_OFD_GETLK, &lock);
+    result = fcntl(Descriptor(file), F_OFD_GETLK, &lock);
     if (result < 0 && errno == EINVAL) {
       UseOfdLocks = false;
       lock.l_type = F_WRLCK;
@@ -87,7 +86,7 @@ HostError ProbeLock(std::intptr_t handle, std::uint64_t start, std::uint64_t len
 #endif
   if (!UseOfdLocks) {
     lock.l_pid = 0;
-    result = fcntl(Descriptor(handle), F_GETLK, &lock);
+    result = fcntl(Descriptor(file), F_GETLK, &lock);
   }
   if (result < 0) return FromErrno();
   if (lock.l_type == F_UNLCK) return HostError{};
@@ -95,34 +94,34 @@ HostError ProbeLock(std::intptr_t handle, std::uint64_t start, std::uint64_t len
   return HostError{kDosLockViolation, HostReason::kLocked, lock.l_pid > 0 ? lock.l_pid : 0};
 }
 
-HostError ReadAt(std::intptr_t handle, std::uint64_t position, void* buffer, std::size_t count,
-                 std::size_t* done) {
-  ssize_t got = pread(Descriptor(handle), buffer, count, static_cast<off_t>(position));
+HostError Platform::ReadAt(const HostFile& file, std::uint64_t position, void* buffer,
+                           std::size_t count, std::size_t* done) {
+  ssize_t got = pread(Descriptor(file), buffer, count, static_cast<off_t>(position));
   if (got < 0) return FromErrno();
   *done = static_cast<std::size_t>(got);
   return HostError{};
 }
 
-HostError WriteAt(std::intptr_t handle, std::uint64_t position, const void* buffer,
-                  std::size_t count, std::size_t* done) {
-  ssize_t put = pwrite(Descriptor(handle), buffer, count, static_cast<off_t>(position));
+HostError Platform::WriteAt(const HostFile& file, std::uint64_t position, const void* buffer,
+                            std::size_t count, std::size_t* done) {
+  ssize_t put = pwrite(Descriptor(file), buffer, count, static_cast<off_t>(position));
   if (put < 0) return FromErrno();
   *done = static_cast<std::size_t>(put);
   return HostError{};
 }
 
-HostError SizeOf(std::intptr_t handle, std::uint64_t* size) {
+HostError Platform::SizeOf(const HostFile& file, std::uint64_t* size) {
   struct stat info;
-  if (fstat(Descriptor(handle), &info) != 0) return FromErrno();
+  if (fstat(Descriptor(file), &info) != 0) return FromErrno();
   *size = static_cast<std::uint64_t>(info.st_size);
   return HostError{};
 }
 
-void Close(std::intptr_t handle) {
-  close(Descriptor(handle));
+void Platform::Close(const HostFile& file) {
+  close(Descriptor(file));
 }
 
-HostError Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size) {
+HostError Platform::Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size) {
   struct stat info;
   if (stat(hostPath.c_str(), &info) != 0) return MissingOrDangling(hostPath, FromErrno());
   *kind = S_ISREG(info.st_mode)   ? PathKind::kFile
@@ -131,8 +130,6 @@ HostError Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size)
   *size = static_cast<std::uint64_t>(info.st_size);
   return HostError{};
 }
-
-}  // namespace primitive
 
 namespace {
 
@@ -148,13 +145,13 @@ std::string GroupName(gid_t gid) {
 
 }  // namespace
 
-std::string LinkTargetOfHostPath(const std::string& hostPath) {
+std::string Platform::LinkTarget(const std::string& hostPath) {
   char target[4096];
   ssize_t length = readlink(hostPath.c_str(), target, sizeof target);
   return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
 }
 
-std::string AccessOfHostPath(const std::string& hostPath) {
+std::string Platform::AccessOf(const std::string& hostPath) {
   struct stat info;
   if (stat(hostPath.c_str(), &info) != 0) return "";
   std::string text = "owned by " + UserName(info.st_uid) + ", readable by ";

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "host/primitives.h"
+#include "host/platform.h"
 
 namespace {
 
@@ -31,9 +31,7 @@ bool TakePlaceholder(int fd) {
 
 }  // namespace
 
-namespace primitive {
-
-HostError TakeStreams(bool (&missing)[3], bool (&terminal)[3]) {
+HostError Platform::TakeStreams(bool (&missing)[3], bool (&terminal)[3]) {
   for (int fd = 0; fd < 3; ++fd) {
     missing[fd] = false;
     if (DescriptorIsOpen(fd)) continue;
@@ -44,28 +42,29 @@ HostError TakeStreams(bool (&missing)[3], bool (&terminal)[3]) {
   return HostError{};
 }
 
-HostError WriteStream(int stream, const char* bytes, std::size_t count, std::size_t* done) {
+HostError Platform::WriteStream(int stream, const char* bytes, std::size_t count,
+                                std::size_t* done) {
   ssize_t written = write(stream, bytes, count);
   if (written < 0) return HostErrorFromSystemError(errno);
   *done = static_cast<std::size_t>(written);
   return HostError{};
 }
 
-PathKind StandardInputKind() {
+PathKind Platform::StandardInputKind() {
   if (isatty(STDIN_FILENO) == 1) return PathKind::kTerminal;
   struct stat info;
   if (fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode)) return PathKind::kFile;
   return PathKind::kOther;
 }
 
-HostError DuplicateStandardInput(std::intptr_t* handle) {
+HostError Platform::DuplicateStandardInput(std::intptr_t* handle) {
   int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
   if (fd < 0) return HostErrorFromSystemError(errno);
   *handle = fd;
   return HostError{};
 }
 
-HostError ReadStream(char* buffer, std::size_t capacity, std::size_t* done) {
+HostError Platform::ReadStream(char* buffer, std::size_t capacity, std::size_t* done) {
   ssize_t count = read(STDIN_FILENO, buffer, capacity);
   if (count < 0) return HostErrorFromSystemError(errno);
   *done = static_cast<std::size_t>(count);
@@ -73,6 +72,4 @@ HostError ReadStream(char* buffer, std::size_t capacity, std::size_t* done) {
 }
 
 // A terminal here takes bytes whatever they are.
-void KeepConsoleBytes(int) {}
-
-}  // namespace primitive
+void Platform::KeepConsoleBytes(int) {}

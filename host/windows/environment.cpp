@@ -1,11 +1,11 @@
-// The environment primitive over the wide environment: values in UTF-8,
-// whatever the system's ANSI code page.
+// The environment over the wide environment: values in UTF-8, whatever the
+// system's ANSI code page; and the locale, of which a console needs nothing.
 #include <windows.h>
 
 #include <map>
 #include <string>
 
-#include "host/primitives.h"
+#include "host/platform.h"
 #include "text/unicode.h"
 
 namespace {
@@ -20,9 +20,7 @@ std::wstring Wide(const std::u16string& text) {
 
 }  // namespace
 
-namespace primitive {
-
-const char* EnvironmentValue(const char* name) {
+const char* Platform::EnvironmentValue(const char* name) {
   std::wstring wideName = Wide(Utf16OfText(name));
   DWORD size = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
   if (size == 0) return nullptr;
@@ -35,4 +33,11 @@ const char* EnvironmentValue(const char* name) {
   return kept.c_str();
 }
 
-}  // namespace primitive
+// A console is written as UTF-16 text (WriteConsoleW), so it shows every
+// character whatever its code page, and the program's text for it is UTF-8:
+// the locale's own form is never asked for.
+bool Platform::LocaleIsUtf8() {
+  return true;
+}
+
+void Platform::EncodeInLocale(const char16_t*, Shown*, std::size_t) {}

@@ -6,13 +6,13 @@
 
 #include <cstring>
 
-#include "host/primitives.h"
+#include "host/platform.h"
 #include "host/windows/widepath.h"
 
 namespace {
 
-HANDLE Handle(std::intptr_t handle) {
-  return reinterpret_cast<HANDLE>(handle);
+HANDLE Handle(const HostFile& file) {
+  return reinterpret_cast<HANDLE>(file.handle);
 }
 
 HostError FromLastError() {
@@ -33,12 +33,10 @@ DWORD Piece(std::size_t count) {
 
 }  // namespace
 
-namespace primitive {
-
 // Another program's open without write sharing is its exclusive open and is
 // not worked round. Folders and devices are no record files.
-HostError Open(const std::string& hostPath, bool forWriting, std::intptr_t* handle) {
-  std::wstring path = WidePath(hostPath);
+HostError Platform::Open(const HostFile& hostFile, bool forWriting, std::intptr_t* handle) {
+  std::wstring path = WidePath(hostFile.hostPath);
   DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return FromLastError();
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -56,15 +54,15 @@ HostError Open(const std::string& hostPath, bool forWriting, std::intptr_t* hand
   return HostError{};
 }
 
-HostError ProbeLock(std::intptr_t, std::uint64_t, std::uint64_t) {
+HostError Platform::ProbeLock(const HostFile&, std::uint64_t, std::uint64_t) {
   return HostError{};
 }
 
-HostError ReadAt(std::intptr_t handle, std::uint64_t position, void* buffer, std::size_t count,
-                 std::size_t* done) {
+HostError Platform::ReadAt(const HostFile& file, std::uint64_t position, void* buffer,
+                           std::size_t count, std::size_t* done) {
   OVERLAPPED at = At(position);
   DWORD got = 0;
-  if (!ReadFile(Handle(handle), buffer, Piece(count), &got, &at)) {
+  if (!ReadFile(Handle(file), buffer, Piece(count), &got, &at)) {
     if (GetLastError() == ERROR_HANDLE_EOF)
       got = 0;
     else
@@ -74,27 +72,27 @@ HostError ReadAt(std::intptr_t handle, std::uint64_t position, void* buffer, std
   return HostError{};
 }
 
-HostError WriteAt(std::intptr_t handle, std::uint64_t position, const void* buffer,
-                  std::size_t count, std::size_t* done) {
+HostError Platform::WriteAt(const HostFile& file, std::uint64_t position, const void* buffer,
+                            std::size_t count, std::size_t* done) {
   OVERLAPPED at = At(position);
   DWORD put = 0;
-  if (!WriteFile(Handle(handle), buffer, Piece(count), &put, &at)) return FromLastError();
+  if (!WriteFile(Handle(file), buffer, Piece(count), &put, &at)) return FromLastError();
   *done = put;
   return HostError{};
 }
 
-HostError SizeOf(std::intptr_t handle, std::uint64_t* size) {
+HostError Platform::SizeOf(const HostFile& file, std::uint64_t* size) {
   LARGE_INTEGER bytes;
-  if (!GetFileSizeEx(Handle(handle), &bytes)) return FromLastError();
+  if (!GetFileSizeEx(Handle(file), &bytes)) return FromLastError();
   *size = static_cast<std::uint64_t>(bytes.QuadPart);
   return HostError{};
 }
 
-void Close(std::intptr_t handle) {
-  CloseHandle(Handle(handle));
+void Platform::Close(const HostFile& file) {
+  CloseHandle(Handle(file));
 }
 
-HostError Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size) {
+HostError Platform::Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(WidePath(hostPath).c_str(), GetFileExInfoStandard, &data)) {
     return FromLastError();
@@ -105,14 +103,12 @@ HostError Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size)
   return HostError{};
 }
 
-}  // namespace primitive
-
 // Windows keeps who may read a file in its access lists, which no short text
 // tells; the message names the file alone.
-std::string LinkTargetOfHostPath(const std::string&) {
+std::string Platform::LinkTarget(const std::string&) {
   return "";
 }
 
-std::string AccessOfHostPath(const std::string&) {
+std::string Platform::AccessOf(const std::string&) {
   return "";
 }

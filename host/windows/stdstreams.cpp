@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/primitives.h"
+#include "host/platform.h"
 #include "text/unicode.h"
 
 namespace {
@@ -43,11 +43,9 @@ DWORD Piece(std::size_t count) {
 
 }  // namespace
 
-namespace primitive {
-
 // A program started without a standard handle has none to write to; every
 // write fails as on a closed one, and no file can take its place.
-HostError TakeStreams(bool (&missing)[3], bool (&terminal)[3]) {
+HostError Platform::TakeStreams(bool (&missing)[3], bool (&terminal)[3]) {
   const DWORD kWhich[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   for (int i = 0; i < 3; ++i) {
     Streams[i] = GetStdHandle(kWhich[i]);
@@ -60,11 +58,12 @@ HostError TakeStreams(bool (&missing)[3], bool (&terminal)[3]) {
   return HostError{};
 }
 
-void KeepConsoleBytes(int stream) {
+void Platform::KeepConsoleBytes(int stream) {
   ConsoleBytes[stream] = true;
 }
 
-HostError WriteStream(int stream, const char* bytes, std::size_t count, std::size_t* done) {
+HostError Platform::WriteStream(int stream, const char* bytes, std::size_t count,
+                                std::size_t* done) {
   if (Console[stream] && !ConsoleBytes[stream]) {
     HostError written = WriteConsoleText(Streams[stream], bytes, count);
     *done = written.ok() ? count : 0;
@@ -78,13 +77,13 @@ HostError WriteStream(int stream, const char* bytes, std::size_t count, std::siz
   return HostError{};
 }
 
-PathKind StandardInputKind() {
+PathKind Platform::StandardInputKind() {
   DWORD mode = 0;
   if (GetConsoleMode(Streams[0], &mode)) return PathKind::kTerminal;
   return GetFileType(Streams[0]) == FILE_TYPE_DISK ? PathKind::kFile : PathKind::kOther;
 }
 
-HostError DuplicateStandardInput(std::intptr_t* handle) {
+HostError Platform::DuplicateStandardInput(std::intptr_t* handle) {
   HANDLE copy = nullptr;
   if (!DuplicateHandle(GetCurrentProcess(), Streams[0], GetCurrentProcess(), &copy, 0, FALSE,
                        DUPLICATE_SAME_ACCESS)) {
@@ -95,7 +94,7 @@ HostError DuplicateStandardInput(std::intptr_t* handle) {
 }
 
 // A pipe whose writer has gone is the end of the input.
-HostError ReadStream(char* buffer, std::size_t capacity, std::size_t* done) {
+HostError Platform::ReadStream(char* buffer, std::size_t capacity, std::size_t* done) {
   DWORD count = 0;
   if (!ReadFile(Streams[0], buffer, Piece(capacity), &count, nullptr)) {
     DWORD error = GetLastError();
@@ -107,5 +106,3 @@ HostError ReadStream(char* buffer, std::size_t capacity, std::size_t* done) {
   *done = count;
   return HostError{};
 }
-
-}  // namespace primitive

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "fixture/userfields.h"
+#include "recfile/fields.h"
 #include "tests/support/bbsdir.h"
 
 // The numbers tried at each call, and what a run-time error calls them.
@@ -104,8 +104,8 @@ const Row kTable[] = {
      "userlist: cannot read the configuration CONFIG.QRD ({config}): {why}\r\n"},
     {"open", "DATA\\NODES.QRD", Ends::kLines,
      "Could not open CONFIG File.\r\n"
-     "userlist: cannot open the node file DATA\\NODES.QRD: {why}; nor NODES.QRD ({homenodes}): "
-     "no such file\r\n"},
+     "userlist: cannot open the node file DATA\\NODES.QRD ({nodes}): {why}; nor NODES.QRD "
+     "({homenodes}): no such file\r\n"},
     {"share", "DATA\\NODES.QRD", Ends::kLines,
      "Could not open CONFIG File.\r\n"
      "userlist: cannot open the node file DATA\\NODES.QRD ({nodes}): {held}; nor NODES.QRD "
@@ -118,7 +118,7 @@ const Row kTable[] = {
      "userlist: cannot take the size of the user file DATA\\USER.QRD ({user}): {why}\r\n"},
     {"open", "DATA\\USER.QRD", Ends::kLines,
      "Could not open CONFIG File.\r\n{io}"
-     "userlist: cannot open the user file DATA\\USER.QRD: {why}\r\n"},
+     "userlist: cannot open the user file DATA\\USER.QRD ({user}): {why}\r\n"},
     {"share", "DATA\\USER.QRD", Ends::kLines,
      "Could not open CONFIG File.\r\n{heldio}"
      "userlist: cannot open the user file DATA\\USER.QRD ({user}): {held}\r\n"},

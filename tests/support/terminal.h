@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture/userfields.h"
+#include "recfile/fields.h"
 #include "tests/support/bbsdir.h"
 #include "tests/support/run.h"
 

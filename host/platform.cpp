@@ -1,0 +1,29 @@
+// The table of the system the programs are built for, its entries
+// constants, so that it is whole before any code runs.
+#include "host/platform.h"
+
+extern const HostMethods kPlatformHost = {
+    .open = Platform::Open,
+    .probeLock = Platform::ProbeLock,
+    .readAt = Platform::ReadAt,
+    .writeAt = Platform::WriteAt,
+    .sizeOf = Platform::SizeOf,
+    .close = Platform::Close,
+    .look = Platform::Look,
+    .resolveNames = Platform::ResolveNames,
+    .currentFolder = Platform::CurrentFolder,
+    .linkTarget = Platform::LinkTarget,
+    .accessOf = Platform::AccessOf,
+    .separators = Platform::kSeparators,
+    .drivesAreNative = Platform::kDrivesAreNative,
+    .namesAreUtf8 = Platform::kNamesAreUtf8,
+    .takeStreams = Platform::TakeStreams,
+    .writeStream = Platform::WriteStream,
+    .keepConsoleBytes = Platform::KeepConsoleBytes,
+    .readStream = Platform::ReadStream,
+    .standardInputKind = Platform::StandardInputKind,
+    .duplicateStandardInput = Platform::DuplicateStandardInput,
+    .environmentValue = Platform::EnvironmentValue,
+    .localeIsUtf8 = Platform::LocaleIsUtf8,
+    .encodeInLocale = Platform::EncodeInLocale,
+};
