@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
   std::memset(blanks.bytes, ' ', sizeof blanks.bytes);
 
   auto config = std::make_unique<Configuration>();
-  if (!OpenConfiguration(*config, kHostWaitClock, nullptr).ok()) return 3;
-  Waiting waiting = ConfiguredWaiting(*config, kHostWaitClock, nullptr);
+  if (!OpenConfiguration(*config, Waiting{}).ok()) return 3;
+  Waiting waiting = ConfiguredWaiting(*config, Waiting{});
   UserFiles files;
   if (!OpenUserFiles(files, DataFolder(*config), waiting).ok()) return 3;
   if (int code = Walk(files, waiting, blanks)) return code;

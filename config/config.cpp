@@ -97,8 +97,7 @@ Error OpenNodeFile(Configuration& config, const Waiting& waiting) {
 
 }  // namespace
 
-Error OpenConfiguration(Configuration& config, const WaitClock& clock, const WaitHooks* hooks,
-                        NodeFile nodeFile) {
+Error OpenConfiguration(Configuration& config, const Waiting& waiting, NodeFile nodeFile) {
   std::uint32_t size = 0;
   if (Error located = LocateConfigFile(config, &size)) return located;
   if (size != kConfigRecordSize) {
@@ -119,7 +118,7 @@ Error OpenConfiguration(Configuration& config, const WaitClock& clock, const Wai
         ConfigTooOld{AttemptOn(config.configFile, HostError{}), ConfigVersion(config)});
   }
   if (nodeFile == NodeFile::kLeftAlone) return Error{};
-  return OpenNodeFile(config, ConfiguredWaiting(config, clock, hooks));
+  return OpenNodeFile(config, ConfiguredWaiting(config, waiting));
 }
 
 void CloseConfiguration(Configuration& config) {
@@ -127,13 +126,10 @@ void CloseConfiguration(Configuration& config) {
   CloseFile(config.nodeFile);
 }
 
-Waiting ConfiguredWaiting(const Configuration& config, const WaitClock& clock,
-                          const WaitHooks* hooks) {
-  Waiting waiting;
-  waiting.timerMethod = ConfigTimerMethod(config);
-  waiting.clock = &clock;
-  waiting.hooks = hooks;
-  return waiting;
+Waiting ConfiguredWaiting(const Configuration& config, const Waiting& waiting) {
+  Waiting configured = waiting;
+  configured.timerMethod = ConfigTimerMethod(config);
+  return configured;
 }
 
 std::int16_t ConfigVersion(const Configuration& config) {

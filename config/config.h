@@ -54,22 +54,21 @@ struct Configuration {
 
 // Locates, checks and reads CONFIG.QRD, then opens NODES.QRD, grows it with
 // zero records up to record nodecount and loads this node's record. The
-// node file's reads and writes wait on the configured timer method with the
-// given clock and hooks.
+// node file's reads and writes wait as the given waiting says, on the
+// configured timer method.
 // Whether the node file is opened and grown, as every program of the BBS
 // does, or left alone by a run that writes nothing (a check, a scan).
 enum class NodeFile : std::uint8_t { kOpenedAndGrown, kLeftAlone };
 
-[[nodiscard]] Error OpenConfiguration(Configuration& config, const WaitClock& clock,
-                                      const WaitHooks* hooks,
+[[nodiscard]] Error OpenConfiguration(Configuration& config, const Waiting& waiting,
                                       NodeFile nodeFile = NodeFile::kOpenedAndGrown);
 
 // Closes whichever of the files are open.
 void CloseConfiguration(Configuration& config);
 
-// How this configuration's reads and writes wait.
-Waiting ConfiguredWaiting(const Configuration& config, const WaitClock& clock,
-                          const WaitHooks* hooks);
+// How this configuration's reads and writes wait: as waiting does, on the
+// configured timer method.
+Waiting ConfiguredWaiting(const Configuration& config, const Waiting& waiting);
 
 // The configuration's numbers. Before a configuration has been read, waits
 // use the DOS clock.

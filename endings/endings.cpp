@@ -190,8 +190,8 @@ const char* SideOf(LinkSide side) {
 // root.
 std::string Link(const LinkFacts& link) {
   if (link.from == 0) return "the tree's root is record " + std::to_string(link.to);
-  return "record " + std::to_string(link.from) + " (" + ShownOnError(link.fromName) + ") links " +
-         SideOf(link.side) + " to record " + std::to_string(link.to);
+  return "record " + std::to_string(link.from) + " (" + ShownOnError(link.fromName, DosCodePage()) +
+         ") links " + SideOf(link.side) + " to record " + std::to_string(link.to);
 }
 
 // Why a file opened as the user file is none: too short for its headers,
@@ -379,8 +379,8 @@ void Lines(const TreeLoop& facts, Ending& ending) {
     ending.Own(ChangedWhileListed(facts.file, facts.changedNow));
     return;
   }
-  ending.Own("userlist: " + Named(FileRole::kUserFile, facts.file) +
-             " is damaged: " + Link(facts.link) + " (" + ShownOnError(facts.link.toName) +
+  ending.Own("userlist: " + Named(FileRole::kUserFile, facts.file) + " is damaged: " +
+             Link(facts.link) + " (" + ShownOnError(facts.link.toName, DosCodePage()) +
              ") at byte " + Decimal(facts.position) +
              ", which the walk has listed or is listing already (the BBS's "
              "User/Balance rebuilds the tree)" +

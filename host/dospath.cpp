@@ -29,8 +29,23 @@ HostError ResolveDosPath(std::string_view dosPath, std::string* out) {
   return Host().resolveNames("", dosPath, out);
 }
 
+namespace {
+
+// The host layer's own state, set once by the program from its options.
+CodePage DosCodePageInUse = CodePage::k437;
+
+}  // namespace
+
+void UseDosCodePage(CodePage page) {
+  DosCodePageInUse = page;
+}
+
+CodePage DosCodePage() {
+  return DosCodePageInUse;
+}
+
 std::string HostTextOfDosText(std::string_view dosText) {
-  return Host().namesAreUtf8 ? Utf8OfCp437(dosText) : std::string(dosText);
+  return Host().namesAreUtf8 ? Utf8OfDosText(dosText, DosCodePageInUse) : std::string(dosText);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/doserror.h"
+#include "text/codepages.h"
 
 // The environment variable that names the host folder of drive letter X is
 // DOSDRIVE_X (upper case), e.g. DOSDRIVE_C=/srv/bbs/c for C:\.
@@ -27,9 +28,16 @@ bool HasDriveLetter(std::string_view path);
 // folder. C:NAME is taken as C:\NAME.
 [[nodiscard]] HostError ResolveDosPath(std::string_view dosPath, std::string* out);
 
-// A configured DOS text (a path of the configuration, in code page 437) as
-// the host's own text: the same bytes on POSIX, where names are bytes; UTF-8
-// on Windows, whose wide functions take every name.
+// The code page of the BBS's texts and folder names (437 unless --codepage
+// says otherwise), kept as DOS keeps its active code page: a configured
+// folder becomes host text through it on Windows, and a message decodes
+// the names it shows with it.
+void UseDosCodePage(CodePage page);
+[[nodiscard]] CodePage DosCodePage();
+
+// A configured DOS text (a path of the configuration, in the DOS code page)
+// as the host's own text: the same bytes on POSIX, where names are bytes;
+// UTF-8 on Windows, whose wide functions take every name.
 [[nodiscard]] std::string HostTextOfDosText(std::string_view dosText);
 
 // The host path as a user can find it: a relative one is put after the

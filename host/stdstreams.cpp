@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/doserror.h"
+#include "host/dospath.h"
 #include "host/methods.h"
 #include "host/terminal.h"
 #include "text/unicode.h"
@@ -78,7 +79,7 @@ void ErrorLine(std::string_view text) {
 }
 
 void MessageLine(std::string_view text) {
-  ErrorLine(Utf8OfHostText(text));
+  ErrorLine(Utf8OfHostText(text, DosCodePage()));
 }
 
 std::uint16_t InputBytes(char* buffer, std::size_t capacity, std::size_t* got) {

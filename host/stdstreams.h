@@ -42,8 +42,9 @@ void ErrorLine(std::string_view text);
 
 // A line of the program's own ("userlist: ...", "pickcol: ...") on standard
 // error, as ErrorLine writes it, in UTF-8: its host text's bytes that begin
-// no UTF-8 sequence are taken as the code page 437 characters they are, so
-// that a configured path shows as the BBS shows it. The fixed lines of the
+// no UTF-8 sequence are taken as the characters they are in the DOS code
+// page (DosCodePage), so that a configured path or a user's name shows as
+// the BBS shows it. The fixed lines of the
 // DOS programs go through ErrorLine and keep their bytes.
 void MessageLine(std::string_view text);
 

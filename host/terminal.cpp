@@ -10,9 +10,9 @@ TextForm TerminalForm() {
   return form;
 }
 
-TextMap MapOfForm(TextForm form) {
-  if (form != TextForm::kLocale) return TextMapOf(form);
+TextMap MapOfForm(TextForm form, CodePage page) {
+  if (form != TextForm::kLocale) return TextMapOf(form, page);
   Shown high[128];  // each lacking until the locale says otherwise
-  Host().encodeInLocale(kCp437High, high, 128);
-  return TextMapOf(form, high);
+  Host().encodeInLocale(UpperHalfOf(page), high, 128);
+  return TextMapOf(form, page, high);
 }

@@ -8,6 +8,6 @@
 // The form of text at a terminal of this host.
 [[nodiscard]] TextForm TerminalForm();
 
-// The map of a form on this host: the locale's form with the locale's
-// characters.
-[[nodiscard]] TextMap MapOfForm(TextForm form);
+// The map of a form on this host for texts in a code page: the locale's
+// form with the locale's characters.
+[[nodiscard]] TextMap MapOfForm(TextForm form, CodePage page = CodePage::k437);

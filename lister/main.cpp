@@ -21,8 +21,9 @@ namespace {
 // The usage: the synopsis, the table's option lines, then the words on
 // settings and text.
 constexpr std::string_view kSynopsis[] = {
-    "Usage: userlist [/l] [/d] [//] [/j] [--csv [--bom] [--no-formula-guard]] [--scan]",
-    "                [--encoding NAME] [--file PATH]",
+    "Usage: userlist [/l] [/d] [//] [/j] [--csv [--bom] [--no-formula-guard]]",
+    "                [--sql [--table NAME]] [--columns LIST] [--scan] [--codepage N]",
+    "                [--wait SECONDS] [--encoding NAME] [--file PATH]",
     "       userlist --check [/j] [--file PATH]",
     "       userlist --help | --version",
     "Lists the user file of a multi-node BBS, one line per user in the order of its tree.",

@@ -3,6 +3,9 @@
 
 #include <array>
 
+#include "options/nearest.h"
+#include "render/sqlscript.h"
+
 namespace {
 
 // The rows, by their place in the table.
@@ -16,6 +19,11 @@ enum Row : int {
   kNoFormulaGuard,
   kScan,
   kCheck,
+  kSql,
+  kTable,
+  kColumnList,
+  kCodePage,
+  kWait,
   kEncoding,
   kFile,
   kHelp,
@@ -31,7 +39,55 @@ constexpr std::uint64_t Rows(std::initializer_list<Row> rows) {
 
 // The formats without a legend or dates of their own kind.
 bool WritesOwnFormat(const ListOptions& o) {
-  return o.json || o.csv || o.check;
+  return o.json || o.csv || o.sql || o.check;
+}
+
+bool TakeTableName(std::string_view name, std::string* table) {
+  if (!IsPlainTableName(name)) return false;
+  *table = std::string(name);
+  return true;
+}
+
+// A whole number of seconds, at most a day.
+bool TakeSeconds(std::string_view text, std::optional<std::uint32_t>* seconds) {
+  if (text.empty() || text.size() > 5) return false;
+  std::uint32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  if (value > 86400) return false;
+  *seconds = value;
+  return true;
+}
+
+// The names of the columns, for the nearest to one that is none.
+std::vector<std::string_view> ColumnNames() {
+  std::vector<std::string_view> names;
+  for (const Column& c : kColumns) names.push_back(c.name);
+  return names;
+}
+
+std::string WhyNotColumns(std::string_view list) {
+  ColumnList read = ReadColumnList(list);
+  std::string name(read.name);
+  switch (read.fault) {
+    case ColumnListFault::kUnknown: {
+      std::string why = "no column is named \"" + name + "\"";
+      std::vector<std::string> nearest = NearestNames(name, ColumnNames());
+      for (std::size_t i = 0; i < nearest.size(); ++i) {
+        why += (i == 0 ? " (the nearest: " : ", ") + nearest[i];
+      }
+      return nearest.empty() ? why : why + ")";
+    }
+    case ColumnListFault::kTwice:
+      return "\"" + name + "\" is named twice";
+    case ColumnListFault::kEmpty:
+      return "a name is missing between its commas";
+    case ColumnListFault::kNone:
+      break;
+  }
+  return "";
 }
 
 constexpr std::string_view kSlashDatesAlso[] = {"//"};
@@ -50,7 +106,7 @@ constexpr OptionRow<Options> kRows[] = {
      .letter = "d",
      .help = "comma-separated lines in the DOS form instead of fixed columns",
      .asksFor = "delimited lines",
-     .excludes = Rows({kJson, kCsv, kCheck}),
+     .excludes = Rows({kJson, kCsv, kSql, kCheck}),
      .set = [](Options& o, std::string_view) { return o.delimited = true; }},
     {.name = "slash-dates",
      .also = kSlashDatesAlso,
@@ -65,13 +121,13 @@ constexpr OptionRow<Options> kRows[] = {
      .help = "JSON Lines in UTF-8, one object per user, instead (no legend);\n"
              "with --check, the report as one JSON object",
      .asksFor = "JSON Lines",
-     .excludes = Rows({kDelimited, kCsv}),
+     .excludes = Rows({kDelimited, kCsv, kSql}),
      .set = [](Options& o, std::string_view) { return o.json = true; }},
     {.name = "csv",
      .help = "CSV for spreadsheets and databases instead: a header row, UTF-8,\n"
              "the values of /j; texts that begin with = + - @ get a ' first",
      .asksFor = "CSV",
-     .excludes = Rows({kDelimited, kJson, kCheck}),
+     .excludes = Rows({kDelimited, kJson, kSql, kCheck}),
      .set = [](Options& o, std::string_view) { return o.csv = true; }},
     {.name = "bom",
      .help = "the CSV begins with a byte-order mark (for spreadsheets)",
@@ -94,8 +150,56 @@ constexpr OptionRow<Options> kRows[] = {
      .help = "a report of the user file: header, tree, bad links, odd fields;\n"
              "exit code 0 sound, 10 records no link reaches, 11 damaged",
      .asksFor = "a report of the user file",
-     .excludes = Rows({kDelimited, kCsv, kScan}),
+     .excludes = Rows({kDelimited, kCsv, kSql, kScan}),
      .set = [](Options& o, std::string_view) { return o.check = true; }},
+    {.name = "sql",
+     .help = "an SQL script instead, for sqlite3 or psql: in one transaction the\n"
+             "table made anew and every user put in it, with typed columns",
+     .asksFor = "an SQL script",
+     .excludes = Rows({kDelimited, kJson, kCsv, kCheck}),
+     .set = [](Options& o, std::string_view) { return o.sql = true; }},
+    {.name = "table",
+     .value = "NAME",
+     .valueIs = "a table name: a letter or _, then letters, digits or _ (at most 63), "
+                "and no SQL keyword",
+     .help = "the SQL script's table: users unless given",
+     .set = [](Options& o, std::string_view name) { return TakeTableName(name, &o.table); },
+     .idle = [](const Options& o) -> const char* {
+       return o.sql ? nullptr : "it names the table of an SQL script (--sql)";
+     }},
+    {.name = "columns",
+     .value = "LIST",
+     .valueIs = "column names, separated by commas (pickcol /list names them)",
+     .help = "only these columns, in this order, for /j, --csv and --sql\n"
+             "(--columns name,calls,laston)",
+     .set =
+         [](Options& o, std::string_view list) {
+           ColumnList read = ReadColumnList(list);
+           o.columns = read.choice;
+           return read.fault == ColumnListFault::kNone;
+         },
+     .idle = [](const Options& o) -> const char* {
+       return (o.json || o.csv || o.sql) && !o.check
+                  ? nullptr
+                  : "it picks the columns of /j, --csv and --sql; pickcol cuts fixed-column lines";
+     },
+     .whyNot = WhyNotColumns},
+    {.name = "codepage",
+     .value = "N",
+     .valueIs = kCodePageValueIs,
+     .help = "the BBS's code page: 437 (the default), 850, 852, 865 or 866;\n"
+             "how its texts and folder names are decoded",
+     .set =
+         [](Options& o, std::string_view number) {
+           std::optional<CodePage> page = CodePageNumbered(number);
+           if (page) o.codePage = *page;
+           return page.has_value();
+         }},
+    {.name = "wait",
+     .value = "SECONDS",
+     .valueIs = "a whole number of seconds, 0 to 86400",
+     .help = "the longest a read or write waits for another node (0: no wait)",
+     .set = [](Options& o, std::string_view text) { return TakeSeconds(text, &o.waitSeconds); }},
     EncodingRow<Options>("auto (the default), cp437 or utf-8: how the text is written"),
     {.name = "file",
      .value = "PATH",
@@ -120,6 +224,7 @@ ParsedArguments<ListOptions> ParseArguments(int argc, const char* const* argv) {
 
 ListFormat FormatOf(const ListOptions& options) {
   if (options.check) return options.json ? ListFormat::kCheckJson : ListFormat::kCheckText;
+  if (options.sql) return ListFormat::kSql;
   if (options.csv) return ListFormat::kCsv;
   if (options.json) return ListFormat::kJson;
   return options.delimited ? ListFormat::kDelimited : ListFormat::kFixed;

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "options/optiontable.h"
+#include "text/codepages.h"
 #include "text/forms.h"
+#include "userfile/schema.h"
 
 struct ListOptions {
   int legends = 0;  // the legend first, once for each
@@ -24,6 +26,11 @@ struct ListOptions {
   bool csv = false;
   bool bom = false;
   bool guardFormulas = true;
+  bool sql = false;
+  std::string table = "users";  // of the SQL script
+  ColumnChoice columns;         // of the JSON, CSV and SQL exports
+  CodePage codePage = CodePage::k437;
+  std::optional<std::uint32_t> waitSeconds;  // the longest wait for another program
   Encoding encoding = Encoding::kAuto;
   bool help = false;
   bool version = false;
@@ -36,8 +43,9 @@ struct ListOptions {
 [[nodiscard]] ParsedArguments<ListOptions> ParseArguments(int argc, const char* const* argv);
 
 // What the run writes, of the options given: a check's report (text, or
-// JSON with /j), CSV, JSON Lines, delimited or fixed-column lines.
-enum class ListFormat { kFixed, kDelimited, kJson, kCsv, kCheckText, kCheckJson };
+// JSON with /j), an SQL script, CSV, JSON Lines, delimited or fixed-column
+// lines.
+enum class ListFormat { kFixed, kDelimited, kJson, kCsv, kSql, kCheckText, kCheckJson };
 [[nodiscard]] ListFormat FormatOf(const ListOptions& options);
 
 // The spellings nearest to an argument that is none, as the warning that

@@ -3,6 +3,7 @@
 #include "lister/report.h"
 
 #include "endings/endings.h"
+#include "host/dospath.h"
 #include "host/stdstreams.h"
 #include "lister/options.h"
 #include "options/nearest.h"
@@ -59,8 +60,8 @@ std::string WidthNoticeText(const WidthNotice& widths) {
   std::string count = widths.lines == 1 ? "1 line is" : Decimal(widths.lines) + " lines are";
   std::string line = "userlist: " + count + " not " + Decimal(kFixedLineWidth) +
                      " characters wide, the first that of record " +
-                     std::to_string(widths.firstRecord) + " (" + ShownOnError(widths.firstName) +
-                     ")";
+                     std::to_string(widths.firstRecord) + " (" +
+                     ShownOnError(widths.firstName, DosCodePage()) + ")";
   if (!widths.columns.empty()) {
     bool one = widths.columns.size() == 1;
     line += ", where " + AllOf(widths.columns) +

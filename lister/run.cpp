@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "config/config.h"
+#include "host/dospath.h"
 #include "host/stdstreams.h"
 #include "host/terminal.h"
 #include "lister/report.h"
@@ -13,6 +14,7 @@
 #include "render/delimitedline.h"
 #include "render/fixedline.h"
 #include "render/jsonline.h"
+#include "render/sqlscript.h"
 #include "userfile/schema.h"
 #include "userfile/userfiles.h"
 
@@ -33,10 +35,13 @@ Error OutputFailure(Written written) {
   return Error::Of(OutputFailed{written.dos, written.readerGone});
 }
 
-// The texts of the CSV as its output shows them: a file's exact UTF-8, or
-// a terminal's form.
-CsvText CsvTextFor(TextForm form) {
-  return form == TextForm::kExact ? CsvFileText() : CsvTextOf(MapOfForm(form));
+// The texts of the CSV and the SQL as their output shows them: a file's
+// exact UTF-8, or a terminal's form.
+CsvText CsvTextFor(TextForm form, CodePage page) {
+  return form == TextForm::kExact ? CsvFileText(page) : CsvTextOf(MapOfForm(form, page));
+}
+SqlText SqlTextFor(TextForm form, CodePage page) {
+  return form == TextForm::kExact ? SqlFileText(page) : SqlTextOf(MapOfForm(form, page));
 }
 
 // The sink of the format the options choose. JSON Lines are objects and
@@ -44,13 +49,17 @@ CsvText CsvTextFor(TextForm form) {
 // objects and rows say which record each is; a listing's follow the tree.
 std::unique_ptr<RecordSink> MakeSink(const ListOptions& options, Output& output,
                                      RunOutcome& outcome) {
+  TextForm form = StandardOutputForm(options.encoding);
   switch (FormatOf(options)) {
+    case ListFormat::kSql:
+      return std::make_unique<SqlSink>(output, SqlTextFor(form, options.codePage), options.table,
+                                       options.columns, options.scan);
     case ListFormat::kCsv:
-      return std::make_unique<CsvSink>(output, CsvTextFor(StandardOutputForm(options.encoding)),
-                                       options.guardFormulas, options.scan, options.bom,
-                                       outcome.guarded);
+      return std::make_unique<CsvSink>(output, CsvTextFor(form, options.codePage),
+                                       options.guardFormulas, options.columns, options.scan,
+                                       options.bom, outcome.guarded);
     case ListFormat::kJson:
-      return std::make_unique<JsonSink>(output, options.scan);
+      return std::make_unique<JsonSink>(output, options.scan, options.codePage, options.columns);
     case ListFormat::kDelimited:
       return std::make_unique<DelimitedSink>(output, options.dateSeparator, options.legends);
     default:
@@ -117,11 +126,13 @@ void ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& 
   if (Written ended = sink->End(); !ended.ok()) outcome.failure = OutputFailure(ended);
 }
 
-Waiting ListingWaiting(std::uint8_t timerMethod, const WaitClock& clock, const WaitHooks& hooks) {
+// How the reads and writes wait, before a configuration says on which
+// timer: as long as --wait allows.
+Waiting ListingWaiting(const ListOptions& options, const WaitClock& clock, const WaitHooks& hooks) {
   Waiting waiting;
-  waiting.timerMethod = timerMethod;
   waiting.clock = &clock;
   waiting.hooks = &hooks;
+  if (options.waitSeconds) waiting.longestMs = *options.waitSeconds * 1000u;
   return waiting;
 }
 
@@ -141,18 +152,17 @@ RunOutcome ListUserFileAlone(const ListOptions& options, const Waiting& waiting,
 }
 
 // The BBS found through its configuration.
-RunOutcome ListConfiguredBbs(const ListOptions& options, const WaitClock& clock,
-                             const WaitHooks& hooks, Output& output) {
+RunOutcome ListConfiguredBbs(const ListOptions& options, const Waiting& base, Output& output) {
   // The configuration holds the 6,858-byte record; it lives on the heap.
   auto config = std::make_unique<Configuration>();
   RunOutcome outcome;
   // A check and a scan write nothing, not even the node file's growth.
   bool writes = !options.check && !options.scan;
-  outcome.failure = OpenConfiguration(*config, clock, &hooks,
-                                      writes ? NodeFile::kOpenedAndGrown : NodeFile::kLeftAlone);
+  outcome.failure =
+      OpenConfiguration(*config, base, writes ? NodeFile::kOpenedAndGrown : NodeFile::kLeftAlone);
   outcome.timerMethod = ConfigTimerMethod(*config);
   if (outcome.failure.ok()) {
-    Waiting waiting = ListingWaiting(outcome.timerMethod, clock, hooks);
+    Waiting waiting = ConfiguredWaiting(*config, base);
     UserFiles files;
     outcome.failure =
         WithDataFolderHint(OpenUserFiles(files, DataFolder(*config), waiting), *config);
@@ -172,14 +182,15 @@ RunOutcome ListConfiguredBbs(const ListOptions& options, const WaitClock& clock,
 
 RunOutcome RunListing(const ListOptions& options, const WaitClock& clock, Output& output) {
   const WaitHooks hooks = {WriteOutBeforeWait, TellOfLongWait, &output};
-  // JSON and CSV are UTF-8 of their own; the other formats are code page 437
-  // text, shown as the encoding has it.
+  // JSON, CSV and SQL are UTF-8 of their own; the other formats are the
+  // BBS's text in its code page, shown as the encoding has it.
   ListFormat format = FormatOf(options);
-  bool ownText =
-      format == ListFormat::kJson || format == ListFormat::kCsv || format == ListFormat::kCheckJson;
-  ShowAs(output, ownText ? TextForm::kExact : StandardOutputForm(options.encoding));
-  if (options.file) {
-    return ListUserFileAlone(options, ListingWaiting(kTimerDosClock, clock, hooks), output);
-  }
-  return ListConfiguredBbs(options, clock, hooks, output);
+  bool ownText = format == ListFormat::kJson || format == ListFormat::kCsv ||
+                 format == ListFormat::kSql || format == ListFormat::kCheckJson;
+  UseDosCodePage(options.codePage);
+  ShowAs(output, ownText ? TextForm::kExact : StandardOutputForm(options.encoding),
+         options.codePage);
+  Waiting waiting = ListingWaiting(options, clock, hooks);
+  if (options.file) return ListUserFileAlone(options, waiting, output);
+  return ListConfiguredBbs(options, waiting, output);
 }

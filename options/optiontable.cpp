@@ -125,9 +125,11 @@ std::string NoValueLine(std::string_view program, std::string_view spelled,
 }
 
 std::string NotAValueLine(std::string_view program, std::string_view argument,
-                          std::string_view valueIs) {
-  return std::string(program) + ": " + std::string(argument) + ": the value must be " +
-         std::string(valueIs) + Tail(program);
+                          std::string_view valueIs, std::string_view why) {
+  std::string line = std::string(program) + ": " + std::string(argument) + ": the value must be " +
+                     std::string(valueIs);
+  if (!why.empty()) line += "; " + std::string(why);
+  return line + Tail(program);
 }
 
 std::string TakesNoValueLine(std::string_view program, std::string_view argument,

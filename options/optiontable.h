@@ -35,6 +35,9 @@ struct OptionRow {
   // Why the option does nothing beside the others given, or nullptr when it
   // takes effect.
   const char* (*idle)(const Settings& settings) = nullptr;
+  // What is wrong with a value that set refused, beyond what valueIs says
+  // (the name that is none, and the nearest ones); nullptr: nothing more.
+  std::string (*whyNot)(std::string_view value) = nullptr;
 };
 
 // The rows both programs have, over settings that hold an encoding and
@@ -145,7 +148,7 @@ std::string UnknownOptionLine(std::string_view program, std::string_view argumen
 std::string NoValueLine(std::string_view program, std::string_view spelled,
                         std::string_view valueIs);
 std::string NotAValueLine(std::string_view program, std::string_view argument,
-                          std::string_view valueIs);
+                          std::string_view valueIs, std::string_view why = {});
 std::string TakesNoValueLine(std::string_view program, std::string_view argument,
                              std::string_view spelled);
 std::string GivenTwiceLine(std::string_view program, std::string_view spelled,
@@ -285,7 +288,8 @@ ParsedArguments<Settings> ParseWithTable(std::string_view program,
     }
     if (!row.set(parsed.settings, value)) {
       std::string written = spelled.hasValue ? std::string(argument) : asTyped + " " + value;
-      return refuse(NotAValueLine(program, written, row.valueIs));
+      return refuse(NotAValueLine(program, written, row.valueIs,
+                                  row.whyNot != nullptr ? row.whyNot(value) : std::string()));
     }
     given.push_back({r, asTyped, value, position});
   }

@@ -47,8 +47,7 @@ void Append(Output& output, const char* bytes, std::size_t count) {
 
 // Puts the bytes as the output's map shows them. Each CR LF pair is a line's
 // end, whatever piece it is in; a CR or LF alone is a stored byte.
-void AppendShown(Output& output, const char* bytes, std::size_t count) {
-  const TextMap& map = *output.shown;
+void AppendShown(Output& output, const TextMap& map, const char* bytes, std::size_t count) {
   char shown[256];
   std::size_t length = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -84,17 +83,30 @@ Output MemoryOutput(std::string* into) {
   return Output(std::make_unique<MemoryTarget>(into));
 }
 
-void ShowAs(Output& output, TextForm form) {
-  if (form == TextForm::kExact) {
-    output.shown.reset();
-    return;
+void ShowAs(Output& output, TextForm form, CodePage page) {
+  output.shown.reset();
+  output.ownShown.reset();
+  output.utf8Shown.reset();
+  if (form == TextForm::kExact) return;
+  output.shown = std::make_unique<TextMap>(MapOfForm(form, page));
+  if (page != CodePage::k437) output.ownShown = std::make_unique<TextMap>(MapOfForm(form));
+  output.utf8Shown = std::make_unique<TextMap>();
+  for (int b = 0; b < 256; ++b) {
+    Shown& shown = output.utf8Shown->byByte[b];
+    if (IsControlByte(static_cast<unsigned char>(b))) {
+      shown = output.shown->byByte[b];
+    } else {
+      shown.bytes[0] = static_cast<char>(b);
+      shown.length = 1;
+    }
   }
-  output.shown = std::make_unique<TextMap>(MapOfForm(form));
 }
 
-Written OutputBytes(Output& output, const char* bytes, std::size_t count) {
-  if (output.shown) {
-    AppendShown(output, bytes, count);
+namespace {
+
+Written PutShown(Output& output, const TextMap* map, const char* bytes, std::size_t count) {
+  if (map != nullptr) {
+    AppendShown(output, *map, bytes, count);
   } else {
     Append(output, bytes, count);
   }
@@ -102,11 +114,24 @@ Written OutputBytes(Output& output, const char* bytes, std::size_t count) {
   return output.result;
 }
 
+}  // namespace
+
+Written OutputBytes(Output& output, const char* bytes, std::size_t count) {
+  return PutShown(output, output.shown.get(), bytes, count);
+}
+
 Written OutputLine(Output& output, std::string_view line) {
   // One piece, so that a terminal gets the line and its end in one write.
   std::string text(line);
   text += "\r\n";
   return OutputBytes(output, text.data(), text.size());
+}
+
+Written OutputOwnLine(Output& output, std::string_view line) {
+  std::string text(line);
+  text += "\r\n";
+  const TextMap* map = output.ownShown ? output.ownShown.get() : output.shown.get();
+  return PutShown(output, map, text.data(), text.size());
 }
 
 char* OutputReserve(Output& output, std::size_t count) {
@@ -125,6 +150,13 @@ Written OutputCommit(Output& output, std::size_t used) {
   output.length += used;
   if (output.lineByLine) WriteOut(output);
   return output.result;
+}
+
+Written OutputCommitUtf8(Output& output, std::size_t used) {
+  if (!output.result.ok()) return output.result;
+  if (!output.shown) return OutputCommit(output, used);
+  std::string piece(output.buffer.get() + output.length, used);
+  return PutShown(output, output.utf8Shown.get(), piece.data(), piece.size());
 }
 
 Written OutputFlush(Output& output) {

@@ -41,9 +41,13 @@ struct Output {
   Written result;  // the first failed write's, once one has failed
   std::size_t length = 0;
   std::unique_ptr<char[]> buffer;
-  // Code page 437 text shown in another form (at a terminal): each byte put
-  // is put as this map has it, but for CR LF, which still end the lines.
+  // The BBS's text shown in another form (at a terminal): each byte put is
+  // put as this map has it, but for CR LF, which still end the lines.
   std::unique_ptr<TextMap> shown;
+  // And the program's own text of code page 437 (the legend), where the
+  // BBS's code page is another; and UTF-8 text, only its controls shown.
+  std::unique_ptr<TextMap> ownShown;
+  std::unique_ptr<TextMap> utf8Shown;
 };
 
 // The program's standard output, line by line when it is a terminal.
@@ -52,9 +56,9 @@ struct Output {
 // An output into memory, for tests and the fuzz targets.
 [[nodiscard]] Output MemoryOutput(std::string* into);
 
-// From now on the code page 437 text put is shown in that form; the exact
-// form puts the bytes as they are.
-void ShowAs(Output& output, TextForm form);
+// From now on the text put, in the code page, is shown in that form; the
+// exact form puts the bytes as they are.
+void ShowAs(Output& output, TextForm form, CodePage page = CodePage::k437);
 
 // Appends bytes; each call is taken as the end of a line. After the first
 // failed write, output is dropped and every call says how that write went.
@@ -63,11 +67,19 @@ Written OutputBytes(Output& output, const char* bytes, std::size_t count);
 // A line of text and its CR LF, as every line of both programs ends.
 Written OutputLine(Output& output, std::string_view line);
 
+// A line of the program's own text in code page 437 (the legend) and its
+// CR LF, shown as code page 437 whatever the BBS's code page.
+Written OutputOwnLine(Output& output, std::string_view line);
+
 // Room for count bytes (count <= kOutputBlock) straight in the buffer,
 // writing out first if needed; OutputCommit then makes `used` of them
 // output.
 [[nodiscard]] char* OutputReserve(Output& output, std::size_t count);
 Written OutputCommit(Output& output, std::size_t used);
+// The same of UTF-8 text (a cut of a UTF-8 line): its bytes as they are,
+// but where the output shows text in a form, each control byte as the form
+// shows it, so that none acts on a terminal.
+Written OutputCommitUtf8(Output& output, std::size_t used);
 
 // Writes out what is buffered.
 Written OutputFlush(Output& output);

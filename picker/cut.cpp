@@ -24,7 +24,14 @@ void CopyColumn(char* to, const char* from, std::size_t count, const char* lineE
 
 }  // namespace
 
+std::size_t MaxUtf8CutLength(const ColumnSpan* spans, std::size_t count) {
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < count; ++i) total += 4 * static_cast<std::size_t>(spans[i].width) + 1;
+  return total;
+}
+
 std::size_t CutLine(LineView line, const ColumnSpan* spans, std::size_t count, char* out) {
+  if (line.length > kMaxLineLength) line.length = kMaxLineLength;
   char* at = out;
   const char* lineEnd = line.chars + line.length;
   for (std::size_t i = 0; i < count; ++i) {
@@ -34,6 +41,24 @@ std::size_t CutLine(LineView line, const ColumnSpan* spans, std::size_t count, c
       std::size_t take = line.length - offset < width ? line.length - offset : width;
       CopyColumn(at, line.chars + offset, take, lineEnd);
       at += take;
+    }
+    *at++ = ' ';
+  }
+  return static_cast<std::size_t>(at - out);
+}
+
+std::size_t CutUtf8Line(LineView line, const Utf8Line& characters, const ColumnSpan* spans,
+                        std::size_t count, char* out) {
+  char* at = out;
+  const char* lineEnd = line.chars + characters.bytes;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t offset = static_cast<std::size_t>(spans[i].offset);
+    if (offset < characters.characters) {
+      std::size_t end = offset + static_cast<std::size_t>(spans[i].width);
+      std::size_t from = ByteOfCharacter(characters, offset);
+      std::size_t to = ByteOfCharacter(characters, end);
+      CopyColumn(at, line.chars + from, to - from, lineEnd);
+      at += to - from;
     }
     *at++ = ' ';
   }

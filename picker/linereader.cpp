@@ -52,7 +52,7 @@ void AppendToLine(LineReader& r, const char* chars, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     if (chars[i] == '\r') continue;
     ++r.lineFull;
-    if (r.lineLength < kMaxLineLength) r.line[r.lineLength++] = chars[i];
+    if (r.lineLength < kMaxLineBytes) r.line[r.lineLength++] = chars[i];
   }
 }
 
@@ -90,7 +90,7 @@ bool ReadLine(LineReader& r, LineView* line, LineEnd* end, std::uint16_t* error)
       const char* cr = static_cast<const char*>(std::memchr(start, '\r', length));
       if (cr == nullptr || cr == start + length - 1) {
         if (cr != nullptr) --length;
-        *line = LineView{start, length < kMaxLineLength ? length : kMaxLineLength, length};
+        *line = LineView{start, length < kMaxLineBytes ? length : kMaxLineBytes, length};
         *end = LineEnd::kLineFeed;
         *error = 0;
         return true;

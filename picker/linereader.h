@@ -6,8 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// Characters kept of one line; the rest of a longer line is read and dropped.
+// Characters kept of one line; the rest of a longer line is read and
+// dropped. A UTF-8 line's characters take up to four bytes each: so many
+// bytes are kept, and the line's reader keeps its characters.
 inline constexpr std::size_t kMaxLineLength = 511;
+inline constexpr std::size_t kMaxLineBytes = 4 * kMaxLineLength;
 
 // Input is read in blocks this large, so that a listing costs few reads.
 inline constexpr std::size_t kInputBlock = 128 * 1024;
@@ -27,7 +30,7 @@ enum class LineEnd {
 struct LineView {
   const char* chars;
   std::size_t length;
-  std::size_t full = 0;  // the line's characters before it was cut to kMaxLineLength
+  std::size_t full = 0;  // the line's bytes before it was cut to kMaxLineBytes
 };
 
 // Where the lines come from: standard input in the program; tests and the
@@ -47,7 +50,7 @@ struct LineReader {
   // A line that crosses a block boundary or holds a stray carriage return is
   // put together here; the common line lies whole in the block and is used
   // in place.
-  char line[kMaxLineLength];
+  char line[kMaxLineBytes];
   std::size_t lineLength = 0;
   std::size_t lineFull = 0;  // of the line being put together, all that was read of it
 };

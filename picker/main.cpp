@@ -138,13 +138,14 @@ const char* LooksLike(LineView line) {
   return nullptr;
 }
 
-void Note(InputShape& shape, LineView line) {
+// Of a line width characters wide (a UTF-8 line's counted in characters).
+void Note(InputShape& shape, LineView line, std::size_t width) {
   ++shape.lines;
   if (shape.lines == 1) shape.looksLike = LooksLike(line);
-  if (line.full == kFixedLineWidth) return;
+  if (width == kFixedLineWidth) return;
   if (shape.otherWidth++ == 0) {
     shape.first = shape.lines;
-    shape.firstWidth = line.full;
+    shape.firstWidth = width;
   }
 }
 
@@ -161,38 +162,54 @@ void TellShape(const InputShape& shape) {
               "hold wrong values");
 }
 
-// One cut line; returns how the output has gone so far.
-Written WriteCut(Output& output, LineView line, const ColumnSpan* spans, std::size_t count,
-                 std::size_t maxLength) {
+// One cut line, of a code page 437 line or, where characters is given, of
+// a UTF-8 line; returns how the output has gone so far.
+Written WriteCut(Output& output, LineView line, const Utf8Line* characters, const ColumnSpan* spans,
+                 std::size_t count, std::size_t maxLength) {
+  auto cut = [&](const ColumnSpan* from, std::size_t columns, char* out) {
+    return characters != nullptr ? CutUtf8Line(line, *characters, from, columns, out)
+                                 : CutLine(line, from, columns, out);
+  };
+  auto commit = [&](std::size_t used) {
+    return characters != nullptr ? OutputCommitUtf8(output, used) : OutputCommit(output, used);
+  };
   if (maxLength + 2 + kCutSlack <= kOutputBlock) {
     char* out = OutputReserve(output, maxLength + 2 + kCutSlack);
-    std::size_t length = CutLine(line, spans, count, out);
+    std::size_t length = cut(spans, count, out);
     std::memcpy(out + length, "\r\n", 2);
-    return OutputCommit(output, length + 2);
+    return commit(length + 2);
   }
   // So many columns that one output line outgrows the output buffer: cut
   // column by column.
-  char piece[64 + kCutSlack];
   Written written;
   for (std::size_t i = 0; i < count && written.ok(); ++i) {
-    written = OutputBytes(output, piece, CutLine(line, spans + i, 1, piece));
+    char* out = OutputReserve(output, 4 * 64 + kCutSlack);
+    written = commit(cut(spans + i, 1, out));
   }
-  return written.ok() ? OutputBytes(output, "\r\n", 2) : written;
+  if (!written.ok()) return written;
+  std::memcpy(OutputReserve(output, 2), "\r\n", 2);
+  return commit(2);
 }
 
 // Cuts every line of standard input; returns the exit code.
 int CutInput(Output& output, LineReader& reader, const ColumnSpan* spans, std::size_t count) {
   std::size_t maxLength = MaxCutLength(spans, count);
+  std::size_t maxUtf8Length = MaxUtf8CutLength(spans, count);
   LineView line;
   LineEnd end;
   std::uint16_t error = 0;
   InputShape shape;
+  // Where a UTF-8 line's characters stand; large, so kept for the run.
+  static Utf8Line characters;
   while (ReadLine(reader, &line, &end, &error)) {
     // A last line without a line feed is still a line; only an empty last
     // piece is nothing.
     if (end == LineEnd::kEndOfInput && line.length == 0) break;
-    Note(shape, line);
-    if (!WriteCut(output, line, spans, count, maxLength).ok()) break;
+    bool utf8 = ReadUtf8Line(line, &characters);
+    Note(shape, line, utf8 ? characters.fullCharacters : line.full);
+    Written written = utf8 ? WriteCut(output, line, &characters, spans, count, maxUtf8Length)
+                           : WriteCut(output, line, nullptr, spans, count, maxLength);
+    if (!written.ok()) break;
   }
   bool readerGone = false;
   int written = Finish(output, kExitDone, &readerGone);

@@ -5,6 +5,8 @@
 namespace {
 
 constexpr std::int16_t kRetryWaitTicks = 9;
+// About how long those 9 ticks take.
+constexpr std::uint64_t kRetryWaitNs = 9 * 54925493ULL;
 constexpr int kMaxRetries = 120;  // so a held region costs 121 failed attempts
 
 bool HeldByAnotherProgram(std::uint16_t result) {
@@ -39,7 +41,17 @@ void WaitForAnotherNode(const Waiting& waiting, WaitEpisode& episode, const Held
     episode.started = true;
     episode.startNs = waiting.clock->nowNs();
   }
-  WaitTicks(waiting.timerMethod, kRetryWaitTicks, *waiting.clock);
+  // A wait that would end after the longest allowed ends with it; where the
+  // timer method makes no waits, none is made.
+  bool waits = waiting.timerMethod <= kTimerTickCounter;
+  std::uint64_t deadline = 0;
+  if (waiting.longestMs) deadline = episode.startNs + std::uint64_t{*waiting.longestMs} * 1000000u;
+  std::uint64_t now = waiting.clock->nowNs();
+  if (waiting.longestMs && waits && (now >= deadline || deadline - now < kRetryWaitNs)) {
+    waiting.clock->sleepUntilNs(deadline);
+  } else {
+    WaitTicks(waiting.timerMethod, kRetryWaitTicks, *waiting.clock);
+  }
   if (episode.told || episode.ElapsedMs(waiting) <= kLongWaitMs) return;
   episode.told = true;
   if (hooks != nullptr && hooks->longWait != nullptr) {
@@ -50,7 +62,8 @@ void WaitForAnotherNode(const Waiting& waiting, WaitEpisode& episode, const Held
 
 // The attempts after one that failed with result: while another program
 // holds the region or the file, a wait and another attempt, up to 120 of
-// them; a file opened for reading only will not become writable by waiting.
+// them or until the longest wait allowed has passed; a file opened for
+// reading only will not become writable by waiting.
 template <typename Try>
 Error AfterFailedAttempt(const Held& held, FileOperation operation, const Waiting& waiting,
                          HostError result, Try again) {
@@ -59,6 +72,7 @@ Error AfterFailedAttempt(const Held& held, FileOperation operation, const Waitin
   bool writingReadOnly = operation == FileOperation::kWrite && held.file.readOnly;
   while (!result.ok()) {
     if (!HeldByAnotherProgram(result.dos) || writingReadOnly) break;
+    if (waiting.longestMs && episode.ElapsedMs(waiting) >= *waiting.longestMs) break;
     WaitForAnotherNode(waiting, episode, held, result);
     if (++retries > kMaxRetries) break;
     result = again();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "failure/error.h"
 #include "host/files.h"
@@ -54,11 +55,14 @@ struct WaitHooks {
   void* context = nullptr;
 };
 
-// How reads and writes wait: the configured timer method, the clock, hooks.
+// How reads and writes wait: the configured timer method, the clock, hooks,
+// and the longest a read or write may wait for another program (--wait),
+// none: as long as its attempts take.
 struct Waiting {
   std::uint8_t timerMethod = kTimerDosClock;
   const WaitClock* clock = &kHostWaitClock;
   const WaitHooks* hooks = nullptr;
+  std::optional<std::uint32_t> longestMs;
 };
 
 // A wait longer than this is told through the long-wait hook.
@@ -77,10 +81,10 @@ void CloseRecordFile(RecordFile& file);
 
 // Reads (writes) exactly count bytes at a byte position, waiting 9 ticks and
 // trying again while another program holds the region (33) or the file (5),
-// up to 120 times; a first short read gets one size refresh and another try.
-// A read or write that still fails is a TransferFailed; a size query that
-// fails inside a read a RunTimeFailed. The file's role goes into the error.
-// The first attempt is all a call costs when it works.
+// up to 120 times or for as long as waiting.longestMs allows (0: once); a first short read gets one
+// size refresh and another try. A read or write that still fails is a TransferFailed; a size query
+// that fails inside a read a RunTimeFailed. The file's role goes into the error. The first attempt
+// is all a call costs when it works.
 [[nodiscard]] Error ReadAt(HostFile& file, FileRole role, void* buffer, std::uint32_t position,
                            std::uint16_t count, const Waiting& waiting);
 [[nodiscard]] Error WriteAt(HostFile& file, FileRole role, const void* buffer,

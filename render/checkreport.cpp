@@ -24,11 +24,11 @@ std::string Plural(std::uint64_t count, const char* one, const char* many) {
 }
 
 // "record 7 at byte 1792 (JOHN SMITH)", or the tree header's root; the
-// report is UTF-8, its names decoded from code page 437.
-std::string Ref(const RecordRef& ref) {
+// report is UTF-8, its names decoded from the BBS's code page.
+std::string Ref(const RecordRef& ref, CodePage page) {
   if (ref.record == 0) return "the tree's root at byte 12";
   return "record " + std::to_string(ref.record) + " at byte " + std::to_string(ref.position) +
-         " (" + Utf8OfCp437(ref.name) + ")";
+         " (" + Utf8OfDosText(ref.name, page) + ")";
 }
 
 const char* SideOf(LinkSide side) {
@@ -68,7 +68,7 @@ const char* WhyKey(BadLinkKind kind) {
 }
 
 std::string BadLinkText(const BadLink& link, const CheckReport& report) {
-  std::string text = Ref(link.holder);
+  std::string text = Ref(link.holder, report.page);
   text += link.holder.record == 0 ? " is record "
                                   : std::string(" links ") + SideOf(link.side) + " to record ";
   return text + std::to_string(link.value) + ": " + BadLinkWhy(link, report);
@@ -159,9 +159,10 @@ std::string VerdictText(const CheckReport& report) {
   return "";
 }
 
-std::string JsonRef(const RecordRef& ref) {
+std::string JsonRef(const RecordRef& ref, CodePage page) {
   return "\"record\":" + std::to_string(ref.record) +
-         ",\"position\":" + std::to_string(ref.position) + ",\"name\":" + JsonString(ref.name);
+         ",\"position\":" + std::to_string(ref.position) +
+         ",\"name\":" + JsonString(ref.name, page);
 }
 
 template <typename Example, typename Each>
@@ -192,9 +193,9 @@ const char* VerdictKey(Verdict verdict) {
 }  // namespace
 
 std::string CheckReportText(const CheckReport& report) {
-  std::string text = "check of the user file " + Utf8OfHostText(report.path);
+  std::string text = "check of the user file " + Utf8OfHostText(report.path, report.page);
   if (report.path == "-") text += " (standard input)";
-  if (!report.hostPath.empty()) text += " (" + Utf8OfHostText(report.hostPath) + ")";
+  if (!report.hostPath.empty()) text += " (" + Utf8OfHostText(report.hostPath, report.page) + ")";
   text += "\r\n";
   if (report.foreign) return text + VerdictText(report) + "\r\n";
   if (report.changing) {
@@ -209,7 +210,8 @@ std::string CheckReportText(const CheckReport& report) {
           Plural(report.trailing, "byte", "bytes") + " after the last\r\n";
   text += "tree: root record " + std::to_string(report.root) + ", " +
           Plural(report.reached, "record", "records") + " reached by the links\r\n";
-  for (const RecordRef& ref : report.unreached.first) text += "unreached: " + Ref(ref) + "\r\n";
+  for (const RecordRef& ref : report.unreached.first)
+    text += "unreached: " + Ref(ref, report.page) + "\r\n";
   RestLine(text, "unreached", report.unreached);
   for (const BadLink& link : report.badLinks.first) {
     text += "bad link: " + BadLinkText(link, report) + "\r\n";
@@ -217,7 +219,7 @@ std::string CheckReportText(const CheckReport& report) {
   RestLine(text, "bad link", report.badLinks);
   for (int k = 0; k < kFieldKinds; ++k) {
     for (const FieldFinding& field : report.fields[k].first) {
-      text += "field: " + Ref(field.record) + ": " + std::string(field.column) + ": " +
+      text += "field: " + Ref(field.record, report.page) + ": " + std::string(field.column) + ": " +
               field.value + "\r\n";
     }
     RestLine(text, (std::string("field ") + kFieldKindNames[k]).c_str(), report.fields[k]);
@@ -227,8 +229,8 @@ std::string CheckReportText(const CheckReport& report) {
 }
 
 std::string CheckReportJson(const CheckReport& report) {
-  std::string json = "{\"file\":" + JsonStringOfHostText(report.path) +
-                     ",\"hostPath\":" + JsonStringOfHostText(report.hostPath);
+  std::string json = "{\"file\":" + JsonStringOfHostText(report.path, report.page) +
+                     ",\"hostPath\":" + JsonStringOfHostText(report.hostPath, report.page);
   if (report.foreign) {
     const ForeignFile& foreign = *report.foreign;
     return json + ",\"fileSize\":" + std::to_string(foreign.size) +
@@ -255,17 +257,20 @@ std::string CheckReportJson(const CheckReport& report) {
           ",\"unused\":" + std::to_string(report.unused) +
           ",\"root\":" + std::to_string(report.root) +
           ",\"reached\":" + std::to_string(report.reached);
-  json += ",\"unreached\":" + JsonFindings(report.unreached, JsonRef);
+  json += ",\"unreached\":" + JsonFindings(report.unreached, [&](const RecordRef& ref) {
+            return JsonRef(ref, report.page);
+          });
   json += ",\"badLinks\":" + JsonFindings(report.badLinks, [&](const BadLink& link) {
-            return JsonRef(link.holder) + ",\"link\":\"" + SideOf(link.side) +
+            return JsonRef(link.holder, report.page) + ",\"link\":\"" + SideOf(link.side) +
                    "\",\"value\":" + std::to_string(link.value) + ",\"why\":\"" +
                    WhyKey(link.kind) + "\"";
           });
   json += ",\"fields\":{";
   for (int k = 0; k < kFieldKinds; ++k) {
     json += std::string(k > 0 ? "," : "") + "\"" + kFieldKindKeys[k] +
-            "\":" + JsonFindings(report.fields[k], [](const FieldFinding& field) {
-              return JsonRef(field.record) + ",\"column\":\"" + std::string(field.column) +
+            "\":" + JsonFindings(report.fields[k], [&](const FieldFinding& field) {
+              return JsonRef(field.record, report.page) + ",\"column\":\"" +
+                     std::string(field.column) +
                      "\",\"found\":" + JsonStringOfHostText(field.value);
             });
   }

@@ -4,7 +4,7 @@
 
 #include "render/scan.h"
 #include "render/typed.h"
-#include "text/cp437.h"
+#include "text/codepages.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ struct CsvValues : DoubleQuotedValues {
     return 3 + c.size * sizeof(Shown::bytes);
   }
   template <std::size_t I>
-  static char* Before(char* at, State&) {
-    if constexpr (I > 0) *at++ = ',';
+  static char* Before(char* at, State&, bool first) {
+    if (!first) *at++ = ',';
     return at;
   }
   static char* Null(char* at, State&) { return at; }
@@ -79,11 +79,11 @@ void DoubleTheQuote(CsvText& text) {
 
 }  // namespace
 
-CsvText CsvFileText() {
+CsvText CsvFileText(CodePage page) {
   CsvText text;
   for (int b = 0; b < 256; ++b) {
     auto byte = static_cast<unsigned char>(b);
-    text.byByte[b] = Utf8Shown(b == 0 ? kNulSymbol : Cp437Character(byte));
+    text.byByte[b] = Utf8Shown(b == 0 ? kNulSymbol : CharacterOf(byte, page));
   }
   DoubleTheQuote(text);
   return text;
@@ -96,11 +96,11 @@ CsvText CsvTextOf(const TextMap& shown) {
   return text;
 }
 
-std::string CsvHeader(bool numbered) {
+std::string CsvHeader(bool numbered, const ColumnChoice& columns) {
   std::string header = numbered ? "record" : "";
-  for (const Column& c : kColumns) {
+  for (int i = 0; i < (columns.All() ? kColumnCount : columns.count); ++i) {
     if (!header.empty()) header += ',';
-    header += c.name;
+    header += kColumns[columns.All() ? i : columns.index[i]].name;
   }
   return header + "\r\n";
 }
@@ -113,14 +113,14 @@ int FormatCsvLine(const UserRecord& record, const CsvStyle& style, TextLine& lin
     *at++ = ',';
   }
   CsvValues::State state{style};
-  at = PutColumns<CsvFormat>(at, record, state);
+  at = PutChosenColumns<CsvFormat>(at, record, state, *style.columns);
   at = PutBytes(at, "\r\n", 2);
   line.length = static_cast<std::size_t>(at - line.bytes);
   return state.guarded;
 }
 
 Written CsvSink::Begin() {
-  std::string header = (bom ? "\xEF\xBB\xBF" : "") + CsvHeader(numbered);
+  std::string header = (bom ? "\xEF\xBB\xBF" : "") + CsvHeader(numbered, columns);
   return OutputBytes(output, header.data(), header.size());
 }
 

@@ -8,8 +8,9 @@
 
 #include "render/sink.h"
 #include "render/textline.h"
+#include "text/codepages.h"
 #include "text/forms.h"
-#include "userfile/userrecord.h"
+#include "userfile/schema.h"
 
 // What each stored byte of a text becomes inside its quotes: a quote
 // doubled, every other byte as a map of a form has it.
@@ -17,10 +18,10 @@ struct CsvText {
   Shown byByte[256];
 };
 
-// The texts of a file: code page 437 decoded to UTF-8, control bytes kept as
-// the code points they are, but NUL, at which some readers cut a field
-// short, as U+2400 (the symbol for NUL).
-[[nodiscard]] CsvText CsvFileText();
+// The texts of a file: decoded from the code page to UTF-8, control bytes
+// kept as the code points they are, but NUL, at which some readers cut a
+// field short, as U+2400 (the symbol for NUL).
+[[nodiscard]] CsvText CsvFileText(CodePage page = CodePage::k437);
 // The texts as a terminal in that form shows them (control bytes as glyphs).
 [[nodiscard]] CsvText CsvTextOf(const TextMap& shown);
 
@@ -29,11 +30,12 @@ struct CsvStyle {
   // A text that begins with =, +, -, @, a tab or a CR gets a "'" first, so
   // that a spreadsheet does not take it for a formula.
   bool guardFormulas = true;
+  const ColumnChoice* columns = &kEveryColumn;  // in their order
 };
 
-// The header row and its CR LF; with a record number first (--scan) when
-// numbered.
-[[nodiscard]] std::string CsvHeader(bool numbered);
+// The header row of the columns chosen and its CR LF; with a record number
+// first (--scan) when numbered.
+[[nodiscard]] std::string CsvHeader(bool numbered, const ColumnChoice& columns = kEveryColumn);
 
 // Builds the record's row and its CR LF into line:
 // - texts between quotes, as stored, quotes doubled;
@@ -50,11 +52,12 @@ int FormatCsvLine(const UserRecord& record, const CsvStyle& style, TextLine& lin
 // asked for), then a row each; a scan's with their record's number first.
 // The texts guarded against formulas are counted for the notice at the end.
 struct CsvSink final : RecordSink {
-  CsvSink(Output& output, CsvText text, bool guardFormulas, bool numbered, bool bom,
-          std::uint64_t& guarded)
+  CsvSink(Output& output, CsvText text, bool guardFormulas, const ColumnChoice& columns,
+          bool numbered, bool bom, std::uint64_t& guarded)
       : output(output),
         text(text),
-        style{&this->text, guardFormulas},
+        columns(columns),
+        style{&this->text, guardFormulas, &this->columns},
         numbered(numbered),
         bom(bom),
         guarded(guarded) {}
@@ -63,6 +66,7 @@ struct CsvSink final : RecordSink {
 
   Output& output;
   CsvText text;
+  ColumnChoice columns;
   CsvStyle style;
   bool numbered;
   bool bom;

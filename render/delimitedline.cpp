@@ -34,8 +34,8 @@ struct DelimitedFormat {
     char separator;
   };
   template <std::size_t I>
-  static char* Before(char* at, State&) {
-    if constexpr (I > 0) *at++ = ',';
+  static char* Before(char* at, State&, bool first) {
+    if (!first) *at++ = ',';
     return at;
   }
   template <std::size_t I>

@@ -56,7 +56,7 @@ struct FixedFormat {
   static constexpr int kSpace = kColumns[I].joined ? 0 : 1;
 
   template <std::size_t I>
-  static char* Before(char* at, State&) {
+  static char* Before(char* at, State&, bool) {
     return at;
   }
   template <std::size_t I>

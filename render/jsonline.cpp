@@ -4,7 +4,7 @@
 
 #include "render/scan.h"
 #include "render/typed.h"
-#include "text/cp437.h"
+#include "text/codepages.h"
 #include "text/unicode.h"
 
 namespace {
@@ -19,7 +19,7 @@ struct Encoded {
 
 struct TextTable {
   Encoded byByte[256];
-  constexpr TextTable() : byByte() {
+  explicit constexpr TextTable(CodePage page) : byByte() {
     constexpr char kHex[] = "0123456789abcdef";
     for (int b = 0; b < 256; ++b) {
       Encoded& e = byByte[b];
@@ -33,27 +33,46 @@ struct TextTable {
         e.length = 2;
       } else {
         e.length = static_cast<std::uint8_t>(
-            EncodeUtf8(b < 0x80 ? static_cast<char16_t>(b) : kCp437High[b - 0x80], e.bytes));
+            EncodeUtf8(CharacterOf(static_cast<unsigned char>(b), page), e.bytes));
       }
     }
   }
 };
-constexpr TextTable kText;
+// One table a code page, built at compile time.
+constexpr TextTable kTexts[] = {TextTable(CodePage::k437), TextTable(CodePage::k850),
+                                TextTable(CodePage::k852), TextTable(CodePage::k865),
+                                TextTable(CodePage::k866)};
+
+const TextTable& TextTableOf(CodePage page) {
+  switch (page) {
+    case CodePage::k850:
+      return kTexts[1];
+    case CodePage::k852:
+      return kTexts[2];
+    case CodePage::k865:
+      return kTexts[3];
+    case CodePage::k866:
+      return kTexts[4];
+    case CodePage::k437:
+      break;
+  }
+  return kTexts[0];
+}
 constexpr std::size_t kMaxEncoded = 6;
 
-// The key of each column in order, with its quotes, its colon and the comma
-// or brace before it: {"name": ,"alias": ...
+// The key of each column, with its quotes, its colon and the brace that
+// opens the object or the comma after a value before it: {"name": ,"alias":
 struct Key {
   char text[kMaxColumnName + 5] = {};
   std::uint8_t length = 0;
 };
 struct KeyTable {
   Key keys[kColumnCount];
-  constexpr KeyTable() : keys() {
+  explicit constexpr KeyTable(char before) : keys() {
     for (int i = 0; i < kColumnCount; ++i) {
       Key& key = keys[i];
       std::size_t at = 0;
-      key.text[at++] = i == 0 ? '{' : ',';
+      key.text[at++] = before;
       key.text[at++] = '"';
       for (char c : kColumns[i].name) key.text[at++] = c;
       key.text[at++] = '"';
@@ -62,10 +81,11 @@ struct KeyTable {
     }
   }
 };
-constexpr KeyTable kKeys;
+constexpr KeyTable kFirstKeys('{');
+constexpr KeyTable kKeys(',');
 
-char* PutKey(char* at, int column) {
-  const Key& key = kKeys.keys[column];
+char* PutKey(char* at, int column, bool first) {
+  const Key& key = (first ? kFirstKeys : kKeys).keys[column];
   std::memcpy(at, key.text, sizeof key.text);
   return at + key.length;
 }
@@ -77,8 +97,8 @@ constexpr std::uint64_t SpecialLanes(std::uint64_t lanes) {
          LanesEqualTo(lanes, '\\');
 }
 
-char* PutEncoded(char* at, std::uint8_t c) {
-  const Encoded& e = kText.byByte[c];
+char* PutEncoded(char* at, const TextTable& table, std::uint8_t c) {
+  const Encoded& e = table.byByte[c];
   std::memcpy(at, e.bytes, sizeof e.bytes);
   return at + e.length;
 }
@@ -86,20 +106,24 @@ char* PutEncoded(char* at, std::uint8_t c) {
 // The values of a JSON object: each after its key, texts as strings of
 // their characters decoded, null where there is no value.
 struct JsonValues : DoubleQuotedValues {
-  struct State {};
+  struct State {
+    const TextTable& text;
+  };
   static constexpr std::size_t kBeforeRoom = kMaxColumnName + 5;
   static constexpr std::size_t kNullRoom = 4;
   static constexpr std::size_t TextRoom(const Column& c) { return 2 + c.size * kMaxEncoded; }
   template <std::size_t I>
-  static char* Before(char* at, State&) {
-    return PutKey(at, static_cast<int>(I));
+  static char* Before(char* at, State&, bool first) {
+    return PutKey(at, static_cast<int>(I), first);
   }
   static char* Null(char* at, State&) { return PutBytes(at, "null", 4); }
   // Most stored characters are plain ASCII: eight at a time are tested and,
   // when none needs more, put as they are.
-  static char* Text(char* at, TextView text, State&) {
+  static char* Text(char* at, TextView text, State& state) {
     *at++ = '"';
-    at = PutScanned<SpecialLanes>(at, text.chars, text.length, PutEncoded);
+    at = PutScanned<SpecialLanes>(at, text.chars, text.length, [&](char* to, std::uint8_t c) {
+      return PutEncoded(to, state.text, c);
+    });
     *at++ = '"';
     return at;
   }
@@ -125,44 +149,47 @@ static_assert(ReadsStayInTheRecord());
 
 }  // namespace
 
-void FormatJsonLine(const UserRecord& record, TextLine& line, std::int32_t number) {
+void FormatJsonLine(const UserRecord& record, TextLine& line, std::int32_t number,
+                    const JsonStyle& style) {
   char* at = line.bytes;
   if (number != 0) {
     at = PutBytes(at, "{\"record\":", 10);
     at = PutDecimal(at, number);
   }
   char* first = at;
-  JsonValues::State state;
-  at = PutColumns<JsonFormat>(at, record, state);
+  JsonValues::State state{TextTableOf(style.page)};
+  at = PutChosenColumns<JsonFormat>(at, record, state, *style.columns);
   // After the record number the first column's key follows a comma.
   if (number != 0) *first = ',';
   at = PutBytes(at, "}\n", 2);
   line.length = static_cast<std::size_t>(at - line.bytes);
 }
 
-std::string JsonString(std::string_view cp437) {
-  std::string out(cp437.size() * kMaxEncoded + 2 + 16, '\0');
+std::string JsonString(std::string_view dosText, CodePage page) {
+  std::string out(dosText.size() * kMaxEncoded + 2 + 16, '\0');
   // The scan reads eight bytes at a time: the text gets room for them.
-  std::string text(cp437);
-  text.resize(cp437.size() + 8);
+  std::string text(dosText);
+  text.resize(dosText.size() + 8);
   const auto* chars = reinterpret_cast<const std::uint8_t*>(text.data());
+  const TextTable& table = TextTableOf(page);
   char* at = out.data();
   *at++ = '"';
-  at = PutScanned<SpecialLanes>(at, chars, cp437.size(), PutEncoded);
+  at = PutScanned<SpecialLanes>(at, chars, dosText.size(),
+                                [&](char* to, std::uint8_t c) { return PutEncoded(to, table, c); });
   *at++ = '"';
   out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 
-std::string JsonStringOfHostText(std::string_view text) {
-  std::string utf8 = Utf8OfHostText(text);
+std::string JsonStringOfHostText(std::string_view text, CodePage page) {
+  std::string utf8 = Utf8OfHostText(text, page);
   std::string out = "\"";
   for (char c : utf8) {
     auto byte = static_cast<unsigned char>(c);
-    // Below 0x80 a byte is its own character, which the code page 437 table
-    // escapes as JSON needs; UTF-8's other bytes pass as they are.
+    // Below 0x80 a byte is its own character, which every table escapes as
+    // JSON needs; UTF-8's other bytes pass as they are.
     if (byte < 0x80) {
-      const Encoded& e = kText.byByte[byte];
+      const Encoded& e = kTexts[0].byByte[byte];
       out.append(e.bytes, e.length);
     } else {
       out += c;
@@ -172,6 +199,6 @@ std::string JsonStringOfHostText(std::string_view text) {
 }
 
 Written JsonSink::Put(std::int32_t number, const UserRecord& record) {
-  FormatJsonLine(record, line, numbered ? number : 0);
+  FormatJsonLine(record, line, numbered ? number : 0, style);
   return OutputBytes(output, line.bytes, line.length);
 }

@@ -119,7 +119,7 @@ Written WriteLegends(Output& output, int count) {
   Written written;
   for (int i = 0; i < count && written.ok(); ++i) {
     for (const char* text : lines) {
-      written = OutputLine(output, std::string_view(text, kLegendWidth));
+      written = OutputOwnLine(output, std::string_view(text, kLegendWidth));
       if (!written.ok()) break;
     }
   }

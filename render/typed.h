@@ -10,7 +10,7 @@
 // Values is a struct of: Text(at, TextView, state), Null(at, state),
 // Integer(at, std::int32_t), Quoted(at, bytes, count) for dates, times,
 // codes and flags in their written forms, Boolean(at, bool), and
-// Before<I>(at, state); TextRoom(column) the most a text puts.
+// Before<I>(at, state, first); TextRoom(column) the most a text puts.
 template <typename Values>
 struct Typed {
   // N characters that put writes, in quotes, or none.
@@ -22,8 +22,8 @@ struct Typed {
     return Values::Quoted(at, text, N);
   }
   template <std::size_t I, typename State>
-  static char* Before(char* at, State& state) {
-    return Values::template Before<I>(at, state);
+  static char* Before(char* at, State& state, bool first) {
+    return Values::template Before<I>(at, state, first);
   }
   template <std::size_t I, typename State>
   static char* Text(char* at, TextView text, State& state) {

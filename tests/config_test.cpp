@@ -33,7 +33,7 @@ class ConfigStep : public ::testing::Test {
     WriteFileBytes(home + "/CONFIG.QRD", ConfigBytes(values));
     WriteFileBytes(home + "/DATA/NODES.QRD", {});
   }
-  Error Open() { return OpenConfiguration(*config, kHostWaitClock, nullptr); }
+  Error Open() { return OpenConfiguration(*config, Waiting{}); }
 
   TempDir dir;
   std::string home;
@@ -50,7 +50,7 @@ TEST_F(ConfigStep, NodeRecordsLieAtTheirNumberTimes128) {
   ASSERT_TRUE(Open().ok());
   // Record 300 of the node file lies at 38,400; all records up to it exist.
   EXPECT_EQ(ReadFileBytes(home + "/DATA/NODES.QRD").size(), 38400u + 128u);
-  EXPECT_EQ(ConfiguredWaiting(*config, kHostWaitClock, nullptr).timerMethod, 2);
+  EXPECT_EQ(ConfiguredWaiting(*config, Waiting{}).timerMethod, 2);
   EXPECT_EQ(DataDirectory(*config), "DATA\\");
 }
 

@@ -103,7 +103,7 @@ TEST(Unicode, ConsoleTextAndBack) {
   }
   EXPECT_EQ(Utf8OfUtf16(u"\u00C4 \U0001F600 \u0416"), "\xC3\x84 \xF0\x9F\x98\x80 \xD0\x96");
   EXPECT_EQ(Utf8OfUtf16(std::u16string(1, char16_t{0xD800}) + u"x"), "\xEF\xBF\xBDx");
-  EXPECT_EQ(Utf8OfCp437("\x8E\xC4\x01"), "\xC3\x84\xE2\x94\x80\x01");
+  EXPECT_EQ(Utf8OfDosText("\x8E\xC4\x01"), "\xC3\x84\xE2\x94\x80\x01");
 }
 
 }  // namespace

@@ -14,45 +14,6 @@ namespace {
 
 const std::string kRoundTrip = CSV_ROUNDTRIP;
 
-// The sample's users and more: texts that begin as formulas do, texts with
-// quotes, commas, line ends, NUL and every other byte (a network address
-// that begins with '=' among them), and dates of all zeros and of no
-// calendar.
-void MakeAwkward(TestBbs& bbs) {
-  std::vector<UserRecord> records = SampleUsers();
-  const char* const starts[] = {"=HYPERLINK(\"x\")", "+47 22 00 00 00", "-2+3",
-                                "@SUM(A1)",          "\tTAB",           "\rCR"};
-  for (const char* start : starts) {
-    UserRecord record = records[0];
-    SetText(record, user::name, std::string("Z ") + start);
-    SetText(record, user::phoneno, start);
-    records.push_back(record);
-  }
-  UserRecord odd = records[0];
-  SetText(odd, user::name, "QUOTE \"AND\", COMMA");
-  SetText(odd, user::alias, std::string("NUL\0AND\r\nLINE", 14));
-  std::string every;
-  for (int b = 1; b < 0x100; ++b) every += static_cast<char>(b);
-  SetText(odd, user::location, every.substr(0, 30));
-  SetText(odd, user::systype, every.substr(30, 30));
-  SetText(odd, user::netaddrdata, every.substr(60, 40));
-  SetText(odd, user::subboard, every.substr(100, 20));
-  SetText(odd, user::language, "");
-  SetDate(odd, user::firston, 0, 0, 0);
-  SetDate(odd, user::laston, 95, 2, 30);
-  SetTime(odd, user::lasttime, 24, 0);
-  records.push_back(odd);
-  UserRecord high = records[0];
-  SetText(high, user::name, "HIGH " + every.substr(127, 20));
-  SetText(high, user::location, every.substr(147, 30));
-  SetText(high, user::systype, every.substr(177, 30));
-  SetText(high, user::netaddrdata, every.substr(207, 48));
-  records.push_back(high);
-  bbs.users.root = LinkByName(records);
-  bbs.users.records = records;
-  bbs.Write();
-}
-
 std::string Save(const TempDir& dir, const std::string& name, const std::string& text) {
   std::string path = dir.path + "/" + name;
   std::ofstream(path, std::ios::binary) << text;
@@ -74,7 +35,7 @@ struct Exports {
   TempDir dir;
   std::string json;
   Exports(const std::vector<std::string>& jsonArgs) {
-    MakeAwkward(bbs);
+    MakeHostileUsers(bbs);
     RunResult run = RunUserlist(bbs, jsonArgs);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     json = Save(dir, "users.jsonl", run.out);

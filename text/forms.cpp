@@ -1,6 +1,7 @@
-// The forms of code page 437 text and of host text, the same on every host.
+// The forms of the BBS's text and of host text, the same on every host.
 #include "text/forms.h"
 
+#include "text/letters.h"
 #include "text/unicode.h"
 
 namespace {
@@ -10,14 +11,6 @@ Shown Question() {
   shown.bytes[0] = '?';
   shown.length = 1;
   return shown;
-}
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -35,13 +28,13 @@ bool TakeEncodingNamed(std::string_view name, Encoding* encoding) {
   return named.has_value();
 }
 
-TextMap TextMapOf(TextForm form, const Shown* localeHigh) {
+TextMap TextMapOf(TextForm form, CodePage page, const Shown* localeHigh) {
   TextMap map;
   for (int b = 0; b < 256; ++b) {
     auto byte = static_cast<unsigned char>(b);
     Shown& shown = map.byByte[b];
     if (form == TextForm::kUtf8) {
-      shown = Utf8Shown(Cp437Glyph(byte));
+      shown = Utf8Shown(GlyphOf(byte, page));
     } else if (form == TextForm::kLocale && IsControlByte(byte)) {
       shown = Question();
     } else if (form == TextForm::kExact || b < 0x80) {
@@ -58,8 +51,8 @@ TextMap TextMapOf(TextForm form, const Shown* localeHigh) {
   return map;
 }
 
-std::string ShownOnError(std::string_view cp437) {
-  return Utf8OfCp437(cp437);
+std::string ShownOnError(std::string_view text, CodePage page) {
+  return Utf8OfDosText(text, page);
 }
 
 std::string CleanedFor(std::string_view hostText, TextForm form) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/cp437.h"
+#include "text/codepages.h"
 
 // The form text takes on a stream.
 enum class TextForm : std::uint8_t {
@@ -53,15 +53,16 @@ struct TextMap {
   Shown byByte[256];
 };
 
-// The map of a form. The locale's form needs what the locale makes of code
-// page 437's upper half, byte 0x80 on (a character it lacks with length 0);
-// the other forms need nothing.
-[[nodiscard]] TextMap TextMapOf(TextForm form, const Shown* localeHigh = nullptr);
+// The map of a form for texts in a code page. The locale's form needs what
+// the locale makes of the code page's upper half, byte 0x80 on (a character
+// it lacks with length 0); the other forms need nothing.
+[[nodiscard]] TextMap TextMapOf(TextForm form, CodePage page = CodePage::k437,
+                                const Shown* localeHigh = nullptr);
 
 // A text of the BBS (a user's name) as a message on standard error shows it:
-// decoded from code page 437 to UTF-8, as every line of the program's own
+// decoded from its code page to UTF-8, as every line of the program's own
 // is; at a terminal ErrorLine shows its control characters harmlessly.
-[[nodiscard]] std::string ShownOnError(std::string_view cp437);
+[[nodiscard]] std::string ShownOnError(std::string_view text, CodePage page);
 
 // A text of the host (a path, an argument) in a form: its bytes as they
 // are, but each control byte shown as the form shows controls, and in UTF-8

@@ -5,16 +5,16 @@
 #include <cstddef>
 #include <string_view>
 
-inline char LowerLetter(char c) {
+constexpr char LowerLetter(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
-inline bool SameLetters(char a, char b) {
+constexpr bool SameLetters(char a, char b) {
   return LowerLetter(a) == LowerLetter(b);
 }
 
 // Whether the texts are the same but for the case of their letters.
-inline bool SameLetters(std::string_view a, std::string_view b) {
+constexpr bool SameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (!SameLetters(a[i], b[i])) return false;
@@ -24,7 +24,7 @@ inline bool SameLetters(std::string_view a, std::string_view b) {
 
 // The texts in the order of their letters without regard to case, byte by
 // byte, a text before those it begins: below 0, 0 or above 0.
-inline int CompareLetters(std::string_view a, std::string_view b) {
+constexpr int CompareLetters(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
     unsigned char x = static_cast<unsigned char>(LowerLetter(a[i]));
     unsigned char y = static_cast<unsigned char>(LowerLetter(b[i]));

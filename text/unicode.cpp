@@ -1,8 +1,6 @@
-// The conversions between code page 437, UTF-8 and UTF-16, the same on every
-// host.
+// The conversions between the DOS code pages, UTF-8 and UTF-16, the same on
+// every host.
 #include "text/unicode.h"
-
-#include "text/cp437.h"
 
 namespace {
 
@@ -17,9 +15,9 @@ unsigned char Byte(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-std::string Utf8OfCp437(std::string_view cp437) {
+std::string Utf8OfDosText(std::string_view text, CodePage page) {
   std::string out;
-  for (char c : cp437) AppendUtf8(out, Cp437Character(static_cast<unsigned char>(c)));
+  for (char c : text) AppendUtf8(out, CharacterOf(static_cast<unsigned char>(c), page));
   return out;
 }
 
@@ -44,13 +42,13 @@ std::size_t Utf8SequenceLength(std::string_view text) {
   return length;
 }
 
-std::string Utf8OfHostText(std::string_view text) {
+std::string Utf8OfHostText(std::string_view text, CodePage page) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     std::size_t length = Utf8SequenceLength(text.substr(i));
     if (length == 0) {
-      AppendUtf8(out, Cp437Character(Byte(text, i)));
+      AppendUtf8(out, CharacterOf(Byte(text, i), page));
       ++i;
       continue;
     }
@@ -60,12 +58,12 @@ std::string Utf8OfHostText(std::string_view text) {
   return out;
 }
 
-std::u16string Utf16OfText(std::string_view text) {
+std::u16string Utf16OfText(std::string_view text, CodePage page) {
   std::u16string out;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t length = Utf8SequenceLength(text.substr(i));
     if (length == 0) {
-      out += Cp437Character(Byte(text, i));
+      out += CharacterOf(Byte(text, i), page);
       ++i;
       continue;
     }

@@ -1,25 +1,27 @@
-// Text between the encodings a host meets: code page 437 (the BBS's own),
-// UTF-8 (the host text of these programs on every host) and UTF-16 (what
-// the Windows API takes and gives).
+// Text between the encodings a host meets: the DOS code page of the BBS
+// (437 unless it used another), UTF-8 (the host text of these programs on
+// every host) and UTF-16 (what the Windows API takes and gives).
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// Code page 437 text as UTF-8, each byte the character it stands for
-// (control bytes as themselves).
-[[nodiscard]] std::string Utf8OfCp437(std::string_view cp437);
+#include "text/codepages.h"
+
+// A DOS text as UTF-8, each byte the character it stands for in the code
+// page (control bytes as themselves).
+[[nodiscard]] std::string Utf8OfDosText(std::string_view text, CodePage page = CodePage::k437);
 
 // Host text (a path, an argument) as valid UTF-8: its UTF-8 sequences as
-// they are, and each byte that begins none as the code page 437 character
-// it is, so that a configured DOS path among UTF-8 shows as the BBS shows
-// it and nothing is decoded twice.
-[[nodiscard]] std::string Utf8OfHostText(std::string_view text);
+// they are, and each byte that begins none as the character it is in the
+// code page, so that a configured DOS path among UTF-8 shows as the BBS
+// shows it and nothing is decoded twice.
+[[nodiscard]] std::string Utf8OfHostText(std::string_view text, CodePage page = CodePage::k437);
 
-// UTF-8 as UTF-16. A byte that begins no valid sequence is taken as the code
-// page 437 character it is, so that a stored text among UTF-8 (a user's
-// name in a message) still shows as the BBS shows it.
-[[nodiscard]] std::u16string Utf16OfText(std::string_view text);
+// UTF-8 as UTF-16. A byte that begins no valid sequence is taken as the
+// character it is in the code page, so that a stored text among UTF-8 (a
+// user's name in a message) still shows as the BBS shows it.
+[[nodiscard]] std::u16string Utf16OfText(std::string_view text, CodePage page = CodePage::k437);
 
 // UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
 [[nodiscard]] std::string Utf8OfUtf16(std::u16string_view text);

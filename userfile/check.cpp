@@ -150,10 +150,10 @@ struct CheckSource : MemorySource {
     RecordRef first = RefOf(check, before);
     RecordRef second = RefOf(check, n);
     if (!SameNames(first.name, second.name)) return Error{};
-    check.report.fields[static_cast<int>(FieldKind::kSameNameAsNeighbour)].Add(
-        FieldFinding{second, "name",
-                     "the same as record " + std::to_string(before) + " (" +
-                         Utf8OfCp437(first.name) + "), its neighbour in tree order"});
+    check.report.fields[static_cast<int>(FieldKind::kSameNameAsNeighbour)].Add(FieldFinding{
+        second, "name",
+        "the same as record " + std::to_string(before) + " (" +
+            Utf8OfDosText(first.name, DosCodePage()) + "), its neighbour in tree order"});
     return Error{};
   }
   Error Unfollowed(const WalkLink& link, WalkFault why) {
@@ -179,7 +179,9 @@ void FindUnreached(Check& check, const ReachedRecords& reached) {
   }
 }
 
+// The file, and the code page its texts are shown in.
 void NameTheFile(const HostFile& file, CheckReport* report) {
+  report->page = DosCodePage();
   report->path = file.path;
   if (!file.hostPath.empty()) report->hostPath = AbsoluteHostPath(file.hostPath);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "failure/error.h"
+#include "text/codepages.h"
 #include "userfile/reader.h"
 
 // At least this many examples of each kind are kept; the counts are never cut.
@@ -74,6 +75,7 @@ struct ChangingFile {
 struct CheckReport {
   std::string path;                      // the user file as configured or given
   std::string hostPath;                  // and on the host, as the host names it
+  CodePage page = CodePage::k437;        // of its texts, as the report shows them
   std::optional<ForeignFile> foreign;    // set when it is no user file; nothing else then
   std::optional<ChangingFile> changing;  // set when it never held still; no findings then
   std::uint16_t recsize = 0;

@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "text/letters.h"
 #include "userfile/codes.h"
 #include "userfile/userrecord.h"
 
@@ -258,3 +259,48 @@ constexpr bool NamesFit() {
   return true;
 }
 static_assert(NamesFit());
+
+// The columns an export writes, in its order: every column in the schema's
+// order, or those a list names (--columns).
+struct ColumnChoice {
+  std::uint8_t count = 0;  // 0: every column
+  std::uint8_t index[kColumnCount] = {};
+  bool All() const { return count == 0; }
+};
+
+inline constexpr ColumnChoice kEveryColumn{};
+
+// What is wrong with a list of column names, if anything, and the name.
+enum class ColumnListFault : std::uint8_t { kNone, kUnknown, kTwice, kEmpty };
+struct ColumnList {
+  ColumnChoice choice;
+  ColumnListFault fault = ColumnListFault::kNone;
+  std::string_view name;  // the name that is none, or is named twice
+};
+
+// The columns of a list of names separated by commas, in any case
+// ("name,calls,LASTON"), in the order named; a name that is none, a name
+// given twice and an empty name are faults, the first of them told.
+constexpr ColumnList ReadColumnList(std::string_view list) {
+  ColumnList read;
+  std::size_t at = 0;
+  for (;;) {
+    std::size_t comma = list.find(',', at);
+    std::string_view name =
+        list.substr(at, comma == std::string_view::npos ? list.npos : comma - at);
+    int found = -1;
+    for (int i = 0; i < kColumnCount && found < 0; ++i) {
+      if (SameLetters(kColumns[i].name, name)) found = i;
+    }
+    read.name = name;
+    if (name.empty()) read.fault = ColumnListFault::kEmpty;
+    if (!name.empty() && found < 0) read.fault = ColumnListFault::kUnknown;
+    for (int i = 0; i < read.choice.count && found >= 0; ++i) {
+      if (read.choice.index[i] == found) read.fault = ColumnListFault::kTwice;
+    }
+    if (read.fault != ColumnListFault::kNone) return read;
+    read.choice.index[read.choice.count++] = static_cast<std::uint8_t>(found);
+    if (comma == std::string_view::npos) return read;
+    at = comma + 1;
+  }
+}

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "host/dospath.h"
 #include "host/platform.h"
 #include "text/unicode.h"
 
@@ -20,7 +21,7 @@ bool ConsoleBytes[3] = {false, false, false};
 // UTF-8 (and any code page 437 byte among it) to the console as UTF-16, in
 // pieces that the console takes whole.
 HostError WriteConsoleText(HANDLE console, const char* bytes, std::size_t count) {
-  std::u16string text = Utf16OfText(std::string_view(bytes, count));
+  std::u16string text = Utf16OfText(std::string_view(bytes, count), DosCodePage());
   std::size_t at = 0;
   while (at < text.size()) {
     DWORD piece = text.size() - at > 8192 ? 8192 : static_cast<DWORD>(text.size() - at);

@@ -6,12 +6,13 @@
 
 #include <string>
 
+#include "host/dospath.h"
 #include "text/unicode.h"
 
 // The path in UTF-16; one of MAX_PATH or more characters goes as its full
 // path after \\?\, which lifts the limit.
 inline std::wstring WidePath(const std::string& hostPath) {
-  std::u16string utf16 = Utf16OfText(hostPath);
+  std::u16string utf16 = Utf16OfText(hostPath, DosCodePage());
   std::wstring wide(utf16.begin(), utf16.end());
   if (wide.size() < MAX_PATH || wide.rfind(L"\\\\?\\", 0) == 0) return wide;
   DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);

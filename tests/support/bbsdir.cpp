@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <vector>
+
+#include "recfile/fields.h"
 
 TempDir::TempDir() {
   const char* base = getenv("TMPDIR");
@@ -83,4 +86,48 @@ std::string ReferenceText(const std::string& name) {
 
 std::string LegendText() {
   return ReferenceText("legend.txt");
+}
+
+// The sample's users and more: texts that begin as formulas do, texts with
+// quotes, commas, line ends, NUL and every other byte (a network address
+// that begins with '=' among them), dates of all zeros and of no calendar,
+// and the extremes of every kind of number.
+void MakeHostileUsers(TestBbs& bbs) {
+  std::vector<UserRecord> records = SampleUsers();
+  const char* const starts[] = {"=HYPERLINK(\"x\")", "+47 22 00 00 00", "-2+3",
+                                "@SUM(A1)",          "\tTAB",           "\rCR"};
+  for (const char* start : starts) {
+    UserRecord record = records[0];
+    SetText(record, user::name, std::string("Z ") + start);
+    SetText(record, user::phoneno, start);
+    records.push_back(record);
+  }
+  UserRecord odd = records[0];
+  SetText(odd, user::name, "QUOTE \"AND\", COMMA");
+  SetText(odd, user::alias, std::string("NUL\0AND\r\nLINE", 14));
+  std::string every;
+  for (int b = 1; b < 0x100; ++b) every += static_cast<char>(b);
+  SetText(odd, user::location, every.substr(0, 30));
+  SetText(odd, user::systype, every.substr(30, 30));
+  SetText(odd, user::netaddrdata, every.substr(60, 40));
+  SetText(odd, user::subboard, every.substr(100, 20));
+  SetText(odd, user::language, "");
+  SetDate(odd, user::firston, 0, 0, 0);
+  SetDate(odd, user::laston, 95, 2, 30);
+  SetTime(odd, user::lasttime, 24, 0);
+  SetInt32(odd, user::calls, INT32_MIN);
+  SetInt32(odd, user::uploads, INT32_MAX);
+  SetInt16(odd, user::msglevel, INT16_MIN);
+  SetInt16(odd, user::timelimit, INT16_MAX);
+  SetByte(odd, user::fproto, 255);
+  records.push_back(odd);
+  UserRecord high = records[0];
+  SetText(high, user::name, "HIGH " + every.substr(127, 20));
+  SetText(high, user::location, every.substr(147, 30));
+  SetText(high, user::systype, every.substr(177, 30));
+  SetText(high, user::netaddrdata, every.substr(207, 48));
+  records.push_back(high);
+  bbs.users.root = LinkByName(records);
+  bbs.users.records = records;
+  bbs.Write();
 }

@@ -42,6 +42,12 @@ struct TestBbs {
   std::string NodePath() const { return data + "/NODES.QRD"; }
 };
 
+// The sample's users and more: texts that begin as formulas do, texts with
+// quotes, commas, line ends, NUL and every other byte, dates of all zeros and
+// of no calendar, and the extremes of every kind of number; linked by name
+// and written.
+void MakeHostileUsers(TestBbs& bbs);
+
 // The records of a tree in order (left subtree, record, right subtree),
 // followed independently of the lister's walk.
 std::vector<UserRecord> InOrder(const UserFileImage& image);
