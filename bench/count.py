@@ -15,8 +15,20 @@ import subprocess
 import sys
 
 # The formats counted, and the bound each must keep (None: none yet).
+# Every column, in the schema's order and the other way round (the order a
+# list may give).
+EVERY = ["name", "alias", "firston", "laston", "lasttime", "calls", "location", "systype",
+         "phoneno", "pref", "nosubprompt", "nomsgprompt", "lastmaildate", "netaddrdata",
+         "netaddrtype", "inproto", "subboard", "fproto", "logmail", "scrnsize", "help",
+         "ansimode", "attrib", "msglevel", "filelevel", "ratio", "timelimit", "sesslimit",
+         "expiredate", "timeleft", "uploads", "ulcount", "downloads", "dlcount", "listformat",
+         "msgpause", "msgfont", "language"]
+REVERSED = ",".join(reversed(EVERY))
 RUNS = [([], "fixed", 2000), (["/d"], "delimited", None), (["/j"], "json", None),
-        (["--csv"], "csv", None), (["--check"], "check", None), (["--scan"], "scan", None)]
+        (["--csv"], "csv", None), (["--sql"], "sql", None),
+        (["/j", "--columns", "name,calls,laston"], "json, 3 columns", None),
+        (["/j", "--columns", REVERSED], "json, 38 reversed", None),
+        (["--check"], "check", None), (["--scan"], "scan", None)]
 
 
 def count(argv, cwd, work):
@@ -54,7 +66,7 @@ def main():
         verdict = "" if bound is None else (f"  (at most {bound})" if per <= bound
                                             else f"  ABOVE ITS BOUND OF {bound}")
         failed |= bound is not None and per > bound
-        print(f"userlist {' '.join(options) or '(fixed)':10s} {total:>13,} instructions, "
+        print(f"userlist {name:18s} {total:>13,} instructions, "
               f"{per:7.0f} a record{verdict}", flush=True)
     sys.exit(1 if failed else 0)
 

@@ -111,6 +111,7 @@ def main():
         if shape == "balanced":
             formats.append((["/j"], "json"))
             formats.append((["--csv"], "csv"))
+            formats.append((["--sql"], "sql"))
         for options, name in formats:
             listing = os.path.join(work, f"{shape}-{n}-{name}.txt")
             run([userlist] + options, cwd=home, stdout_path=listing)
@@ -128,6 +129,15 @@ def main():
                 compare(f"userlist {mode} / userlist (fixed), {shape} {n}",
                         ([userlist, mode], {"cwd": home}), ([userlist], {"cwd": home}),
                         args.pairs, results)
+            # Chosen columns cost no more than the whole record: three, and
+            # all 38 named one by one.
+            every = ",".join(c for c, _, _ in COLUMNS)
+            for export in ("/j", "--csv", "--sql"):
+                for chosen in ("name,calls,laston", every):
+                    label = "3 columns" if chosen != every else "38 named"
+                    compare(f"userlist {export} --columns ({label}) / {export}, {shape} {n}",
+                            ([userlist, export, "--columns", chosen], {"cwd": home}),
+                            ([userlist, export], {"cwd": home}), args.pairs, results)
 
     if args.no_pickcol:
         return
@@ -145,6 +155,17 @@ def main():
         compare(f"mawk substr / pickcol, {label}, {n} lines",
                 (["mawk", awk], {"stdin_path": listing}),
                 ([pickcol] + pick_args, {"stdin_path": listing}), args.pairs, results)
+
+    # The UTF-8 form: every alias with a letter of two bytes ("User" as
+    # "Üser"), so that every line is cut by its characters.
+    utf8 = os.path.join(work, f"balanced-{n}-utf8.txt")
+    with open(listing, "rb") as full, open(utf8, "wb") as wide:
+        for line in full:
+            wide.write(line.replace(b"User", "Üser".encode(), 1))
+    compare(f"pickcol on UTF-8 / on code page 437, 3 columns, {n} lines",
+            ([pickcol] + PICK3, {"stdin_path": utf8}),
+            ([pickcol] + PICK3, {"stdin_path": listing}), args.pairs, results)
+    os.remove(utf8)
 
     # pickcol's memory must not grow with its input.
     tenth = os.path.join(work, f"balanced-{n}-tenth.txt")

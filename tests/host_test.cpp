@@ -1,5 +1,6 @@
-// The host layer's DOS paths and error numbers.
+// The host layer's DOS paths and error numbers, and the code pages.
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <stdlib.h>
 
 #include <cerrno>
@@ -104,6 +105,37 @@ TEST(Unicode, ConsoleTextAndBack) {
   EXPECT_EQ(Utf8OfUtf16(u"\u00C4 \U0001F600 \u0416"), "\xC3\x84 \xF0\x9F\x98\x80 \xD0\x96");
   EXPECT_EQ(Utf8OfUtf16(std::u16string(1, char16_t{0xD800}) + u"x"), "\xEF\xBF\xBDx");
   EXPECT_EQ(Utf8OfDosText("\x8E\xC4\x01"), "\xC3\x84\xE2\x94\x80\x01");
+}
+
+// Every byte of every code page, decoded as the system's iconv decodes it;
+// and a byte that begins no UTF-8 among host text, as the page has it.
+TEST(CodePages, EveryByteAsIconvDecodesIt) {
+  for (CodePage page :
+       {CodePage::k437, CodePage::k850, CodePage::k852, CodePage::k865, CodePage::k866}) {
+    std::string name = "CP" + std::to_string(static_cast<int>(page));
+    iconv_t decoder = iconv_open("UTF-8", name.c_str());
+    ASSERT_NE(decoder, reinterpret_cast<iconv_t>(-1)) << name;
+    for (int b = 0x20; b < 0x100; ++b) {
+      if (b == 0x7F) continue;  // DEL, a control
+      char in[1] = {static_cast<char>(b)};
+      char out[8];
+      char* from = in;
+      char* to = out;
+      std::size_t inLeft = 1;
+      std::size_t outLeft = sizeof out;
+      ASSERT_NE(iconv(decoder, &from, &inLeft, &to, &outLeft), static_cast<std::size_t>(-1))
+          << name << " " << b;
+      std::string expected(out, sizeof out - outLeft);
+      EXPECT_EQ(Utf8OfDosText(std::string(1, static_cast<char>(b)), page), expected)
+          << name << " byte " << b;
+    }
+    iconv_close(decoder);
+  }
+  EXPECT_EQ(Utf8OfHostText("\x9D \xC3\x84", CodePage::k865), "\xC3\x98 \xC3\x84");
+  EXPECT_EQ(Utf8OfHostText("\x9D", CodePage::k437), "\xC2\xA5");
+  EXPECT_EQ(CodePageNumbered("866"), CodePage::k866);
+  EXPECT_FALSE(CodePageNumbered("1252").has_value());
+  EXPECT_FALSE(CodePageNumbered("0437").has_value());
 }
 
 }  // namespace

@@ -211,6 +211,71 @@ TEST(PickcolCut, NamedColumnsInTheOrderNamed) {
   }
 }
 
+// A line of UTF-8 characters of one to four bytes (as --encoding=utf-8
+// writes names, glyphs and the rest), split into its characters, each
+// character in the pattern's place given a wider form at every every-th.
+std::vector<std::string> Utf8Characters(std::size_t length, std::size_t every) {
+  const char* const wide[] = {"\xC3\xA9", "\xE2\x94\x80", "\xF0\x9F\x98\x80"};
+  std::vector<std::string> characters;
+  std::string pattern = PatternLine(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    characters.push_back(i % every == 0 ? wide[i % 3] : std::string(1, pattern[i]));
+  }
+  return characters;
+}
+
+std::string Joined(const std::vector<std::string>& characters, std::size_t from = 0,
+                   std::size_t count = std::string::npos) {
+  std::string text;
+  for (std::size_t i = from; i < characters.size() && i - from < count; ++i) text += characters[i];
+  return text;
+}
+
+// The UTF-8 form of a fixed-column line is cut by its characters, not its
+// bytes, the cuts in UTF-8; its width is counted in characters, so a line of
+// 342 wide characters is told of no more than one of 342 bytes; and a line
+// of 342 bytes stays one of code page 437, whatever its bytes could be.
+TEST(PickcolCut, TheUtf8FormByItsCharacters) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> characters;
+    std::string err;
+  };
+  const std::string tail =
+      "; pickcol cuts every line at the columns' places, so its cuts of such lines may hold "
+      "wrong values\r\n";
+  const Case cases[] = {
+      {"a wider character now and then", Utf8Characters(342, 5), ""},
+      {"every character a glyph", Utf8Characters(342, 1), ""},
+      {"343 characters", Utf8Characters(343, 4),
+       "pickcol: 1 input line is not 342 characters wide, the first line 1 with 343" + tail},
+      {"600 characters, 1,800 bytes and more", Utf8Characters(600, 1),
+       "pickcol: 1 input line is not 342 characters wide, the first line 1 with 600" + tail},
+  };
+  for (const Case& c : cases) {
+    std::string line = Joined(c.characters);
+    auto column = [&](std::size_t start, std::size_t width) {
+      return Joined(c.characters, start - 1, width) + " ";
+    };
+    RunResult run = Pick({"name", "phoneno", "language"}, line + "\r\n");
+    EXPECT_EQ(run.exitCode, 0) << c.what;
+    EXPECT_EQ(run.out, column(1, 25) + column(120, 12) + column(334, 8) + "\r\n") << c.what;
+    EXPECT_EQ(run.err, c.err) << c.what;
+  }
+  // 342 bytes that happen to be valid UTF-8 ("\xC3\xA9" is also code page
+  // 437's ├ and ⌐) are still cut by bytes.
+  std::string bytes = PatternLine(342);
+  bytes.replace(10, 2, "\xC3\xA9");
+  RunResult run = Pick({"name"}, bytes + "\r\n");
+  EXPECT_EQ(run.out, bytes.substr(0, 25) + " \r\n");
+  EXPECT_EQ(run.err, "");
+  // Nor is a line that is no UTF-8.
+  std::string broken = Joined(Utf8Characters(342, 5));
+  broken[0] = '\xFF';
+  run = Pick({"name"}, broken + "\r\n");
+  EXPECT_EQ(run.out, broken.substr(0, 25) + " \r\n");
+}
+
 TEST(PickcolCut, AllThirtyEightColumnsOfACompleteLine) {
   const std::vector<std::pair<std::string, std::pair<int, int>>> table = {
       {"name", {1, 25}},          {"alias", {27, 25}},        {"firston", {53, 8}},

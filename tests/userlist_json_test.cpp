@@ -114,41 +114,86 @@ TEST(UserlistJson, PythonAndJqReadTheSameUsers) {
   if (!any) GTEST_SKIP() << "neither python3 nor jq is installed";
 }
 
-// Every byte of code page 437's upper half, in the texts of one user, comes
-// out as iconv decodes code page 437.
-TEST(UserlistJson, CodePage437AsIconvDecodesIt) {
+// Where the text is decoded, it is decoded from the BBS's code page: the
+// lines at a terminal (here forced into a pipe with --encoding=utf-8), the
+// check's report and the notice that names a user; the legend stays code
+// page 437, and into a file the lines keep the file's bytes.
+TEST(UserlistJson, DecodedFormsTakeTheCodePage) {
+  TestBbs bbs;
+  // IVAN in code page 866 for the sample's first user whose download count
+  // is too wide for its column (the other's made to fit), and a record no
+  // link reaches.
+  SetText(bbs.users.records[13], user::name, "\x88\x82\x80\x8D");
+  SetInt32(bbs.users.records[0], user::downloads, 1000);
+  bbs.users.root = LinkByName(bbs.users.records);
+  UserRecord lost = bbs.users.records[1];
+  SetText(lost, user::name, "\x8F\x85\x92\x90");  // PETR
+  bbs.users.records.push_back(lost);
+  bbs.Write();
+  RunResult russian = RunUserlist(bbs, {"/l", "--encoding=utf-8", "--codepage", "866"});
+  RunResult plain = RunUserlist(bbs, {"/l", "--encoding=utf-8"});
+  ASSERT_EQ(russian.exitCode, 0) << russian.err;
+  std::size_t legendEnd = plain.out.find("\r\n", plain.out.find("Language")) + 2;
+  EXPECT_EQ(russian.out.substr(0, legendEnd), plain.out.substr(0, legendEnd)) << "the legend";
+  EXPECT_NE(russian.out.find("ИВАН"), std::string::npos);
+  EXPECT_NE(russian.err.find("(ИВАН), where downloads does not fit its column"), std::string::npos)
+      << russian.err;
+  RunResult bytes = RunUserlist(bbs, {"--codepage", "866"});
+  RunResult bytes437 = RunUserlist(bbs, {});
+  EXPECT_TRUE(bytes.out == bytes437.out) << "into a pipe, the file's bytes";
+  RunResult check = RunUserlist(bbs, {"--check", "--codepage", "866"});
+  EXPECT_EQ(check.exitCode, 10) << check.err;
+  EXPECT_NE(check.out.find("(ПЕТР)\r\n"), std::string::npos) << check.out;
+  RunResult checkJson = RunUserlist(bbs, {"--check", "/j", "--codepage", "866"});
+  EXPECT_NE(checkJson.out.find("\"name\":\"ПЕТР\""), std::string::npos) << checkJson.out;
+}
+
+// Every byte of each code page's upper half, in the texts of one user,
+// comes out of /j, --csv and --sql as iconv decodes that code page, given
+// with --codepage; without it, as code page 437.
+TEST(UserlistJson, EveryCodePageAsIconvDecodesIt) {
   TestBbs bbs;
   UserRecord record{};
   std::string high;
   for (int b = 0x80; b < 0x100; ++b) high += static_cast<char>(b);
   const TextField fields[] = {user::name,    user::alias,   user::location,
                               user::systype, user::phoneno, user::netaddrdata};
+  std::vector<std::string> parts;
   std::size_t at = 0;
   for (TextField field : fields) {
-    std::string part = high.substr(at, field.max);
-    SetText(record, field, part);
-    at += part.size();
+    parts.push_back(high.substr(at, field.max));
+    SetText(record, field, parts.back());
+    at += parts.back().size();
   }
   ASSERT_GE(at, high.size());
   bbs.users.records = {record};
   bbs.users.root = 1;
   bbs.Write();
-  RunResult run = RunUserlist(bbs, {"/j"});
-  ASSERT_EQ(run.exitCode, 0);
-  auto object = ParseJsonObject(run.out.substr(0, run.out.size() - 1));
-  ASSERT_TRUE(object.has_value()) << run.out;
-  std::string decoded;
-  for (const char* key : {"name", "alias", "location", "systype", "phoneno", "netaddrdata"}) {
-    for (const auto& [name, value] : *object) {
-      if (name == key) decoded += value.text;
+  for (const char* page : {"", "437", "850", "852", "865", "866"}) {
+    std::vector<std::string> given;
+    if (*page != '\0') given = {"--codepage", page};
+    for (const char* format : {"/j", "--csv", "--sql"}) {
+      std::vector<std::string> args = given;
+      args.push_back(format);
+      RunResult run = RunUserlist(bbs, args);
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      for (const std::string& part : parts) {
+        RunOptions iconv;
+        iconv.args = {"iconv", "-f", std::string("CP") + (*page != '\0' ? page : "437"), "-t",
+                      "UTF-8"};
+        iconv.input = part;
+        RunResult expected = RunProgram("/usr/bin/env", iconv);
+        ASSERT_EQ(expected.exitCode, 0) << expected.err;
+        EXPECT_NE(run.out.find(expected.out), std::string::npos)
+            << format << " " << page << ": " << expected.out;
+      }
     }
   }
-  RunOptions iconv;
-  iconv.args = {"iconv", "-f", "CP437", "-t", "UTF-8"};
-  iconv.input = high;
-  RunResult expected = RunProgram("/usr/bin/env", iconv);
-  ASSERT_EQ(expected.exitCode, 0) << expected.err;
-  EXPECT_EQ(decoded, expected.out);
+  RunResult refused = RunUserlist(bbs, {"--codepage", "1252"});
+  EXPECT_EQ(refused.exitCode, 64);
+  EXPECT_EQ(refused.err,
+            "userlist: --codepage 1252: the value must be the number of a DOS code page: 437, "
+            "850, 852, 865 or 866 (userlist --help lists the options)\r\n");
 }
 
 }  // namespace

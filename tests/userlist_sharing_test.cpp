@@ -122,6 +122,38 @@ TEST(UserlistSharing, ARegionLockedForGoodFailsAfterTheWaits) {
   EXPECT_LE(lines.size(), FixedListing(before).size());
 }
 
+// --wait bounds the waits on the DOS clock: with 0, one attempt and the
+// failure at once; with 1, about a second of waits, then the same lines and
+// exit code as after all the attempts. Without it the waits take a minute.
+TEST(UserlistSharing, WaitBoundsTheWaitsForAHeldRecord) {
+  TestBbs bbs;  // the sample's timer method is the DOS clock's, which waits
+  int n = NumberOfInOrder(bbs, 7);
+  Locker node(bbs.UserPath(), RecordStart(bbs, n) + 100, 1, -1, LockKind::kProcessRead);
+  RunResult failed;
+  for (const char* seconds : {"0", "1"}) {
+    RunResult run = RunUserlist(bbs, {"--wait", seconds});
+    EXPECT_EQ(run.exitCode, 2) << seconds;
+    EXPECT_NE(run.err.find("READ Error 33 on file DATA\\USER.QRD\r\nI/O Error Code = 33\r\n"),
+              std::string::npos)
+        << run.err;
+    if (*seconds == '0') {
+      EXPECT_LT(run.endMs, 900) << "no wait";
+      failed = run;
+    } else {
+      EXPECT_GE(run.endMs, 1000) << "a second of waits";
+      EXPECT_LT(run.endMs, 5000) << "and no more than about that";
+    }
+  }
+  // The waits are what --wait changes: the lines listed before are the same.
+  RunResult again = RunUserlist(bbs, {"--wait=0"});
+  EXPECT_TRUE(again.out == failed.out);
+  for (const char* bad : {"-1", "1.5", "86401", "soon", ""}) {
+    RunResult refused = RunUserlist(bbs, {std::string("--wait=") + bad});
+    EXPECT_EQ(refused.exitCode, 64) << bad;
+    EXPECT_EQ(refused.out, "");
+  }
+}
+
 TEST(UserlistSharing, LockedHeadersAndNodeRecords) {
   struct Case {
     const char* what;

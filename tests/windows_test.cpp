@@ -501,6 +501,26 @@ TEST(WindowsPrograms, NamesBeyondTheAnsiCodePage) {
   EXPECT_NE(missing.err.find("Данные 数据\\NOSUCH.QRD"), std::string::npos) << missing.err;
 }
 
+// A data folder named in code page 865 (ØST, 0x9D, which code page 437 holds
+// as ¥) is found with --codepage 865, and not found without it.
+TEST(WindowsPrograms, ConfiguredFoldersInTheBbssCodePage) {
+  REQUIRE_WINE();
+  TestBbs bbs;
+  std::rename(bbs.data.c_str(), (bbs.home + "/ØST").c_str());
+  bbs.config.datadir = "\x9DST\\";
+  WriteFileBytes(bbs.home + "/CONFIG.QRD", ConfigBytes(bbs.config));
+  RunOptions here;
+  here.cwd = bbs.home;
+  here.args = {"--codepage", "865"};
+  RunResult listed = RunExe(kUserlistExe, here);
+  EXPECT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_TRUE(listed.out == ReferenceText("sample-fixed.txt"));
+  here.args = {};
+  RunResult without = RunExe(kUserlistExe, here);
+  EXPECT_EQ(without.exitCode, 3) << without.err;
+  EXPECT_NE(without.err.find("¥ST"), std::string::npos) << without.err;
+}
+
 // A reader that goes away early (userlist | more, quit) ends both programs
 // quietly with exit code 0, as on Linux where SIGPIPE is ignored.
 TEST(WindowsPrograms, AReaderThatGoesAwayEndsQuietly) {

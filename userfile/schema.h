@@ -300,7 +300,13 @@ constexpr ColumnList ReadColumnList(std::string_view list) {
     }
     if (read.fault != ColumnListFault::kNone) return read;
     read.choice.index[read.choice.count++] = static_cast<std::uint8_t>(found);
-    if (comma == std::string_view::npos) return read;
+    if (comma == std::string_view::npos) break;
     at = comma + 1;
   }
+  // Every column in the schema's order is the whole record, written the
+  // whole record's way.
+  bool whole = read.choice.count == kColumnCount;
+  for (int i = 0; i < read.choice.count && whole; ++i) whole = read.choice.index[i] == i;
+  if (whole) read.choice.count = 0;
+  return read;
 }

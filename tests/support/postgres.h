@@ -13,14 +13,13 @@
 std::string PostgresBin();
 
 // Skips a test where PostgreSQL is not installed, and fails it where CI
-// says it must run (USERLIST_REQUIRE_POSTGRESQL set).
-#define REQUIRE_POSTGRESQL()                                               \
-  do {                                                                     \
-    if (PostgresBin().empty()) {                                           \
-      if (std::getenv("USERLIST_REQUIRE_POSTGRESQL") != nullptr)           \
-        FAIL() << "PostgreSQL is missing, and CI requires it";             \
-      GTEST_SKIP() << "PostgreSQL (Debian's postgresql) is not installed"; \
-    }                                                                      \
+// says it must run (CI set).
+#define REQUIRE_POSTGRESQL()                                                                   \
+  do {                                                                                         \
+    if (PostgresBin().empty()) {                                                               \
+      if (std::getenv("CI") != nullptr) FAIL() << "PostgreSQL is missing, and CI requires it"; \
+      GTEST_SKIP() << "PostgreSQL (Debian's postgresql) is not installed";                     \
+    }                                                                                          \
   } while (0)
 
 struct PostgresServer {
