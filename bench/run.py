@@ -25,7 +25,7 @@ PICK3 = ["name", "alias", "phoneno"]
 def read_columns():
     """The column table (name, start, width) from pickcol's manual page,
     which a test holds equal to the table the programs are built with."""
-    page = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "man", "pickcol.1")
+    page = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "man", "pickcol.1.in")
     with open(page) as text:
         found = re.findall(r'^(\w+)\t(\d+)\t(\d+)\t(\w+)\t(\d+)\t(\d+)$', text.read(), re.M)
     columns = []

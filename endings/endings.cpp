@@ -9,6 +9,7 @@
 #include "host/dospath.h"
 #include "host/environment.h"
 #include "host/files.h"
+#include "host/shell.h"
 #include "host/stdstreams.h"
 #include "options/nearest.h"
 #include "text/forms.h"
@@ -102,7 +103,7 @@ struct CallFacts {
 
 // Why a call on a file failed, in plain words, with the remedy where there
 // is one.
-std::string Reason(const FileAttempt& file, const CallFacts& call) {
+std::string ReasonWords(const FileAttempt& file, const CallFacts& call) {
   switch (file.reason) {
     case HostReason::kDriveNotSet:
       return DriveReason(file);
@@ -125,6 +126,18 @@ std::string Reason(const FileAttempt& file, const CallFacts& call) {
     case HostReason::kHeldExclusively:
       return "another program" + Holder(file) +
              " holds it open for itself; try again once it has let go";
+    case HostReason::kHeldForReading:
+      return "another program" + Holder(file) +
+             " holds it open and lets others only read it, where userlist opens it for "
+             "writing too";
+    case HostReason::kNetworkPath:
+      return "the network path cannot be reached: is the server on, and the share's name "
+             "right?";
+    case HostReason::kNetworkLogon:
+      return "the server refused this user's name or password; connect to the share first "
+             "(net use) with one it takes";
+    case HostReason::kNetworkGone:
+      return "the connection to the share was lost; connect again and run userlist again";
     case HostReason::kNoPermission:
       return NoPermission(file);
     case HostReason::kReadOnly:
@@ -158,6 +171,12 @@ std::string Reason(const FileAttempt& file, const CallFacts& call) {
       break;
   }
   return std::string(DosResultText(file.dos)) + " (DOS error " + Decimal(file.dos) + ")";
+}
+
+// The reason, and the host's own words for its error where it has them.
+std::string Reason(const FileAttempt& file, const CallFacts& call) {
+  std::string reason = ReasonWords(file, call);
+  return file.systemText.empty() ? reason : reason + " (" + file.systemText + ")";
 }
 
 const char* VerbOf(FileOperation operation) {
@@ -304,6 +323,11 @@ void Lines(const OpenFailed& facts, Ending& ending) {
   } else {
     line = CannotLine(FileOperation::kOpen, facts.role, facts.file, Reason(facts.file, call));
   }
+  if (facts.role == FileRole::kUserFile && facts.file.reason == HostReason::kHeldForReading &&
+      !facts.given) {
+    line += "; userlist --file " + ShellWord(AbsoluteHostPath(facts.file.hostPath)) +
+            " reads it without writing";
+  }
   if (!facts.unendedDataFolder.empty()) {
     const std::string& folder = facts.unendedDataFolder;
     const FileAttempt& joined = facts.firstTry ? *facts.firstTry : facts.file;
@@ -323,7 +347,7 @@ void Lines(const TransferFailed& facts, Ending& ending) {
     line +=
         "; the node file must grow to hold a record for each node. To list the users "
         "without it: userlist --file " +
-        facts.userFileToList;
+        ShellWord(facts.userFileToList);
   }
   ending.Own(line);
 }

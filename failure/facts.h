@@ -31,6 +31,7 @@ struct FileAttempt {
   std::int32_t holder = 0;  // the process holding a lock in the way, where told
   std::string access;       // who may read the file, when this user may not
   std::string linkTarget;   // where it points, when it is a symbolic link to nothing
+  std::string systemText;   // the host's own words for its error, where it has them
 };
 
 // Bytes of a file: a read's or a write's.

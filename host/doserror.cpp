@@ -3,10 +3,11 @@
 #include "host/doserror.h"
 
 HostError HostErrorFromSystemError(long code) {
+  auto system = static_cast<std::int32_t>(code);
   for (const SystemErrorMapping& mapping : SystemErrorTable()) {
-    if (mapping.code == code) return HostError{mapping.dos, mapping.reason};
+    if (mapping.code == code) return HostError{mapping.dos, mapping.reason, 0, system};
   }
-  return HostError{kDosGeneralFailure, HostReason::kOther};
+  return HostError{kDosGeneralFailure, HostReason::kOther, 0, system};
 }
 
 const char* DosResultText(std::uint16_t result) {
@@ -29,6 +30,8 @@ const char* DosResultText(std::uint16_t result) {
       return "invalid data";
     case kDosLockViolation:
       return "lock violation";
+    case kDosNetworkError:
+      return "unexpected network error";
     case kDosShortRead:
       return "read past end of file";
     case kDosShortWrite:

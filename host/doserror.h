@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 // The numbers the rest of the program acts on. Everything above the host layer
 // sees only these, never a host error code.
@@ -17,6 +18,7 @@ enum DosResult : std::uint16_t {
   kDosNotEnoughMemory = 8,
   kDosInvalidData = 13,
   kDosLockViolation = 33,
+  kDosNetworkError = 59,
   kDosShortRead = 100,
   kDosShortWrite = 101,
   kDosWriteProtected = 150,
@@ -40,19 +42,23 @@ enum class HostReason : std::uint8_t {
   kPathTooLong,      // longer than a DOS path, or than the host allows
   kNotOrdinaryFile,  // a folder, a device or a pipe
   kHeldExclusively,  // another program's deny-write or deny-all open
+  kHeldForReading,   // another program's open that lets others read it only
   kNoPermission,     // the host refuses this user
   kReadOnly,         // the file or its file system may not be written
   kNoHandles,        // too many open files
   kLocked,           // another program's lock on the range
   kEndOfFile,        // the file ends before the range does
   kDiskFull,
-  kNotOpen,      // a stream or file that is not there
-  kReaderGone,   // the reader of a pipe has closed it
-  kTerminal,     // a terminal where a file's bytes were to be read
-  kTooLarge,     // more than a DOS file can hold (4 GiB - 1 bytes)
-  kDevice,       // the device failed
-  kInjected,     // a fault injected by a test build
-  kInterrupted,  // a signal cut the call short: the host layer makes it again
+  kNotOpen,       // a stream or file that is not there
+  kReaderGone,    // the reader of a pipe has closed it
+  kTerminal,      // a terminal where a file's bytes were to be read
+  kTooLarge,      // more than a DOS file can hold (4 GiB - 1 bytes)
+  kDevice,        // the device failed
+  kNetworkPath,   // a network share or its server cannot be reached
+  kNetworkLogon,  // the server refused the user's name or password
+  kNetworkGone,   // the connection to the share was lost
+  kInjected,      // a fault injected by a test build
+  kInterrupted,   // a signal cut the call short: the host layer makes it again
   kOther,
 };
 
@@ -63,6 +69,8 @@ struct [[nodiscard]] HostError {
   // The process that holds a lock in the way, where the host tells it (0:
   // not told, as for open-file-description locks).
   std::int32_t holder = 0;
+  // The host system's own error code, where it gave one (0: none).
+  std::int32_t system = 0;
   bool ok() const { return dos == kDosOk; }
 };
 
@@ -77,10 +85,16 @@ struct SystemErrorMapping {
 // The host's table, in host/<host>/errortable.cpp.
 std::span<const SystemErrorMapping> SystemErrorTable();
 
-// The DOS number and cause for an error code of the host system. Unknown
-// errors become a general failure (162) so that they are never mistaken for
-// success or for a wait.
+// The DOS number and cause for an error code of the host system, which it
+// keeps. Unknown errors become a general failure (162) so that they are
+// never mistaken for success or for a wait.
 [[nodiscard]] HostError HostErrorFromSystemError(long code);
+
+// The host system's own words for one of its error codes, where the
+// explanation of a failure shows them beside the DOS number: "Windows error
+// 1326: The user name or password is incorrect." on Windows; empty where
+// the DOS number and its cause say all (POSIX).
+[[nodiscard]] std::string SystemErrorText(std::int32_t code);
 
 // The exit code of a run-time error: its DOS number's low byte, as a DOS
 // program's exit code is one byte. 64 stands for a usage error and nothing

@@ -29,6 +29,7 @@ HostMethods Wrapped;
 bool Configured = false;
 unsigned long FailAt = 0;
 std::uint16_t FailWith = 0;
+long FailWithSystem = 0;  // a host error code instead, when not 0
 unsigned long CallCount = 0;
 std::FILE* Log = nullptr;
 
@@ -37,7 +38,11 @@ void Configure() {
   if (const char* spec = std::getenv("HOST_FAULT")) {
     unsigned long at = 0;
     unsigned number = 0;
-    if (std::sscanf(spec, "%lu:%u", &at, &number) == 2) {
+    long code = 0;
+    if (std::sscanf(spec, "%lu:system:%ld", &at, &code) == 2) {
+      FailAt = at;
+      FailWithSystem = code;
+    } else if (std::sscanf(spec, "%lu:%u", &at, &number) == 2) {
       FailAt = at;
       FailWith = static_cast<std::uint16_t>(number);
     }
@@ -58,6 +63,7 @@ HostError Injected(HostCall call, const char* what) {
   if (Log != nullptr)
     std::fprintf(Log, "%lu %s %s\n", CallCount, kCallNames[static_cast<int>(call)], what);
   if (CallCount != FailAt) return HostError{};
+  if (FailWithSystem != 0) return HostErrorFromSystemError(FailWithSystem);
   return HostError{FailWith, FailWith != kDosOk ? HostReason::kInjected : HostReason::kNone};
 }
 

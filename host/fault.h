@@ -8,8 +8,9 @@
 // find (a look at a path), open, lockprobe, read, write, size, close,
 // output, erroutput (standard output and error) and input. Every such call
 // is counted; the k-th fails with the DOS number configured by the
-// environment variable HOST_FAULT, "k:number" (k counts from 1), read at the
-// first call. A run that sets HOST_FAULT_LOG to a path gets there one line
+// environment variable HOST_FAULT, "k:number" (k counts from 1), or with
+// what the host makes of one of its own error codes, "k:system:code", read
+// at the first call. A run that sets HOST_FAULT_LOG to a path gets there one line
 // per call, "k kind what", what being the file's path as configured (a look
 // gives the host path it looks at) or the stream, so that a test can learn
 // the calls of a normal run. The table lives as long as the program.

@@ -41,6 +41,18 @@ bool RefusedForWriting(const HostError& error) {
   return error.reason == HostReason::kNoPermission || error.reason == HostReason::kReadOnly;
 }
 
+// Another program's open that shares the file with none is one that lets
+// others read it, where a second open for reading alone gets in: told as
+// such, so that the user learns that --file reads it.
+HostError HeldForWritingOnly(const HostFile& file, HostError held) {
+  HostFile reader;
+  reader.path = file.path;
+  reader.hostPath = file.hostPath;
+  if (!Host().open(reader, false, &reader.handle).ok()) return held;
+  Host().close(reader);
+  return HostError{kDosAccessDenied, HostReason::kHeldForReading, held.holder, held.system};
+}
+
 // Opens the resolved host path, for reading only where writing is refused
 // (or readingOnly). A lock on the byte at 4 GiB is another node's
 // exclusive open, whatever kind of lock it is.
@@ -51,6 +63,7 @@ HostError OpenResolved(HostFile& file, bool readingOnly) {
   if (!readingOnly) {
     opened = host.open(file, true, &file.handle);
     file.readOnly = RefusedForWriting(opened);
+    if (opened.reason == HostReason::kHeldExclusively) return HeldForWritingOnly(file, opened);
   }
   if (file.readOnly) opened = host.open(file, false, &file.handle);
   if (!opened.ok()) return opened;

@@ -48,6 +48,10 @@ constexpr std::string_view kWindowsNotes[] = {
     "  The DOS bytes at the console:  userlist --encoding=cp437",
     "  Into a file:                   userlist /l > users.txt",
     "  A page at a time:              userlist /l | more   (the DOS bytes)",
+    "PowerShell 5.1 writes > as UTF-16 and changes what one program pipes into",
+    "another; let cmd keep the bytes (PowerShell 7.4 and later keep them anyway):",
+    "  Into a file:                   cmd /c \"userlist /l > users.txt\"",
+    "  UTF-8 for Notepad:             cmd /c \"userlist --encoding=utf-8 /l > users.txt\"",
     "Messages go to standard error. The manual: userlist.txt beside userlist.exe",
 };
 constexpr std::string_view kPosixNotes[] = {

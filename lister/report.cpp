@@ -4,6 +4,7 @@
 
 #include "endings/endings.h"
 #include "host/dospath.h"
+#include "host/shell.h"
 #include "host/stdstreams.h"
 #include "lister/options.h"
 #include "options/nearest.h"
@@ -41,11 +42,11 @@ std::string IgnoredArgumentWarning(const IgnoredArgument& ignored) {
     case PathKind::kFolder:
       return line +
              "it is a folder, not an option; to list the BBS there, run userlist in that "
-             "folder or set KORVA=" +
-             argument;
+             "folder or " +
+             RunWithSetting("KORVA", argument, "userlist");
     case PathKind::kFile:
       return line + "it is a file, not an option; to list a user file on its own, give --file " +
-             argument;
+             ShellWord(argument);
     default:
       break;
   }

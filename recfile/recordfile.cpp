@@ -134,7 +134,10 @@ Error ReadHeader(RecordFile& file, const Waiting& waiting) {
 }  // namespace
 
 FileAttempt AttemptOn(const HostFile& file, HostError error) {
-  FileAttempt attempt{file.path, file.hostPath, error.dos, error.reason, error.holder, {}, {}};
+  FileAttempt attempt{file.path,    file.hostPath,
+                      error.dos,    error.reason,
+                      error.holder, {},
+                      {},           SystemErrorText(error.system)};
   if (error.reason == HostReason::kNoPermission) attempt.access = AccessOfHostPath(file.hostPath);
   if (error.reason == HostReason::kDanglingLink) {
     attempt.linkTarget = LinkTargetOfHostPath(file.hostPath);

@@ -42,7 +42,7 @@ TEST(ColumnTable, PickcolFindsEveryNameInAnyCaseAndNothingElse) {
 
 // pickcol's manual page lists the columns: the same table, row for row.
 TEST(ColumnTable, ThePickcolManualPageListsIt) {
-  std::ifstream page(std::string(MAN_DIR) + "/pickcol.1");
+  std::ifstream page(std::string(MAN_DIR) + "/pickcol.1.in");
   std::string line;
   std::vector<std::string> listed;
   bool inTable = false;

@@ -165,7 +165,7 @@ template <typename Settings>
 void CheckProgram(const std::string& name, const std::string& path,
                   std::span<const OptionRow<Settings>> rows) {
   const std::string readme = FileText(std::string(SOURCE_DIR) + "/README.md");
-  const std::string manual = FileText(std::string(SOURCE_DIR) + "/man/" + name + ".1");
+  const std::string manual = FileText(std::string(SOURCE_DIR) + "/man/" + name + ".1.in");
   const std::string usage = Usage(path);
   Options table = FromTable(rows);
   EXPECT_EQ(FromUsage(usage), table) << name << ": usage and table";
@@ -182,6 +182,52 @@ void CheckProgram(const std::string& name, const std::string& path,
 TEST(OptionLists, UsageManualAndReadmeNameTheTablesOptions) {
   CheckProgram<ListOptions>("userlist", USERLIST_PATH, ListOptionTable());
   CheckProgram<PickOptions>("pickcol", PICKCOL_PATH, PickOptionTable());
+}
+
+// The README's contents list names its sections, in their order, each with
+// the anchor of its heading; and what only a developer needs is in
+// HACKING.md, which the README links to, not in the README.
+TEST(Documents, TheReadmesContentsAndNoDeveloperSections) {
+  const std::string readme = FileText(std::string(SOURCE_DIR) + "/README.md");
+  std::istringstream lines(readme);
+  std::vector<std::string> headings;
+  std::vector<std::string> listed;
+  bool inContents = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("## ", 0) == 0 || line.rfind("### ", 0) == 0) {
+      inContents = line == "## Contents";
+      if (!inContents) headings.push_back(line.substr(line.find(' ') + 1));
+      continue;
+    }
+    if (!inContents) continue;
+    std::size_t open = line.find("- [");
+    if (open == std::string::npos) continue;
+    std::size_t close = line.find("](#", open);
+    std::string title = line.substr(open + 3, close - open - 3);
+    std::string anchor = line.substr(close + 3, line.find(')', close) - close - 3);
+    std::string expected;
+    for (char c : title) {
+      if (c == ' ')
+        expected += '-';
+      else if (std::isalnum(static_cast<unsigned char>(c)) || c == '-')
+        expected += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    EXPECT_EQ(anchor, expected) << title;
+    listed.push_back(title);
+  }
+  EXPECT_EQ(listed, headings) << "the contents list and the sections";
+  for (const char* developers : {"Tests", "Performance", "Layout", "Fuzzing", "Benchmarks",
+                                 "Sanitizers", "Building", "CI"}) {
+    for (const std::string& heading : headings) {
+      EXPECT_EQ(heading.find(developers), std::string::npos)
+          << heading << " is for developers (HACKING.md)";
+    }
+  }
+  EXPECT_NE(readme.find("(HACKING.md)"), std::string::npos);
+  const std::string hacking = FileText(std::string(SOURCE_DIR) + "/HACKING.md");
+  for (const char* section : {"## Tests, sanitizers, fuzzing", "## Performance", "## Layout"}) {
+    EXPECT_NE(hacking.find(section), std::string::npos) << section;
+  }
 }
 
 }  // namespace

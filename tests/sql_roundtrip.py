@@ -155,7 +155,8 @@ def recipes(readme, home, userlist):
         print("sqlite3 is not installed")
         sys.exit(77)
     with open(readme, encoding="utf-8") as text:
-        section = text.read().split("## Questions of the user base", 1)[1].split("\n## ", 1)[0]
+        section = re.split(r"\n##+ ", text.read().split("### Questions of the user base\n", 1)[1],
+                           maxsplit=1)[0]
     blocks = re.findall(r"```sh\n(.*?)```", section, re.S)
     if len(blocks) < 5:
         fail([f"{len(blocks)} recipes in the README, not the load and four questions"])

@@ -70,6 +70,9 @@ TEST(UserlistOptions, ArgumentsAndTheirCombinations) {
 TEST(UserlistOptions, IgnoredArgumentsAreWarnedOf) {
   TestBbs bbs;
   WriteFileBytes(bbs.home + "/users.qrd", ReadFileBytes(bbs.UserPath()));
+  // Names a suggested command must quote for the shell.
+  MakeDir(bbs.home + "/My BBS");
+  WriteFileBytes(bbs.home + "/Bob's users.qrd", ReadFileBytes(bbs.UserPath()));
   const std::string tail = " (userlist --help lists them)\r\n";
   struct Case {
     std::string argument;
@@ -88,10 +91,16 @@ TEST(UserlistOptions, IgnoredArgumentsAreWarnedOf) {
       {"/dos", "userlist: ignoring /dos: it is not an option" + tail},
       {"DATA",
        "userlist: ignoring DATA: it is a folder, not an option; to list the BBS there, run "
-       "userlist in that folder or set KORVA=DATA\r\n"},
+       "userlist in that folder or run KORVA=DATA userlist\r\n"},
       {"users.qrd",
        "userlist: ignoring users.qrd: it is a file, not an option; to list a user "
        "file on its own, give --file users.qrd\r\n"},
+      {"My BBS",
+       "userlist: ignoring My BBS: it is a folder, not an option; to list the BBS there, run "
+       "userlist in that folder or run KORVA='My BBS' userlist\r\n"},
+      {"Bob's users.qrd",
+       "userlist: ignoring Bob's users.qrd: it is a file, not an option; to list a user "
+       "file on its own, give --file 'Bob'\\''s users.qrd'\r\n"},
   };
   std::string all;
   std::vector<std::string> arguments;

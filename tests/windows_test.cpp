@@ -351,8 +351,10 @@ TEST(WindowsPrograms, PickcolCutsAsOnLinux) {
   EXPECT_EQ(RunExe(kPickcolExe, full).exitCode, 2);
 }
 
-// A Windows node that holds USER.QRD open without write sharing: wine keeps
-// the sharing mode, and the open fails with access denied.
+// A Windows node that holds USER.QRD open with read sharing only: wine keeps
+// the sharing mode, the listing's open for writing too fails with access
+// denied and its explanation says so and how --file reads the file, which
+// it does at the same moment; so does a check's.
 TEST(WindowsPrograms, AFileHeldWithoutWriteSharingCannotBeOpened) {
   REQUIRE_WINE();
   TestBbs bbs;
@@ -382,12 +384,26 @@ TEST(WindowsPrograms, AFileHeldWithoutWriteSharingCannotBeOpened) {
   }
   EXPECT_NE(said.find("held"), std::string::npos) << "the node did not open the file";
   RunResult run = Userlist(bbs, {});
+  RunResult check = Userlist(bbs, {"--check"});
+  RunOptions alone;
+  alone.args = {"--file", ZPath(bbs.UserPath())};
+  RunResult given = RunExe(kUserlistExe, alone);
   close(input[1]);  // lets the node go
   int status = 0;
   if (waitpid(node, &status, 0) != node) kill(node, SIGKILL);
   close(output[0]);
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(ToolLines(run.err), "Could not open CONFIG File.\r\nI/O Error Code = 5\r\n");
+  EXPECT_NE(ExplanationLine(run.err).find("holds it open and lets others only read it"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(ExplanationLine(run.err).find("; userlist --file " + ZPath(bbs.UserPath()) +
+                                          " reads it without writing"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(check.exitCode, 3) << check.err;
+  EXPECT_EQ(given.exitCode, 0) << given.err;
+  EXPECT_TRUE(given.out == ReferenceText("sample-fixed.txt"));
 }
 
 // wine lets a read through a range another process has locked, so the wait
@@ -434,6 +450,76 @@ TEST(WindowsPrograms, AReadThatMeetsALockWaitsAndTriesAgain) {
   EXPECT_EQ(retried[next + 1], normal[k - 1]) << "the same read again";
 }
 
+// The errors a BBS on a network share meets, as Windows gives them (through
+// the fault-injecting build, which fails one call with a Windows error
+// code): each has its DOS number and a remedy that fits, every explanation
+// carries the Windows error and the system's own text, an error no table
+// holds is a general failure with its text, and none ends with 64.
+TEST(WindowsPrograms, NetworkErrorsAndErrorsOfNoTable) {
+  REQUIRE_WINE();
+  TestBbs bbs;
+  const std::string log = bbs.dir.path + "/calls.log";
+  auto run = [&](const std::string& fault) {
+    return Retried([&] {
+      std::remove(log.c_str());
+      RunOptions options;
+      options.cwd = bbs.home;
+      options.setEnv = {{"HOST_FAULT", fault}, {"HOST_FAULT_LOG", ZPath(log)}};
+      return RunExeOnce(kFaultsExe, options);
+    });
+  };
+  ASSERT_EQ(run("0:0").exitCode, 0);
+  std::size_t open = 0, size = 0;
+  {
+    std::ifstream file(log);
+    std::string number, kind, what;
+    for (std::size_t k = 1; file >> number >> kind >> what; ++k) {
+      if (what != "DATA\\USER.QRD") continue;
+      if (kind == "open" && open == 0) open = k;
+      if (kind == "size" && size == 0) size = k;
+    }
+  }
+  ASSERT_GT(open, 0u);
+  ASSERT_GT(size, 0u);
+  struct Case {
+    std::size_t call;
+    int code;
+    int exitCode;
+    std::string says;
+  };
+  const Case cases[] = {
+      {open, 1326, 3, "the server refused this user's name or password"},
+      {open, 86, 3, "the server refused this user's name or password"},
+      {open, 1219, 3, "the server refused this user's name or password"},
+      {open, 53, 3, "the network path cannot be reached"},
+      {open, 67, 3, "the network path cannot be reached"},
+      {size, 64, 59, "the connection to the share was lost"},
+      {size, 1234, 162, "general failure (DOS error 162)"},
+  };
+  for (const Case& c : cases) {
+    RunResult failed = run(std::to_string(c.call) + ":system:" + std::to_string(c.code));
+    EXPECT_EQ(failed.exitCode, c.exitCode) << c.code << "\n" << failed.err;
+    std::string line = ExplanationLine(failed.err);
+    EXPECT_NE(line.find(c.says), std::string::npos) << c.code << "\n" << line;
+    EXPECT_NE(line.find("(Windows error " + std::to_string(c.code) + ": "), std::string::npos)
+        << c.code << "\n"
+        << line;
+  }
+}
+
+// A suggested command that names a path with spaces quotes it as cmd needs.
+TEST(WindowsPrograms, SuggestedCommandsQuotePathsForCmd) {
+  REQUIRE_WINE();
+  TestBbs bbs;
+  MakeDir(bbs.home + "/My BBS");
+  WriteFileBytes(bbs.home + "/old users.qrd", ReadFileBytes(bbs.UserPath()));
+  RunResult folder = Userlist(bbs, {"My BBS"});
+  EXPECT_NE(folder.err.find("set KORVA=My BBS, then run userlist"), std::string::npos)
+      << folder.err;
+  RunResult file = Userlist(bbs, {"old users.qrd"});
+  EXPECT_NE(file.err.find("give --file \"old users.qrd\""), std::string::npos) << file.err;
+}
+
 // The fault walk of the Linux build, with the same table, through the
 // fault-injecting userlist_faults.exe: the fault points stand in one order
 // on both hosts, so every call of a run fails in turn here too, and each
@@ -460,6 +546,7 @@ TEST(WindowsPrograms, TheFaultWalkOfEveryHost) {
                   ZPath(bbs.data + "/NODES.QRD"), ZPath(bbs.data + "/USER.QRD"),
                   ZPath(bbs.data + "/ALIAS.QRD")};
   walker.listing = FixedListing(InOrder(bbs.users));
+  walker.missingNote = " (Windows error 2: File not found.)";
   const std::vector<Call> calls = walker.NormalCalls();
   ASSERT_GT(calls.size(), 40u);
   for (std::size_t k = 1; k <= calls.size(); ++k) {
@@ -639,7 +726,7 @@ TEST(WindowsPrograms, UsageInWindowsTerms) {
     help.args = {"/?"};
     RunResult run = RunExe(exe, help);
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* unix : {"iconv", "less", "man "}) {
+    for (const char* unix : {"iconv", "| less", "man "}) {
       EXPECT_EQ(run.out.find(unix), std::string::npos) << exe << " names " << unix;
     }
     EXPECT_NE(run.out.find(".txt beside "), std::string::npos) << exe;
@@ -662,14 +749,25 @@ TEST(WindowsZip, HoldsStrippedProgramsAndWindowsText) {
   RunOptions unpack;
   unpack.args = {"-q", WINDOWS_ZIP, "-d", dir.path};
   ASSERT_EQ(RunProgram(unzip, unpack).exitCode, 0) << WINDOWS_ZIP;
-  const std::string top =
-      dir.path + "/userlist-" USERLIST_VERSION "-windows-" + std::string(WINDOWS_ARCH) + "/";
+  // One folder, userlist, which README-Windows.txt's instructions name.
+  const std::string top = dir.path + "/userlist/";
   auto text = [&](const std::string& name) {
     std::vector<std::uint8_t> bytes = ReadFileBytes(top + name);
     return std::string(bytes.begin(), bytes.end());
   };
-  for (const char* name :
-       {"README.md", "README-Windows.txt", "LICENSE.txt", "userlist.txt", "pickcol.txt"}) {
+  RunOptions list;
+  list.args = {"-Z1", WINDOWS_ZIP};
+  RunResult names = RunProgram(unzip, list);
+  std::istringstream entries(names.out);
+  for (std::string entry; std::getline(entries, entry);) {
+    EXPECT_EQ(entry.rfind("userlist/", 0), 0u) << entry << " lies outside the one folder";
+  }
+  const std::string readme = text("README-Windows.txt");
+  EXPECT_NE(readme.find("Unpack the zip into C:\\Tools"), std::string::npos);
+  EXPECT_NE(readme.find("makes the folder C:\\Tools\\userlist"), std::string::npos);
+  EXPECT_NE(readme.find("set PATH=%PATH%;C:\\Tools\\userlist"), std::string::npos);
+  // Every text as Notepad and cmd's type both show it: plain ASCII, CR LF.
+  for (const char* name : {"README-Windows.txt", "LICENSE.txt", "userlist.txt", "pickcol.txt"}) {
     std::string file = text(name);
     ASSERT_FALSE(file.empty()) << name;
     bool crlf = true;
@@ -677,8 +775,17 @@ TEST(WindowsZip, HoldsStrippedProgramsAndWindowsText) {
       crlf &= at > 0 && file[at - 1] == '\r';
     }
     EXPECT_TRUE(crlf) << name << " has a line end without CR";
+    for (std::size_t i = 0; i < file.size(); ++i) {
+      auto byte = static_cast<unsigned char>(file[i]);
+      bool ascii = (byte >= 0x20 && byte < 0x7F) || byte == '\r' || byte == '\n';
+      ASSERT_TRUE(ascii) << name << " holds byte " << int(byte) << " at " << i;
+    }
+    EXPECT_EQ(file.find("<?>"), std::string::npos) << name;
     EXPECT_EQ(file.find("@VERSION@"), std::string::npos) << name;
+    EXPECT_EQ(file.find("SIGPIPE"), std::string::npos) << name << " speaks of POSIX";
+    EXPECT_EQ(file.find("less -S"), std::string::npos) << name << " speaks of POSIX";
   }
+  EXPECT_NE(text("userlist.txt").find("cmd /c \"userlist /l > users.txt\""), std::string::npos);
   EXPECT_NE(text("LICENSE.txt").find("Permission is hereby granted, free of charge"),
             std::string::npos);
   for (const char* page : {"userlist", "pickcol"}) {

@@ -43,3 +43,8 @@ constexpr SystemErrorMapping kTable[] = {
 std::span<const SystemErrorMapping> SystemErrorTable() {
   return kTable;
 }
+
+// errno values say nothing a DOS number and its cause do not.
+std::string SystemErrorText(std::int32_t) {
+  return "";
+}

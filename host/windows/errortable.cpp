@@ -1,7 +1,10 @@
 // The Win32 error to DOS-number table of the Windows host layer.
 #include <windows.h>
 
+#include <string>
+
 #include "host/doserror.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -13,7 +16,18 @@ namespace {
 constexpr SystemErrorMapping kTable[] = {
     {ERROR_FILE_NOT_FOUND, kDosFileNotFound, HostReason::kFileMissing},
     {ERROR_PATH_NOT_FOUND, kDosPathNotFound, HostReason::kFolderMissing},
-    {ERROR_BAD_NETPATH, kDosPathNotFound, HostReason::kFolderMissing},
+    // A BBS on a network share: a server or share not to be reached, a
+    // refused name or password, a connection lost. None ends with 64, the
+    // code of a refused request: a lost one is DOS's unexpected network
+    // error, 59.
+    {ERROR_BAD_NETPATH, kDosPathNotFound, HostReason::kNetworkPath},
+    {ERROR_BAD_NET_NAME, kDosPathNotFound, HostReason::kNetworkPath},
+    {ERROR_NETWORK_ACCESS_DENIED, kDosAccessDenied, HostReason::kNoPermission},
+    {ERROR_INVALID_PASSWORD, kDosAccessDenied, HostReason::kNetworkLogon},
+    {ERROR_LOGON_FAILURE, kDosAccessDenied, HostReason::kNetworkLogon},
+    {ERROR_SESSION_CREDENTIAL_CONFLICT, kDosAccessDenied, HostReason::kNetworkLogon},
+    {ERROR_NETNAME_DELETED, kDosNetworkError, HostReason::kNetworkGone},
+    {ERROR_UNEXP_NET_ERR, kDosNetworkError, HostReason::kNetworkGone},
     {ERROR_INVALID_DRIVE, kDosPathNotFound, HostReason::kFolderMissing},
     {ERROR_DIRECTORY, kDosPathNotFound, HostReason::kNotAFolder},
     {ERROR_INVALID_NAME, kDosPathNotFound, HostReason::kOther},
@@ -34,7 +48,6 @@ constexpr SystemErrorMapping kTable[] = {
     // wine's word for the same.
     {ERROR_PIPE_NOT_CONNECTED, kDosWriteFault, HostReason::kReaderGone},
     {ERROR_NOT_READY, kDosDriveNotReady, HostReason::kDevice},
-    {ERROR_NETNAME_DELETED, kDosDriveNotReady, HostReason::kDevice},
     {ERROR_CRC, kDosReadFault, HostReason::kDevice},
     {ERROR_GEN_FAILURE, kDosGeneralFailure, HostReason::kDevice},
 };
@@ -43,4 +56,22 @@ constexpr SystemErrorMapping kTable[] = {
 
 std::span<const SystemErrorMapping> SystemErrorTable() {
   return kTable;
+}
+
+std::string SystemErrorText(std::int32_t code) {
+  if (code == 0) return "";
+  wchar_t* text = nullptr;
+  DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string words;
+  if (length > 0 && text != nullptr) {
+    words = Utf8OfUtf16(std::u16string(text, text + length));
+    LocalFree(text);
+  }
+  // The system's text ends with its own line end.
+  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' '))
+    words.pop_back();
+  std::string said = "Windows error " + std::to_string(code);
+  return words.empty() ? said : said + ": " + words;
 }

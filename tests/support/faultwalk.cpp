@@ -77,7 +77,8 @@ enum class Ends {
 // injected fault is given ("<text> (a fault injected by a test)"), {held}
 // that of a failed share probe (33 is another program's exclusive open, and
 // {heldio} its I/O Error Code lines),
-// {config}, {homenodes}, {nodes} and {user} the files' host paths.
+// {config}, {homenodes}, {nodes} and {user} the files' host paths, and
+// {missing} what the host adds to a file that is not there.
 struct Row {
   std::string kind;  // "open", "share" (the lock probe of an open), "lockprobe", "read", ...
   std::string what;
@@ -105,11 +106,11 @@ const Row kTable[] = {
     {"open", "DATA\\NODES.QRD", Ends::kLines,
      "Could not open CONFIG File.\r\n"
      "userlist: cannot open the node file DATA\\NODES.QRD ({nodes}): {why}; nor NODES.QRD "
-     "({homenodes}): no such file\r\n"},
+     "({homenodes}): no such file{missing}\r\n"},
     {"share", "DATA\\NODES.QRD", Ends::kLines,
      "Could not open CONFIG File.\r\n"
      "userlist: cannot open the node file DATA\\NODES.QRD ({nodes}): {held}; nor NODES.QRD "
-     "({homenodes}): no such file\r\n"},
+     "({homenodes}): no such file{missing}\r\n"},
     {"size", "DATA\\NODES.QRD", Ends::kLines,
      "Runtime error {n} ({text}) on DATA\\NODES.QRD\r\n"
      "userlist: cannot take the size of the node file DATA\\NODES.QRD ({nodes}): {why}\r\n"},
@@ -156,7 +157,8 @@ const Row& RowOf(const Call& call) {
   return kNone;
 }
 
-std::map<std::string, std::string> Values(std::uint16_t n, const HostPaths& paths) {
+std::map<std::string, std::string> Values(std::uint16_t n, const HostPaths& paths,
+                                          const std::string& missingNote) {
   std::string text = kDosTexts.at(n);
   std::string output = n == 101 ? "the disk is full"
                        : n == 6 ? "it is closed (start userlist with its output going somewhere)"
@@ -170,6 +172,7 @@ std::map<std::string, std::string> Values(std::uint16_t n, const HostPaths& path
                                "has let go"
                              : text + " (a fault injected by a test)"},
           {"{output}", output},
+          {"{missing}", missingNote},
           {"{config}", paths.config},
           {"{homenodes}", paths.homeNodes},
           {"{nodes}", paths.nodes},
@@ -198,7 +201,7 @@ void FaultWalker::Check(const std::vector<Call>& calls, std::size_t k, std::uint
                       " failing with " + std::to_string(n);
   RunResult result = run(k, n);
   const Row& row = RowOf(call);
-  std::map<std::string, std::string> values = Values(n, paths);
+  std::map<std::string, std::string> values = Values(n, paths, missingNote);
   bool opens = row.lines.rfind("Could not open", 0) == 0;
   bool reading = call.kind == "read" ||
                  (call.kind == "lockprobe" && k < calls.size() && calls[k].kind == "read");

@@ -51,6 +51,9 @@ struct FaultWalker {
   std::string log;  // as the test reads it
   HostPaths paths;
   std::string listing;  // of a run without a fault
+  // What the host adds of its own to a file that is not there: nothing on
+  // Linux, Windows' error and its text on Windows.
+  std::string missingNote;
 
   // The calls of a run without a fault.
   std::vector<Call> NormalCalls() const;
