@@ -286,7 +286,8 @@ SqlText TextOf(const Shown* shown) {
     entry.length = static_cast<std::uint8_t>(bytes.size());
   };
   put('\'', "''");
-  if (shown['\r'].length == 1 && shown['\r'].bytes[0] == '\r') put('\r', "\r'||'");
+  const auto& cr = shown[static_cast<unsigned char>('\r')];
+  if (cr.length == 1 && cr.bytes[0] == '\r') put('\r', "\r'||'");
   return text;
 }
 

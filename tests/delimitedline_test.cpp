@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "recfile/fields.h"
 #include "tests/support/csv.h"
+#include "tests/support/oracle.h"
 
 namespace {
 
@@ -16,12 +19,25 @@ std::string DelimitedLine(const UserRecord& record, char separator = '-') {
   return std::string(line.bytes, line.length);
 }
 
-std::vector<CsvField> Fields(const UserRecord& record, char separator = '-') {
+// The fields of a line, looked up by their columns' names.
+struct Fields {
+  std::vector<CsvField> all;
+  const CsvField& operator[](std::string_view column) const {
+    static const CsvField none{};
+    int index = OracleColumnIndex(column);
+    EXPECT_TRUE(index >= 0 && static_cast<std::size_t>(index) < all.size()) << column;
+    return index >= 0 && static_cast<std::size_t>(index) < all.size()
+               ? all[static_cast<std::size_t>(index)]
+               : none;
+  }
+};
+
+Fields FieldsOf(const UserRecord& record, char separator = '-') {
   std::string line = DelimitedLine(record, separator);
   EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
   auto fields = ParseCsvLine(line.substr(0, line.size() - 2));
   EXPECT_TRUE(fields.has_value()) << line;
-  return fields.value_or(std::vector<CsvField>{});
+  return Fields{fields.value_or(std::vector<CsvField>{})};
 }
 
 TEST(DelimitedLine, AllZeroRecord) {
@@ -47,24 +63,24 @@ TEST(DelimitedLine, FieldsInOrderWithTheirForms) {
   SetCode(record, user::logmail, 0);
   SetByte(record, user::scrnsize, 255);
   SetInt32(record, user::dlcount, INT32_MIN);
-  std::vector<CsvField> fields = Fields(record, '/');
-  ASSERT_EQ(fields.size(), 38u);
+  Fields fields = FieldsOf(record, '/');
+  ASSERT_EQ(fields.all.size(), 38u);
   int quoted = 0;
-  for (const CsvField& field : fields) quoted += field.quoted;
+  for (const CsvField& field : fields.all) quoted += field.quoted;
   EXPECT_EQ(quoted, 24);
-  EXPECT_EQ(fields[0].text, "JOHN Q SYSOP");
-  EXPECT_EQ(fields[1].text, " lead & trail ");  // stored spaces stay
-  EXPECT_EQ(fields[2].text, "07/04/95");
-  EXPECT_EQ(fields[3].text, "01/02/100");
-  EXPECT_EQ(fields[5].text, "123456");
-  EXPECT_FALSE(fields[5].quoted);
-  EXPECT_EQ(fields[14].text, "");  // netaddrtype without a letter
-  EXPECT_TRUE(fields[14].quoted);
-  EXPECT_EQ(fields[15].text, "");  // inproto without a name
-  EXPECT_EQ(fields[18].text, "N");
-  EXPECT_EQ(fields[19].text, "255");
-  EXPECT_EQ(fields[26].text, "-1");
-  EXPECT_EQ(fields[33].text, "-2147483648");
+  EXPECT_EQ(fields["name"].text, "JOHN Q SYSOP");
+  EXPECT_EQ(fields["alias"].text, " lead & trail ");  // stored spaces stay
+  EXPECT_EQ(fields["firston"].text, "07/04/95");
+  EXPECT_EQ(fields["laston"].text, "01/02/100");
+  EXPECT_EQ(fields["calls"].text, "123456");
+  EXPECT_FALSE(fields["calls"].quoted);
+  EXPECT_EQ(fields["netaddrtype"].text, "");  // without a letter
+  EXPECT_TRUE(fields["netaddrtype"].quoted);
+  EXPECT_EQ(fields["inproto"].text, "");  // without a name
+  EXPECT_EQ(fields["logmail"].text, "N");
+  EXPECT_EQ(fields["scrnsize"].text, "255");
+  EXPECT_EQ(fields["timelimit"].text, "-1");
+  EXPECT_EQ(fields["dlcount"].text, "-2147483648");
 }
 
 // A double quote in a stored text is doubled, so that a reader sees the text
@@ -86,9 +102,9 @@ TEST(DelimitedLine, QuotesInsideTextsAreDoubled) {
     std::string line = DelimitedLine(record);
     EXPECT_EQ(line.substr(3, std::string(c.written).size() + 1), std::string(c.written) + ",")
         << c.stored;
-    std::vector<CsvField> fields = Fields(record);
-    ASSERT_EQ(fields.size(), 38u) << c.stored;
-    EXPECT_EQ(fields[1].text, c.stored);
+    Fields fields = FieldsOf(record);
+    ASSERT_EQ(fields.all.size(), 38u) << c.stored;
+    EXPECT_EQ(fields["alias"].text, c.stored);
   }
 }
 
@@ -97,11 +113,11 @@ TEST(DelimitedLine, CodeFieldsKeepTheirOwnSpacing) {
   SetCode(record, user::netaddrtype, 0);
   SetCode(record, user::inproto, 3);
   SetCode(record, user::logmail, 0);
-  std::vector<CsvField> fields = Fields(record);
-  ASSERT_EQ(fields.size(), 38u);
-  EXPECT_EQ(fields[14].text, "F ");
-  EXPECT_EQ(fields[15].text, "X1K   ");
-  EXPECT_EQ(fields[18].text, "N");
+  Fields fields = FieldsOf(record);
+  ASSERT_EQ(fields.all.size(), 38u);
+  EXPECT_EQ(fields["netaddrtype"].text, "F ");
+  EXPECT_EQ(fields["inproto"].text, "X1K   ");
+  EXPECT_EQ(fields["logmail"].text, "N");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "fixture/bbsfiles.h"
 #include "recfile/fields.h"
 
 namespace {
@@ -39,45 +40,45 @@ TEST(FixedLine, AllZeroRecord) {
 }
 
 UserRecord InRangeUser() {
-  UserRecord record{};
-  SetText(record, user::name, "JOHN Q SYSOP");
-  SetText(record, user::alias, "The Wizard");
-  SetDate(record, user::firston, 89, 11, 3);
-  SetDate(record, user::laston, 95, 7, 4);
-  SetTime(record, user::lasttime, 23, 5);
-  SetInt32(record, user::calls, 4711);
-  SetText(record, user::location, "Portland, OR");
-  SetText(record, user::systype, "IBM PC/AT");
-  SetText(record, user::phoneno, "503-555-0187");
-  SetFlags(record, user::pref, "ACX");
-  SetBool(record, user::nosubprompt, 1);
-  SetBool(record, user::nomsgprompt, 255);
-  SetDate(record, user::lastmaildate, 95, 6, 30);
-  SetText(record, user::netaddrdata, "1:105/42");
-  SetCode(record, user::netaddrtype, 2);
-  SetCode(record, user::inproto, 4);
-  SetText(record, user::subboard, "GENERAL");
-  SetByte(record, user::fproto, 7);
-  SetCode(record, user::logmail, 2);
-  SetByte(record, user::scrnsize, 24);
-  SetCode(record, user::help, 1);
-  SetCode(record, user::ansimode, 2);
-  SetFlags(record, user::attrib, "BDF");
-  SetInt16(record, user::msglevel, 255);
-  SetInt16(record, user::filelevel, 10);
-  SetByte(record, user::ratio, 3);
-  SetInt16(record, user::timelimit, 120);
-  SetInt16(record, user::sesslimit, 9999);
-  SetDate(record, user::expiredate, 99, 12, 31);
-  SetInt16(record, user::timeleft, 45);
-  SetInt32(record, user::uploads, 99999);
-  SetInt32(record, user::ulcount, 12);
-  SetInt32(record, user::downloads, 5000);
-  SetInt32(record, user::dlcount, 1);
-  SetCode(record, user::listformat, 2);
-  SetCode(record, user::msgpause, 1);
-  SetByte(record, user::msgfont, 0);
-  SetText(record, user::language, "ENGLISH");
+  UserRecord record = RecordOf(UserRow{"JOHN Q SYSOP",
+                                       "The Wizard",
+                                       {89, 11, 3},
+                                       {95, 7, 4},
+                                       {23, 5},
+                                       4711,
+                                       "Portland, OR",
+                                       "IBM PC/AT",
+                                       "503-555-0187",
+                                       "ACX",
+                                       1,
+                                       1,
+                                       {95, 6, 30},
+                                       "1:105/42",
+                                       2,
+                                       4,
+                                       "GENERAL",
+                                       7,
+                                       2,
+                                       24,
+                                       1,
+                                       2,
+                                       "BDF",
+                                       255,
+                                       10,
+                                       3,
+                                       120,
+                                       9999,
+                                       {99, 12, 31},
+                                       45,
+                                       99999,
+                                       12,
+                                       5000,
+                                       1,
+                                       2,
+                                       1,
+                                       0,
+                                       "ENGLISH"});
+  SetBool(record, user::nomsgprompt, 255);  // any byte but 0 is on
   return record;
 }
 

@@ -1,8 +1,10 @@
-// The column legend: its bytes, and every fact about its own geometry.
+// The column legend the program draws: every fact about its geometry, and
+// its bytes against the committed reference.
 #include "render/legend.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -61,12 +63,20 @@ std::string ReferenceLegend() {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// The facts below are checked on the committed legend, and the program must
-// write exactly that.
+// The legend as the program draws it, its lines with their CR LF; the facts
+// below are checked on it, and the committed legend must be the same bytes.
+std::string BuiltLegend() {
+  char built[kLegendLines][kLegendWidth];
+  BuildLegend(built);
+  std::string written;
+  for (const char* line : built) written += std::string(line, kLegendWidth) + "\r\n";
+  return written;
+}
+
 class Legend : public ::testing::Test {
  protected:
   void SetUp() override {
-    text = ReferenceLegend();
+    text = BuiltLegend();
     for (std::size_t at = 0; at + 343 <= text.size(); at += 343)
       lines.push_back(text.substr(at, 341));
   }
@@ -221,12 +231,12 @@ TEST_F(Legend, EachPointerLiesInsideTheColumnItNames) {
   }
 }
 
-TEST_F(Legend, ProgramBuildsTheReferenceLegend) {
-  char built[kLegendLines][kLegendWidth];
-  BuildLegend(built);
-  std::string written;
-  for (const char* line : built) written += std::string(line, kLegendWidth) + "\r\n";
-  EXPECT_TRUE(written == text);
+TEST_F(Legend, IsTheCommittedReference) {
+  const std::string reference = ReferenceLegend();
+  ASSERT_EQ(reference.size(), text.size());
+  EXPECT_TRUE(reference == text)
+      << "first difference at byte "
+      << std::mismatch(text.begin(), text.end(), reference.begin()).first - text.begin();
 }
 
 }  // namespace

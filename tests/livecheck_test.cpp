@@ -5,7 +5,6 @@
 // a rebuild; once the nodes are done, the check says sound.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 
 #include "host/littleendian.h"
 #include "recfile/fields.h"
+#include "tests/support/busynode.h"
 #include "tests/support/samba.h"
 #include "tests/support/userlist_run.h"
 
@@ -27,22 +27,8 @@ namespace {
 constexpr int kStartUsers = 1500;
 constexpr off_t kBase = 256;
 
-int SoakSeconds() {
-  const char* value = std::getenv("SOAK_SECONDS");
-  return value != nullptr ? std::atoi(value) : 3;
-}
-
 off_t RecordStart(std::int32_t n) {
-  return kBase + static_cast<off_t>(n - 1) * 256;
-}
-
-void Lock(int fd, off_t start, off_t length, short type) {
-  struct flock lock {};
-  lock.l_type = type;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = start;
-  lock.l_len = length;
-  fcntl(fd, type == F_UNLCK ? F_SETLK : F_SETLKW, &lock);
+  return static_cast<off_t>(RecordStart(UserFileImage{}, n));
 }
 
 // A node of a BBS whose nodes share one user file: it keeps no copy of the
@@ -54,42 +40,28 @@ class SharedNode {
  public:
   SharedNode(const std::string& path, int id) : id_(id), random_(static_cast<unsigned>(id)) {
     fd_ = open(path.c_str(), O_RDWR);
+    tree_.root = [this] { return Root(); };
+    tree_.link = [this](std::int32_t n, Int32Field side) { return ReadInt32(Record(n), side); };
+    tree_.name = [this](std::int32_t n) { return Name(Record(n)); };
+    tree_.setLink = [this](std::int32_t n, Int32Field side, std::int32_t value) {
+      SetLink(n, side, value);
+    };
   }
   ~SharedNode() { close(fd_); }
 
   void Run(double seconds) {
-    long end = NowMs() + static_cast<long>(seconds * 1000);
-    while (NowMs() < end) {
-      switch (random_() % 4) {
-        case 0:
-          WithTree([this] { Append(); });
-          break;
-        case 1:
-          Rewrite();
-          break;
-        case 2:
-          WithTree([this] { Rotate(); });
-          break;
-        default:
-          HoldBriefly();
-          break;
-      }
-      usleep(200);
-    }
+    WorkFor(static_cast<long>(seconds * 1000), random_,
+            {[this] { WithTree([this] { Append(); }); }, [this] { Rewrite(); },
+             [this] { WithTree([this] { RotateSomewhere(tree_, random_); }); },
+             [this] { HoldBriefly(fd_, RecordStart(RandomRecord())); }});
   }
 
  private:
   template <typename Change>
   void WithTree(Change change) {
-    Lock(fd_, 24, 8, F_WRLCK);
+    LockBytes(fd_, 24, 8, F_WRLCK);
     change();
-    Lock(fd_, 24, 8, F_UNLCK);
-  }
-
-  void Put(off_t at, const void* bytes, std::size_t count) {
-    Lock(fd_, at, static_cast<off_t>(count), F_WRLCK);
-    if (pwrite(fd_, bytes, count, at) != static_cast<ssize_t>(count)) std::abort();
-    Lock(fd_, at, static_cast<off_t>(count), F_UNLCK);
+    LockBytes(fd_, 24, 8, F_UNLCK);
   }
 
   UserRecord Record(std::int32_t n) {
@@ -110,11 +82,15 @@ class SharedNode {
     return static_cast<std::int32_t>((info.st_size - kBase) / 256);
   }
 
+  std::int32_t RandomRecord() {
+    return static_cast<std::int32_t>(1 + random_() % static_cast<unsigned>(Records()));
+  }
+
   // A link of record n, or the root for n 0.
   void SetLink(std::int32_t n, Int32Field field, std::int32_t value) {
     std::uint8_t bytes[4];
     WriteUint32LE(bytes, static_cast<std::uint32_t>(value));
-    Put(n == 0 ? 12 : RecordStart(n) + field.offset, bytes, 4);
+    PutLocked(fd_, n == 0 ? 12 : RecordStart(n) + field.offset, bytes, 4);
   }
 
   static std::string Name(const UserRecord& record) {
@@ -128,59 +104,23 @@ class SharedNode {
     std::snprintf(name, sizeof name, "N%d-%06d", id_, added_++);
     SetText(record, user::name, name);
     std::int32_t n = Records() + 1;
-    Put(RecordStart(n), record.bytes, 256);
-    std::int32_t at = Root();
-    for (;;) {
-      UserRecord here = Record(at);
-      Int32Field side = strcasecmp(name, Name(here).c_str()) < 0 ? user::left : user::right;
-      std::int32_t next = ReadInt32(here, side);
-      if (next == 0) {
-        SetLink(at, side, n);
-        return;
-      }
-      at = next;
-    }
+    PutLocked(fd_, RecordStart(n), record.bytes, 256);
+    LinkNewRecord(tree_, n);
   }
 
   // The calls of a record, and nothing else of it.
   void Rewrite() {
-    std::int32_t n = static_cast<std::int32_t>(1 + random_() % static_cast<unsigned>(Records()));
+    std::int32_t n = RandomRecord();
     std::uint8_t calls[4];
     WriteUint32LE(calls, random_() % 99999);
-    Put(RecordStart(n) + user::calls.offset, calls, 4);
-  }
-
-  // A left rotation, its three links written so that the tree on disk never
-  // has a cycle.
-  void Rotate() {
-    std::int32_t parent = 0, n = Root();
-    Int32Field parentSide = user::left;
-    for (int depth = static_cast<int>(random_() % 12); depth > 0; --depth) {
-      Int32Field side = random_() % 2 ? user::left : user::right;
-      std::int32_t next = ReadInt32(Record(n), side);
-      if (next == 0) break;
-      parent = n;
-      parentSide = side;
-      n = next;
-    }
-    std::int32_t child = ReadInt32(Record(n), user::right);
-    if (child == 0) return;
-    SetLink(n, user::right, ReadInt32(Record(child), user::left));
-    SetLink(child, user::left, n);
-    SetLink(parent, parentSide, child);
-  }
-
-  void HoldBriefly() {
-    std::int32_t n = static_cast<std::int32_t>(1 + random_() % static_cast<unsigned>(Records()));
-    Lock(fd_, RecordStart(n), 256, F_WRLCK);
-    usleep(1000);
-    Lock(fd_, RecordStart(n), 256, F_UNLCK);
+    PutLocked(fd_, RecordStart(n) + user::calls.offset, calls, 4);
   }
 
   int id_;
   int added_ = 0;
   std::mt19937 random_;
   int fd_;
+  NodeTree tree_;
 };
 
 // A node that takes its record locks through the Samba share, and rewrites

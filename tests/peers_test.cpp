@@ -16,8 +16,9 @@
 
 namespace {
 
+// The sample's user file: 256-byte records after a 256-byte header.
 std::uint64_t RecordStart(int n) {
-  return 256 + static_cast<std::uint64_t>(n - 1) * 256;
+  return RecordStart(UserFileImage{}, n);
 }
 
 class SambaPeers : public ::testing::Test {
@@ -75,11 +76,7 @@ TEST_F(SambaPeers, ARecordLockedForGoodFailsAfterTheAttempts) {
   bbs.Write();
   SmbClient client(server->port, "DATA/USER.QRD", bbs.UserPath());
   ASSERT_TRUE(client.open && client.Lock(RecordStart(2), 256));
-  RunOptions options;
-  options.timeoutMs = 20000;
-  RunResult run = RunUserlist(bbs, {}, options);
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(ToolLines(run.err), "READ Error 33 on file DATA\\USER.QRD\r\nI/O Error Code = 33\r\n");
+  ExpectAHeldRecordToFail(bbs);
 }
 
 // A lock on bytes that no read of the listing touches changes nothing.
@@ -88,10 +85,7 @@ TEST_F(SambaPeers, ALockElsewhereIsNoHindrance) {
   ASSERT_TRUE(server->ready) << "smbd did not start";
   SmbClient client(server->port, "DATA/USER.QRD", bbs.UserPath());
   ASSERT_TRUE(client.open && client.Lock(100, 50));
-  RunResult run = RunUserlist(bbs, {});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_TRUE(run.out == ReferenceText("sample-fixed.txt"));
-  EXPECT_EQ(run.err, kSampleWidthNotice);
+  ExpectTheSampleListed(bbs);
 }
 
 }  // namespace

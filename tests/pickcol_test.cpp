@@ -589,7 +589,9 @@ TEST(PickcolFailures, MissingStandardInputIsAReadError) {
   EXPECT_EQ(RunProgram(kPickcol, options).exitCode, 3);
 }
 
-TEST(PickcolFailures, PipeClosedEarlyEndsThePicker) {
+// pickcol between a long listing and a reader that goes away after 1,000
+// bytes, with SIGPIPE at its default or ignored.
+RunResult PickIntoAPipeThatCloses(bool ignoreSigpipe) {
   std::string input;
   for (int i = 0; i < 50000; ++i) input += PatternLine(342) + "\r\n";
   RunOptions options;
@@ -597,21 +599,18 @@ TEST(PickcolFailures, PipeClosedEarlyEndsThePicker) {
   options.input = input;
   options.outputLimit = 1000;
   options.timeoutMs = 20000;
-  RunResult run = RunProgram(kPickcol, options);
+  options.ignoreSigpipe = ignoreSigpipe;
+  return RunProgram(kPickcol, options);
+}
+
+TEST(PickcolFailures, PipeClosedEarlyEndsThePicker) {
+  RunResult run = PickIntoAPipeThatCloses(false);
   EXPECT_FALSE(run.timedOut);
   EXPECT_TRUE(run.signal == SIGPIPE || run.exitCode == 2) << run.exitCode << " " << run.signal;
 }
 
 TEST(PickcolFailures, PipeClosedEarlyWithSigpipeIgnoredEndsWithZero) {
-  std::string input;
-  for (int i = 0; i < 50000; ++i) input += PatternLine(342) + "\r\n";
-  RunOptions options;
-  options.args = {"name", "alias", "location"};
-  options.input = input;
-  options.outputLimit = 1000;
-  options.timeoutMs = 20000;
-  options.ignoreSigpipe = true;
-  RunResult run = RunProgram(kPickcol, options);
+  RunResult run = PickIntoAPipeThatCloses(true);
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exitCode, 0);

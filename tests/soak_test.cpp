@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,22 +16,12 @@
 
 #include "host/littleendian.h"
 #include "recfile/fields.h"
+#include "tests/support/busynode.h"
 #include "tests/support/userlist_run.h"
 
 namespace {
 
 constexpr int kStartUsers = 1500;
-
-int SoakSeconds() {
-  const char* value = std::getenv("SOAK_SECONDS");
-  return value != nullptr ? std::atoi(value) : 3;
-}
-
-double Now() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 std::string NameOf(int i) {
   char name[16];
@@ -46,49 +35,32 @@ class Node {
  public:
   Node(const std::string& path, UserFileImage image) : image_(std::move(image)), random_(7) {
     fd_ = open(path.c_str(), O_RDWR);
+    tree_.root = [this] { return image_.root; };
+    tree_.link = [this](std::int32_t n, Int32Field side) { return ReadInt32(Record(n), side); };
+    tree_.name = [this](std::int32_t n) {
+      TextView name = ReadText(Record(n), user::name);
+      return std::string(reinterpret_cast<const char*>(name.chars), name.length);
+    };
+    tree_.setLink = [this](std::int32_t n, Int32Field side, std::int32_t value) {
+      SetLink(n, side, value);
+    };
   }
 
-  void Run(double seconds) {
-    double end = Now() + seconds;
-    int added = 0;
-    while (Now() < end) {
-      switch (random_() % 4) {
-        case 0:
-          Append(kStartUsers + added++);
-          break;
-        case 1:
-          Rewrite();
-          break;
-        case 2:
-          Rotate();
-          break;
-        default:
-          HoldBriefly();
-          break;
-      }
-      usleep(200);
-    }
+  void Run(int seconds) {
+    WorkFor(seconds * 1000L, random_,
+            {[this] { Append(kStartUsers + added_++); }, [this] { Rewrite(); },
+             [this] { RotateSomewhere(tree_, random_); },
+             [this] { HoldBriefly(fd_, Position(RandomRecord())); }});
   }
   const UserFileImage& image() const { return image_; }
 
  private:
   std::uint32_t Position(std::int32_t n) const {
-    return static_cast<std::uint32_t>(image_.base + (n - 1) * 256);
+    return static_cast<std::uint32_t>(RecordStart(image_, n));
   }
 
-  void Lock(off_t start, off_t length, short type) {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = start;
-    lock.l_len = length;
-    fcntl(fd_, type == F_UNLCK ? F_SETLK : F_SETLKW, &lock);
-  }
-
-  void Put(off_t at, const void* bytes, std::size_t count) {
-    Lock(at, static_cast<off_t>(count), F_WRLCK);
-    if (pwrite(fd_, bytes, count, at) != static_cast<ssize_t>(count)) std::abort();
-    Lock(at, static_cast<off_t>(count), F_UNLCK);
+  std::int32_t RandomRecord() {
+    return static_cast<std::int32_t>(1 + random_() % image_.records.size());
   }
 
   // A link of record n (0: the tree root in the header).
@@ -97,18 +69,14 @@ class Node {
     WriteUint32LE(bytes, static_cast<std::uint32_t>(value));
     if (n == 0) {
       image_.root = value;
-      Put(12, bytes, 4);
+      PutLocked(fd_, 12, bytes, 4);
       return;
     }
     SetInt32(Record(n), field, value);
-    Put(Position(n) + field.offset, bytes, 4);
+    PutLocked(fd_, Position(n) + field.offset, bytes, 4);
   }
 
   UserRecord& Record(std::int32_t n) { return image_.records[static_cast<std::size_t>(n - 1)]; }
-  std::string Name(std::int32_t n) {
-    TextView name = ReadText(Record(n), user::name);
-    return std::string(reinterpret_cast<const char*>(name.chars), name.length);
-  }
 
   void Append(int number) {
     UserRecord record{};
@@ -116,60 +84,25 @@ class Node {
     SetText(record, user::alias, "new");
     image_.records.push_back(record);
     std::int32_t n = static_cast<std::int32_t>(image_.records.size());
-    Put(Position(n), record.bytes, 256);
-    std::int32_t at = image_.root;
-    for (;;) {
-      Int32Field side = Name(n) < Name(at) ? user::left : user::right;
-      std::int32_t next = ReadInt32(Record(at), side);
-      if (next == 0) {
-        SetLink(at, side, n);
-        return;
-      }
-      at = next;
-    }
+    PutLocked(fd_, Position(n), record.bytes, 256);
+    LinkNewRecord(tree_, n);
   }
 
+  // The whole record, its calls and last date changed.
   void Rewrite() {
-    std::int32_t n = static_cast<std::int32_t>(1 + random_() % image_.records.size());
+    std::int32_t n = RandomRecord();
     UserRecord& record = Record(n);
     SetInt32(record, user::calls, static_cast<std::int32_t>(random_() % 99999));
     SetDate(record, user::laston, 96, 1 + static_cast<int>(random_() % 12),
             1 + static_cast<int>(random_() % 28));
-    Put(Position(n), record.bytes, 256);
-  }
-
-  // A left rotation at a record with a right child, its three links written
-  // so that the tree on disk never has a cycle: first the record lets go of
-  // the child's left subtree, then the child takes the record as its left
-  // child, then the record's parent points to the child.
-  void Rotate() {
-    std::int32_t parent = 0, n = image_.root;
-    Int32Field parentSide = user::left;
-    for (int depth = static_cast<int>(random_() % 12); depth > 0; --depth) {
-      Int32Field side = random_() % 2 ? user::left : user::right;
-      std::int32_t next = ReadInt32(Record(n), side);
-      if (next == 0) break;
-      parent = n;
-      parentSide = side;
-      n = next;
-    }
-    std::int32_t child = ReadInt32(Record(n), user::right);
-    if (child == 0) return;
-    SetLink(n, user::right, ReadInt32(Record(child), user::left));
-    SetLink(child, user::left, n);
-    SetLink(parent, parentSide, child);
-  }
-
-  void HoldBriefly() {
-    std::int32_t n = static_cast<std::int32_t>(1 + random_() % image_.records.size());
-    Lock(Position(n), 256, F_WRLCK);
-    usleep(1000);
-    Lock(Position(n), 256, F_UNLCK);
+    PutLocked(fd_, Position(n), record.bytes, 256);
   }
 
   UserFileImage image_;
   std::mt19937 random_;
   int fd_;
+  int added_ = 0;
+  NodeTree tree_;
 };
 
 // A listing may end early only as documented: a link caught mid-change by

@@ -131,14 +131,12 @@ TEST(UserlistArchives, AReadOnlyBbsStillWaitsForALockedRecord) {
     GTEST_SKIP() << "no user here who may read but not write";
   UserRecord changed = bbs.users.records[3];
   SetInt32(changed, user::calls, 77777);
-  std::vector<std::uint8_t> update(changed.bytes, changed.bytes + kUserRecordSize);
-  Locker node(bbs.UserPath(), 256 + 3 * 256, 256, 1200, LockKind::kOpenFile, update);
   RunOptions options;
   options.uid = reader.uid;
   options.cwd = bbs.home;
   options.unsetEnv = {"KORVA"};
-  RunResult run = RunProgram(kUserlist, options);
-  bbs.users.records[3] = changed;
+  RunResult run =
+      RunWhileANodeUpdates(bbs, bbs.UserPath(), 4, changed, LockKind::kOpenFile, options);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, FixedListing(InOrder(bbs.users)));
 }
@@ -177,22 +175,24 @@ TEST(UserlistFile, MissingOrDamagedFilesFailAsUsualNamingThePathAsGiven) {
   const std::string path = bare.path + "/USER.QRD";
   RunOptions options;
   options.cwd = bare.path;
-  options.args = {"--file", "USER.QRD"};
-  RunResult missing = RunProgram(kUserlist, options);
-  EXPECT_EQ(missing.exitCode, 3);
-  // No configuration is involved: the first line names the user file.
-  EXPECT_EQ(ToolLines(missing.err),
-            "Could not open the user file USER.QRD.\r\nI/O Error Code = 2\r\n");
-  EXPECT_EQ(ExplanationLine(missing.err), "userlist: cannot open the user file USER.QRD (" +
-                                              bare.path + "/USER.QRD): no such file");
-  // In a folder that is not there: path not found, as DOS and Windows have it.
-  options.args = {"--file", "NOSUCH/USER.QRD"};
-  RunResult noFolder = RunProgram(kUserlist, options);
-  EXPECT_EQ(noFolder.exitCode, 3);
-  EXPECT_EQ(ToolLines(noFolder.err),
-            "Could not open the user file NOSUCH/USER.QRD.\r\nI/O Error Code = 3\r\n");
-  EXPECT_EQ(ExplanationLine(noFolder.err), "userlist: cannot open the user file NOSUCH/USER.QRD (" +
-                                               bare.path + "/NOSUCH/USER.QRD): no such folder");
+  // No configuration is involved: the first line names the user file. A
+  // folder that is not there is path not found, as DOS and Windows have it.
+  struct Case {
+    const char* given;
+    int error;
+    const char* why;
+  };
+  for (const Case& c :
+       {Case{"USER.QRD", 2, "no such file"}, Case{"NOSUCH/USER.QRD", 3, "no such folder"}}) {
+    options.args = {"--file", c.given};
+    RunResult run = RunProgram(kUserlist, options);
+    EXPECT_EQ(run.exitCode, 3) << c.given;
+    EXPECT_EQ(ToolLines(run.err), std::string("Could not open the user file ") + c.given +
+                                      ".\r\nI/O Error Code = " + std::to_string(c.error) + "\r\n");
+    EXPECT_EQ(ExplanationLine(run.err), std::string("userlist: cannot open the user file ") +
+                                            c.given + " (" + bare.path + "/" + c.given +
+                                            "): " + c.why);
+  }
 
   TestBbs bbs;
   std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());
@@ -223,13 +223,10 @@ TEST(UserlistFile, ALockedRecordIsWaitedFor) {
   WriteFileBytes(path, ReadFileBytes(bbs.UserPath()));
   UserRecord changed = bbs.users.records[5];
   SetText(changed, user::alias, "Changed While Locked");
-  std::vector<std::uint8_t> update(changed.bytes, changed.bytes + kUserRecordSize);
-  Locker node(path, 256 + 5 * 256, 256, 1200, LockKind::kProcess, update);
   RunOptions options;
   options.cwd = bare.path;
   options.args = {"--file", path};
-  RunResult run = RunProgram(kUserlist, options);
-  bbs.users.records[5] = changed;
+  RunResult run = RunWhileANodeUpdates(bbs, path, 6, changed, LockKind::kProcess, options);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, FixedListing(InOrder(bbs.users)));
 }

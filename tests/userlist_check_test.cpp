@@ -50,6 +50,17 @@ std::string Tail(std::uint64_t reached, std::uint64_t unused, std::uint64_t trai
 // Six of the sample's users, all their values in range, linked by name:
 // SYSOP (1) is the root, MARGARET HOLLOWAY (2) and DANIEL OKAFOR (3) hang
 // on its left.
+// Writes the BBS and checks it: the exit code, and each line the report
+// must hold; the run, for what else a test looks at.
+RunResult ExpectCheckReport(TestBbs& bbs, int exitCode, const std::vector<std::string>& lines) {
+  bbs.Write();
+  RunResult run = RunUserlist(bbs, {"--check"});
+  EXPECT_EQ(run.exitCode, exitCode) << run.out;
+  for (const std::string& line : lines)
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  return run;
+}
+
 void MakeSmall(TestBbs& bbs) {
   bbs.users.records.resize(6);
   SetInt32(bbs.users.records[0], user::downloads, 99999);
@@ -143,13 +154,9 @@ TEST(UserlistCheck, EveryKindOfBadLink) {
                      "User/Balance rebuilds the tree"));
   // A root past the end: the tree header is the holder.
   bbs.users.root = 77;
-  bbs.Write();
-  RunResult root = RunUserlist(bbs, {"--check"});
-  EXPECT_EQ(root.exitCode, 11);
-  EXPECT_NE(root.out.find("bad link: the tree's root at byte 12 is record 77: past the end; the "
-                          "file holds 6 records\r\n"),
-            std::string::npos)
-      << root.out;
+  ExpectCheckReport(bbs, 11,
+                    {"bad link: the tree's root at byte 12 is record 77: past the end; the file "
+                     "holds 6 records\r\n"});
 }
 
 TEST(UserlistCheck, EveryKindOfFieldFindingFailsNothing) {
@@ -442,14 +449,10 @@ TEST(UserlistCheck, ControlBytesAndNamesTwice) {
   MakeSmall(bbs);
   SetText(bbs.users.records[1], user::name, "MARGARET\nHOLLOWAY");
   SetText(bbs.users.records[2], user::location, "Lagos\x1b[2J");
-  bbs.Write();
-  RunResult run = RunUserlist(bbs, {"--check"});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.out.find("field: record 2 at byte 512 (MARGARET\nHOLLOWAY): name: holds a line "
-                         "feed at character 9\r\n"),
-            std::string::npos)
-      << run.out;
-  EXPECT_NE(run.out.find(": location: holds an escape at character 6\r\n"), std::string::npos);
+  ExpectCheckReport(bbs, 0,
+                    {"field: record 2 at byte 512 (MARGARET\nHOLLOWAY): name: holds a line feed "
+                     "at character 9\r\n",
+                     ": location: holds an escape at character 6\r\n"});
   // Two users of one name, but for case and trailing spaces, side by side.
   TestBbs twice;
   MakeSmall(twice);
@@ -461,11 +464,8 @@ TEST(UserlistCheck, ControlBytesAndNamesTwice) {
     return lower + "  ";
   }());
   twice.users.root = LinkByName(twice.users.records);
-  twice.Write();
-  run = RunUserlist(twice, {"--check"});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.out.find("its neighbour in tree order\r\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("1 the same name as its neighbour"), std::string::npos) << run.out;
+  ExpectCheckReport(twice, 0,
+                    {"its neighbour in tree order\r\n", "1 the same name as its neighbour"});
 }
 
 // The report is UTF-8 throughout: names decoded from code page 437, the

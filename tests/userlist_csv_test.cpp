@@ -14,18 +14,9 @@ namespace {
 
 const std::string kRoundTrip = CSV_ROUNDTRIP;
 
-std::string Save(const TempDir& dir, const std::string& name, const std::string& text) {
-  std::string path = dir.path + "/" + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
-
 // Runs the round trip's check; skipped where what it reads with is missing.
 RunResult RoundTrip(std::vector<std::string> args) {
-  RunOptions options;
-  options.args = std::move(args);
-  options.args.insert(options.args.begin(), kRoundTrip);
-  return RunProgram(PYTHON3_PATH, options);
+  return RunScript(PYTHON3_PATH, kRoundTrip, std::move(args));
 }
 
 constexpr int kSkipped = 77;
@@ -38,7 +29,7 @@ struct Exports {
     MakeHostileUsers(bbs);
     RunResult run = RunUserlist(bbs, jsonArgs);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    json = Save(dir, "users.jsonl", run.out);
+    json = dir.Save("users.jsonl", run.out);
   }
 };
 
@@ -79,7 +70,7 @@ TEST(UserlistCsv, PythonReadsTheValuesOfJson) {
     std::string err = c.err;
     if (c.guarded) err.replace(err.find("6 texts"), 1, std::to_string(c.guarded));
     EXPECT_EQ(csv.err, err);
-    std::string path = Save(exports.dir, "users.csv", csv.out);
+    std::string path = exports.dir.Save("users.csv", csv.out);
     RunResult check = RoundTrip({"python", path, exports.json, std::to_string(c.guarded)});
     EXPECT_EQ(check.exitCode, 0) << c.csvArgs.back() << "\n" << check.out << check.err;
   }
@@ -112,7 +103,7 @@ TEST(UserlistCsv, PandasAndSqliteTakeItAsItIs) {
   Exports exports({"/j"});
   RunResult csv = RunUserlist(exports.bbs, {"--csv", "--no-formula-guard"});
   ASSERT_EQ(csv.exitCode, 0);
-  std::string path = Save(exports.dir, "users.csv", csv.out);
+  std::string path = exports.dir.Save("users.csv", csv.out);
   std::vector<std::string> skipped;
   for (const char* reader : {"pandas", "sqlite"}) {
     RunResult check = RoundTrip({reader, path, exports.json});

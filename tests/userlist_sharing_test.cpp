@@ -18,11 +18,6 @@
 
 namespace {
 
-std::uint64_t RecordStart(const TestBbs& bbs, int n) {
-  return static_cast<std::uint64_t>(bbs.users.base) +
-         static_cast<std::uint64_t>(n - 1) * bbs.users.recsize;
-}
-
 // The position of the k-th record in tree order, and that record's number.
 int NumberOfInOrder(const TestBbs& bbs, std::size_t k) {
   const UserRecord wanted = InOrder(bbs.users)[k];
@@ -47,13 +42,10 @@ TEST(UserlistSharing, WaitsForALockedRecordAndListsItAsReleased) {
     UserRecord changed = bbs.users.records[static_cast<std::size_t>(n - 1)];
     SetText(changed, user::alias, "Changed Under Lock");
     SetInt32(changed, user::calls, 99999);
-    std::vector<std::uint8_t> update(changed.bytes, changed.bytes + kUserRecordSize);
-    Locker node(bbs.UserPath(), RecordStart(bbs, n), 256, 1200, kind, update);
     RunOptions options;
     options.cwd = bbs.home;
     options.unsetEnv = {"KORVA"};
-    RunResult run = RunProgram(kUserlist, options);
-    bbs.users.records[static_cast<std::size_t>(n - 1)] = changed;
+    RunResult run = RunWhileANodeUpdates(bbs, bbs.UserPath(), n, changed, kind, options);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(ReadFileBytes(bbs.UserPath()) == UserFileBytes(bbs.users))
         << "only the node's change";
@@ -70,7 +62,7 @@ TEST(UserlistSharing, WhileWaitingTheListingSoFarIsOutAndANoticeSaysWhy) {
   TestBbs bbs;
   const std::size_t last = bbs.users.records.size() - 1;
   int n = NumberOfInOrder(bbs, last);  // the rightmost record: its ancestors are listed first
-  Locker node(bbs.UserPath(), RecordStart(bbs, n), 256, -1);
+  Locker node(bbs.UserPath(), RecordStart(bbs.users, n), 256, -1);
   const pid_t holder = node.pid;  // the notice names it; Release forgets it
   std::size_t listedAtNotice = 0;
   RunOptions options;
@@ -83,7 +75,7 @@ TEST(UserlistSharing, WhileWaitingTheListingSoFarIsOutAndANoticeSaysWhy) {
   RunResult run = RunUserlist(bbs, {}, options);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, FixedListing(InOrder(bbs.users)));
-  const std::uint64_t start = RecordStart(bbs, n);
+  const std::uint64_t start = RecordStart(bbs.users, n);
   EXPECT_EQ(run.err, "userlist: waiting for another node to release bytes " +
                          std::to_string(start) + "-" + std::to_string(start + 255) +
                          " of the user file DATA\\USER.QRD (process " + std::to_string(holder) +
@@ -109,7 +101,7 @@ TEST(UserlistSharing, ARegionLockedForGoodFailsAfterTheWaits) {
   std::vector<UserRecord> before(order.begin(), order.begin() + 7);
   // The record is read as soon as the walk reaches it; a record above it in
   // the tree may come first, so the lines before are a prefix of the listing.
-  Locker node(bbs.UserPath(), RecordStart(bbs, n) + 100, 1, -1, LockKind::kProcessRead);
+  Locker node(bbs.UserPath(), RecordStart(bbs.users, n) + 100, 1, -1, LockKind::kProcessRead);
   RunResult run = RunUserlist(bbs, {});
   EXPECT_EQ(run.exitCode, 2);
   // CHLOE BEAUMONT's line, third in order, is one of those listed, and 343
@@ -128,7 +120,7 @@ TEST(UserlistSharing, ARegionLockedForGoodFailsAfterTheWaits) {
 TEST(UserlistSharing, WaitBoundsTheWaitsForAHeldRecord) {
   TestBbs bbs;  // the sample's timer method is the DOS clock's, which waits
   int n = NumberOfInOrder(bbs, 7);
-  Locker node(bbs.UserPath(), RecordStart(bbs, n) + 100, 1, -1, LockKind::kProcessRead);
+  Locker node(bbs.UserPath(), RecordStart(bbs.users, n) + 100, 1, -1, LockKind::kProcessRead);
   RunResult failed;
   for (const char* seconds : {"0", "1"}) {
     RunResult run = RunUserlist(bbs, {"--wait", seconds});

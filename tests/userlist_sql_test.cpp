@@ -18,18 +18,8 @@ namespace {
 const std::string kRoundTrip = SQL_ROUNDTRIP;
 constexpr int kSkipped = 77;
 
-std::string Save(const TempDir& dir, const std::string& name, const std::string& text) {
-  std::string path = dir.path + "/" + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
-
 RunResult RoundTrip(std::vector<std::string> args) {
-  RunOptions options;
-  options.args = std::move(args);
-  options.args.insert(options.args.begin(), kRoundTrip);
-  options.timeoutMs = 120000;
-  return RunProgram(PYTHON3_PATH, options);
+  return RunScript(PYTHON3_PATH, kRoundTrip, std::move(args), 120000);
 }
 
 // The script and /j of the same users with the same options, saved.
@@ -49,7 +39,7 @@ Exported Export(const TestBbs& bbs, const TempDir& dir, const std::vector<std::s
   RunResult objects = RunUserlist(bbs, json);
   EXPECT_EQ(script.exitCode, 0) << script.err;
   EXPECT_EQ(objects.exitCode, 0) << objects.err;
-  return {Save(dir, name + ".sql", script.out), Save(dir, name + ".jsonl", objects.out)};
+  return {dir.Save(name + ".sql", script.out), dir.Save(name + ".jsonl", objects.out)};
 }
 
 // The forms of the export the tests load.
@@ -162,7 +152,7 @@ TEST(UserlistSql, AFailedRunLeavesTheTableAsItWas) {
   RunResult whole = RunUserlist(bbs, {"--sql"});
   ASSERT_EQ(whole.exitCode, 0);
   RunOptions load;
-  load.args = {"-c", "sqlite3 " + database + " < " + Save(dir, "whole.sql", whole.out)};
+  load.args = {"-c", "sqlite3 " + database + " < " + dir.Save("whole.sql", whole.out)};
   ASSERT_EQ(RunProgram("/bin/sh", load).exitCode, 0);
   // The user file's last record cut in half: the walk fails when it reaches it.
   std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());
@@ -172,7 +162,7 @@ TEST(UserlistSql, AFailedRunLeavesTheTableAsItWas) {
   EXPECT_NE(cut.exitCode, 0);
   EXPECT_EQ(cut.out.find("COMMIT"), std::string::npos);
   EXPECT_NE(cut.out.find("INSERT INTO users"), std::string::npos) << "it failed before any row";
-  load.args = {"-c", "sqlite3 " + database + " < " + Save(dir, "cut.sql", cut.out) + "; sqlite3 " +
+  load.args = {"-c", "sqlite3 " + database + " < " + dir.Save("cut.sql", cut.out) + "; sqlite3 " +
                          database + " 'SELECT count(*) FROM users'"};
   RunResult count = RunProgram("/bin/sh", load);
   EXPECT_EQ(count.out, std::to_string(bbs.users.records.size()) + "\n") << count.err;

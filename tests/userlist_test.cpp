@@ -602,11 +602,12 @@ TEST(UserlistFailures, RecordSizeOtherThanAUserRecord) {
 TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
   struct Case {
     const char* what;
+    int exitCode;  // the code the exit-code table gives the failure
     std::function<void(TestBbs&, RunOptions&)> setUp;
     std::function<std::string(const TestBbs&)> line;
   };
   const Case cases[] = {
-      {"a drive without its setting",
+      {"a drive without its setting", 3,
        [](TestBbs& bbs, RunOptions&) {
          bbs.config.datadir = "C:\\BBS\\DATA\\";
          bbs.Write();
@@ -616,7 +617,7 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
                 "host folder (set DOSDRIVE_C to the folder that holds it); nor NODES.QRD (" +
                 bbs.home + "/NODES.QRD): no such file";
        }},
-      {"a drive set in lower case",
+      {"a drive set in lower case", 3,
        [](TestBbs& bbs, RunOptions& options) {
          bbs.config.datadir = "C:\\BBS\\DATA\\";
          bbs.Write();
@@ -628,7 +629,7 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
                 "the letter is a capital); nor NODES.QRD (" +
                 bbs.home + "/NODES.QRD): no such file";
        }},
-      {"a data folder that is not there",
+      {"a data folder that is not there", 3,
        [](TestBbs& bbs, RunOptions&) {
          bbs.config.datadir = "NODATA\\";
          bbs.Write();
@@ -639,13 +640,13 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
                 "CONFIG.QRD; configure the one that holds the data files); nor NODES.QRD (" +
                 bbs.home + "/NODES.QRD): no such file";
        }},
-      {"no configuration", [](TestBbs& bbs, RunOptions& options) { options.cwd = bbs.dir.path; },
+      {"no configuration", 3, [](TestBbs& bbs, RunOptions& options) { options.cwd = bbs.dir.path; },
        [](const TestBbs& bbs) {
          return "userlist: cannot open the configuration CONFIG.QRD: it is not in the current "
                 "folder (" +
                 bbs.dir.path + "), and KORVA is not set (set KORVA to the BBS's home folder)";
        }},
-      {"a folder for a configuration",
+      {"a folder for a configuration", 3,
        [](TestBbs& bbs, RunOptions& options) {
          options.cwd = bbs.dir.path;
          MakeDir(bbs.dir.path + "/CONFIG.QRD");
@@ -657,12 +658,12 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
                 ") is not an ordinary file (a folder, a device or a pipe), and KORVA is not set "
                 "(set KORVA to the BBS's home folder)";
        }},
-      {"no user file", [](TestBbs& bbs, RunOptions&) { std::remove(bbs.UserPath().c_str()); },
+      {"no user file", 3, [](TestBbs& bbs, RunOptions&) { std::remove(bbs.UserPath().c_str()); },
        [](const TestBbs& bbs) {
          return "userlist: cannot open the user file DATA\\USER.QRD (" + bbs.data +
                 "/USER.QRD): no such file";
        }},
-      {"a folder for a user file",
+      {"a folder for a user file", 3,
        [](TestBbs& bbs, RunOptions&) {
          std::remove(bbs.UserPath().c_str());
          MakeDir(bbs.UserPath());
@@ -671,7 +672,7 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
          return "userlist: cannot open the user file DATA\\USER.QRD (" + bbs.data +
                 "/USER.QRD): not an ordinary file (a folder, a device or a pipe)";
        }},
-      {"a configuration of the wrong size",
+      {"a configuration of the wrong size", 1,
        [](TestBbs& bbs, RunOptions&) {
          bbs.config.size = 6000;
          bbs.Write();
@@ -681,7 +682,7 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
                 "/CONFIG.QRD) is 6000 bytes; a configuration is 6858 bytes (run the BBS's "
                 "CONFIG program)";
        }},
-      {"an old configuration",
+      {"an old configuration", 1,
        [](TestBbs& bbs, RunOptions&) {
          bbs.config.version = 150;
          bbs.Write();
@@ -691,7 +692,7 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
                 "/CONFIG.QRD) is of version 150; this lister needs version 200 or later (run "
                 "the BBS's CONFIG program)";
        }},
-      {"a user file cut short",
+      {"a user file cut short", 2,
        [](TestBbs& bbs, RunOptions&) {
          std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());
          bytes.resize(11);
@@ -703,7 +704,7 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
                 "two headers; it may not be a user file, or be damaged; userlist --check reports "
                 "the whole file";
        }},
-      {"a user file cut in the tree header",
+      {"a user file cut in the tree header", 2,
        [](TestBbs& bbs, RunOptions&) {
          std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());
          bytes.resize(20);
@@ -715,7 +716,7 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
                 "two headers; it may not be a user file, or be damaged; userlist --check reports "
                 "the whole file";
        }},
-      {"a root past the end",
+      {"a root past the end", 2,
        [](TestBbs& bbs, RunOptions&) {
          bbs.users.root = 9999;
          bbs.Write();
@@ -725,7 +726,7 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
                 "/USER.QRD): the tree's root is record 9999, but the file holds 22 records; "
                 "userlist --check reports the whole file";
        }},
-      {"a negative link",
+      {"a negative link", 2,
        [](TestBbs& bbs, RunOptions&) {
          bbs.users.records.resize(2);
          bbs.users.root = 1;
@@ -738,21 +739,12 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
                 "/USER.QRD): record 1 (SYSOP) links left to record -5, but record numbers start "
                 "at 1; userlist --check reports the whole file";
        }},
-      {"a full standard output",
+      {"a full standard output", 101,
        [](TestBbs&, RunOptions& options) { options.stdoutPath = "/dev/full"; },
        [](const TestBbs&) {
          return std::string("userlist: cannot write standard output: the disk is full");
        }},
-      {"a loop in the tree",
-       [](TestBbs& bbs, RunOptions&) {
-         bbs.users.records.resize(2);
-         SetInt32(bbs.users.records[0], user::left, 0);
-         SetInt32(bbs.users.records[0], user::right, 2);
-         SetInt32(bbs.users.records[1], user::left, 1);
-         SetInt32(bbs.users.records[1], user::right, 0);
-         bbs.users.root = 1;
-         bbs.Write();
-       },
+      {"a loop in the tree", 4, [](TestBbs& bbs, RunOptions&) { MakeTwoRecordLoop(bbs); },
        [](const TestBbs& bbs) {
          return "userlist: the user file DATA\\USER.QRD (" + bbs.data +
                 "/USER.QRD) is damaged: record 2 (MARGARET HOLLOWAY) links left to record 1 "
@@ -765,7 +757,7 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
     RunOptions options;
     c.setUp(bbs, options);
     RunResult run = RunUserlist(bbs, {}, options);
-    EXPECT_NE(run.exitCode, 0) << c.what;
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
     EXPECT_EQ(ToolLines(run.err).find("<no closing"), std::string::npos) << c.what;
     EXPECT_EQ(ExplanationLine(run.err), c.line(bbs)) << c.what;
   }

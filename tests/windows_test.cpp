@@ -247,14 +247,8 @@ TEST(WindowsPrograms, FailureLinesAndExitCodes) {
            kShortReadExplanation},
       {"a loop in the tree",
        [](TestBbs& bbs, RunOptions&) {
-         bbs.users.records.resize(2);
          SetInt32(bbs.users.records[0], user::downloads, 99999);  // a line of 342
-         SetInt32(bbs.users.records[0], user::left, 0);
-         SetInt32(bbs.users.records[0], user::right, 2);
-         SetInt32(bbs.users.records[1], user::left, 1);
-         SetInt32(bbs.users.records[1], user::right, 0);
-         bbs.users.root = 1;
-         bbs.Write();
+         MakeTwoRecordLoop(bbs);
        },
        4,
        "TREE Error: record 2 links to record 1, which the walk has reached before, on file "
@@ -406,6 +400,28 @@ TEST(WindowsPrograms, AFileHeldWithoutWriteSharingCannotBeOpened) {
   EXPECT_TRUE(given.out == ReferenceText("sample-fixed.txt"));
 }
 
+// A run of the fault-injecting build in the BBS's home folder, its host
+// call k failing with the error n that the fault "k:n" names, and its log
+// of calls at log.
+RunResult RunWithFault(const TestBbs& bbs, const std::string& fault, const std::string& log) {
+  return Retried([&] {
+    std::remove(log.c_str());
+    RunOptions options;
+    options.cwd = bbs.home;
+    options.setEnv = {{"HOST_FAULT", fault}, {"HOST_FAULT_LOG", ZPath(log)}};
+    return RunExeOnce(kFaultsExe, options);
+  });
+}
+
+// The calls a fault-injecting run logged: each call's kind and what it was on.
+std::vector<std::pair<std::string, std::string>> HostCalls(const std::string& log) {
+  std::vector<std::pair<std::string, std::string>> list;
+  std::ifstream file(log);
+  std::string number, kind, what;
+  while (file >> number >> kind >> what) list.emplace_back(kind, what);
+  return list;
+}
+
 // wine lets a read through a range another process has locked, so the wait
 // is shown through the fault-injecting build: a record read that meets
 // ERROR_LOCK_VIOLATION waits and tries again, and the listing is whole.
@@ -413,24 +429,9 @@ TEST(WindowsPrograms, AReadThatMeetsALockWaitsAndTriesAgain) {
   REQUIRE_WINE();
   TestBbs bbs;
   const std::string log = bbs.dir.path + "/calls.log";
-  auto run = [&](const std::string& fault) {
-    return Retried([&] {
-      std::remove(log.c_str());
-      RunOptions options;
-      options.cwd = bbs.home;
-      options.setEnv = {{"HOST_FAULT", fault}, {"HOST_FAULT_LOG", ZPath(log)}};
-      return RunExeOnce(kFaultsExe, options);
-    });
-  };
-  auto calls = [&] {
-    std::vector<std::pair<std::string, std::string>> list;
-    std::ifstream file(log);
-    std::string number, kind, what;
-    while (file >> number >> kind >> what) list.emplace_back(kind, what);
-    return list;
-  };
+  auto run = [&](const std::string& fault) { return RunWithFault(bbs, fault, log); };
   ASSERT_EQ(run("0:0").exitCode, 0);
-  auto normal = calls();
+  auto normal = HostCalls(log);
   std::size_t k = 0;
   for (std::size_t i = 0; i < normal.size(); ++i) {
     if (normal[i].first == "read" && normal[i].second == "DATA\\USER.QRD") k = i + 1;
@@ -439,7 +440,7 @@ TEST(WindowsPrograms, AReadThatMeetsALockWaitsAndTriesAgain) {
   RunResult held = run(std::to_string(k) + ":33");
   EXPECT_EQ(held.exitCode, 0) << held.err;
   EXPECT_TRUE(held.out == ReferenceText("sample-fixed.txt"));
-  auto retried = calls();
+  auto retried = HostCalls(log);
   ASSERT_GT(retried.size(), k);
   std::size_t next = k;
   while (next < retried.size() && retried[next].first == "output") ++next;
@@ -459,25 +460,15 @@ TEST(WindowsPrograms, NetworkErrorsAndErrorsOfNoTable) {
   REQUIRE_WINE();
   TestBbs bbs;
   const std::string log = bbs.dir.path + "/calls.log";
-  auto run = [&](const std::string& fault) {
-    return Retried([&] {
-      std::remove(log.c_str());
-      RunOptions options;
-      options.cwd = bbs.home;
-      options.setEnv = {{"HOST_FAULT", fault}, {"HOST_FAULT_LOG", ZPath(log)}};
-      return RunExeOnce(kFaultsExe, options);
-    });
-  };
+  auto run = [&](const std::string& fault) { return RunWithFault(bbs, fault, log); };
   ASSERT_EQ(run("0:0").exitCode, 0);
   std::size_t open = 0, size = 0;
-  {
-    std::ifstream file(log);
-    std::string number, kind, what;
-    for (std::size_t k = 1; file >> number >> kind >> what; ++k) {
-      if (what != "DATA\\USER.QRD") continue;
-      if (kind == "open" && open == 0) open = k;
-      if (kind == "size" && size == 0) size = k;
-    }
+  const auto calls = HostCalls(log);
+  for (std::size_t k = 1; k <= calls.size(); ++k) {
+    const auto& [kind, what] = calls[k - 1];
+    if (what != "DATA\\USER.QRD") continue;
+    if (kind == "open" && open == 0) open = k;
+    if (kind == "size" && size == 0) size = k;
   }
   ASSERT_GT(open, 0u);
   ASSERT_GT(size, 0u);
@@ -929,11 +920,7 @@ TEST(WindowsNodes, ARecordLockedForGoodFailsAfterTheAttempts) {
   bbs.Write();
   WineNode node(bbs.UserPath(), RecordStart(3), 256, -1);
   ASSERT_TRUE(node.locked);
-  RunOptions options;
-  options.timeoutMs = 20000;
-  RunResult run = RunUserlist(bbs, {}, options);
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(ToolLines(run.err), "READ Error 33 on file DATA\\USER.QRD\r\nI/O Error Code = 33\r\n");
+  ExpectAHeldRecordToFail(bbs);
 }
 
 TEST(WindowsNodes, ALockElsewhereIsNoHindrance) {
@@ -941,10 +928,7 @@ TEST(WindowsNodes, ALockElsewhereIsNoHindrance) {
   TestBbs bbs;
   WineNode node(bbs.UserPath(), 100, 50, -1);
   ASSERT_TRUE(node.locked);
-  RunResult run = RunUserlist(bbs, {});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_TRUE(run.out == ReferenceText("sample-fixed.txt"));
-  EXPECT_EQ(run.err, kSampleWidthNotice);
+  ExpectTheSampleListed(bbs);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <fstream>
 #include <vector>
 
 #include "recfile/fields.h"
@@ -26,6 +27,22 @@ TempDir::~TempDir() {
       path.c_str(),
       [](const char* file, const struct stat*, int, struct FTW*) { return remove(file); }, 16,
       FTW_DEPTH | FTW_PHYS);
+}
+
+std::string TempDir::Save(const std::string& name, const std::string& text) const {
+  std::string file = path + "/" + name;
+  std::ofstream(file, std::ios::binary) << text;
+  return file;
+}
+
+void MakeTwoRecordLoop(TestBbs& bbs) {
+  bbs.users.records.resize(2);
+  SetInt32(bbs.users.records[0], user::left, 0);
+  SetInt32(bbs.users.records[0], user::right, 2);
+  SetInt32(bbs.users.records[1], user::left, 1);
+  SetInt32(bbs.users.records[1], user::right, 0);
+  bbs.users.root = 1;
+  bbs.Write();
 }
 
 void MakeDir(const std::string& path) {

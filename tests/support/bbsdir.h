@@ -17,6 +17,8 @@ struct TempDir {
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
+  // Writes text to the file name in the folder, replacing it; its path.
+  std::string Save(const std::string& name, const std::string& text) const;
   std::string path;
 };
 
@@ -41,6 +43,10 @@ struct TestBbs {
   std::string AliasPath() const { return data + "/ALIAS.QRD"; }
   std::string NodePath() const { return data + "/NODES.QRD"; }
 };
+
+// Two of the sample's users whose links make a loop: the root, record 1,
+// links right to record 2, which links left back to it.
+void MakeTwoRecordLoop(TestBbs& bbs);
 
 // The sample's users and more: texts that begin as formulas do, texts with
 // quotes, commas, line ends, NUL and every other byte, dates of all zeros and

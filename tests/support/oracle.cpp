@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -222,6 +223,18 @@ const OracleColumn kOracleColumns[38] = {
     {"dlcount", 321, 5},      {"listformat", 327, 1},   {"msgpause", 328, 1},
     {"msgfont", 330, 3},      {"language", 334, 8},
 };
+
+int OracleColumnIndex(std::string_view column) {
+  for (std::size_t i = 0; i < std::size(kOracleColumns); ++i) {
+    if (column == kOracleColumns[i].name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int OracleOffset(std::string_view column) {
+  int index = OracleColumnIndex(column);
+  return index < 0 ? -1 : kRules[index].offset;
+}
 
 std::string OracleColumnText(const UserRecord& record, const OracleColumn& column, char separator) {
   std::size_t index = static_cast<std::size_t>(&column - kOracleColumns);

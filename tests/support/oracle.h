@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "userfile/userrecord.h"
@@ -16,6 +17,18 @@ struct OracleColumn {
   int width;
 };
 extern const OracleColumn kOracleColumns[38];
+
+// Where a column stands among the line's 38, by its name; -1 for a name of
+// no column.
+int OracleColumnIndex(std::string_view column);
+
+// Where the field a column shows starts in the record (for a text, its
+// length byte), by the column's name; -1 for a name of no column. The tree's
+// links, which no line shows, are the 32-bit numbers at kOracleLeftOffset and
+// kOracleRightOffset.
+int OracleOffset(std::string_view column);
+constexpr int kOracleLeftOffset = 1;
+constexpr int kOracleRightOffset = 5;
 
 // What a column of the record's fixed line holds, width characters.
 std::string OracleColumnText(const UserRecord& record, const OracleColumn& column,

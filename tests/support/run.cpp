@@ -22,6 +22,20 @@ long NowMs() {
   return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
 
+RunResult RunScript(const std::string& interpreter, const std::string& script,
+                    std::vector<std::string> args, int timeoutMs) {
+  RunOptions options;
+  options.args = std::move(args);
+  options.args.insert(options.args.begin(), script);
+  options.timeoutMs = timeoutMs;
+  return RunProgram(interpreter, options);
+}
+
+int SoakSeconds() {
+  const char* value = std::getenv("SOAK_SECONDS");
+  return value != nullptr ? std::atoi(value) : 3;
+}
+
 namespace {
 
 [[noreturn]] void StartChild(const std::string& program, const RunOptions& options, int in, int out,

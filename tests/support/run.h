@@ -50,5 +50,13 @@ struct RunResult {
 
 RunResult RunProgram(const std::string& program, const RunOptions& options);
 
+// Runs a script of the tests (a round trip through other readers) with its
+// interpreter and arguments.
+RunResult RunScript(const std::string& interpreter, const std::string& script,
+                    std::vector<std::string> args, int timeoutMs = 60000);
+
 // Milliseconds on the monotonic clock, for the tests' deadlines.
 long NowMs();
+
+// How long the soak tests' nodes work: SOAK_SECONDS, 3 when unset.
+int SoakSeconds();

@@ -9,6 +9,7 @@
 
 #include "fixture/bbsfiles.h"
 #include "tests/support/bbsdir.h"
+#include "tests/support/locker.h"
 #include "tests/support/run.h"
 
 inline const std::string kUserlist = USERLIST_PATH;
@@ -29,6 +30,21 @@ inline RunResult RunUserlist(const TestBbs& bbs, std::vector<std::string> args,
   EXPECT_TRUE(ReadFileBytes(bbs.UserPath()) == userBefore) << "USER.QRD changed";
   EXPECT_TRUE(ReadFileBytes(bbs.AliasPath()) == aliasBefore) << "ALIAS.QRD changed";
   return result;
+}
+
+// Runs program with options while a node holds record n (the first is 1)
+// of the user file at path for 1.2 s and writes changed there before it lets
+// go, as a node that updates a record under its lock; the BBS's users then
+// hold the change, so that InOrder(bbs.users) is what the run should list.
+inline RunResult RunWhileANodeUpdates(TestBbs& bbs, const std::string& path, int n,
+                                      const UserRecord& changed, LockKind kind,
+                                      const RunOptions& options,
+                                      const std::string& program = kUserlist) {
+  std::vector<std::uint8_t> update(changed.bytes, changed.bytes + kUserRecordSize);
+  Locker node(path, RecordStart(bbs.users, n), kUserRecordSize, 1200, kind, update);
+  RunResult run = RunProgram(program, options);
+  bbs.users.records[static_cast<std::size_t>(n - 1)] = changed;
+  return run;
 }
 
 // The failure lines of a run on standard error, without the line
@@ -68,6 +84,26 @@ inline std::string WidthNotice(int lines, int record, const std::string& name,
 // CHLOE BEAUMONT's, whose downloads reach 100,000 KB.
 inline const std::string kSampleWidthNotice =
     WidthNotice(2, 14, "CHLOE BEAUMONT", "downloads does not fit its column");
+
+// A listing of the sample BBS beside a peer's lock that none of its reads
+// touch: the whole listing as the committed reference has it, and nothing
+// on standard error but the notice of its two wide lines.
+inline void ExpectTheSampleListed(const TestBbs& bbs) {
+  RunResult run = RunUserlist(bbs, {});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.out == ReferenceText("sample-fixed.txt"));
+  EXPECT_EQ(run.err, kSampleWidthNotice);
+}
+
+// A listing that meets a record a peer holds for good, on a BBS whose
+// attempts do not wait (timer method 3): it fails with READ Error 33.
+inline void ExpectAHeldRecordToFail(const TestBbs& bbs) {
+  RunOptions options;
+  options.timeoutMs = 20000;
+  RunResult run = RunUserlist(bbs, {}, options);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(ToolLines(run.err), "READ Error 33 on file DATA\\USER.QRD\r\nI/O Error Code = 33\r\n");
+}
 
 inline const std::string kShortReadExplanation =
     "This error usually indicates that a data file is corrupt. If the error occured\r\n"
