@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: build test sanitize fuzz run bench bench-count install package windows windows-test format clean
+.PHONY: build test sanitize fuzz fuzz-coverage run bench bench-count install package windows windows-test format clean
 
 # Configures the preset and builds TARGET (all when empty) quietly: what
 # CMake and the compiler say goes to $(BUILD)/build.log and is shown only
@@ -37,16 +37,25 @@ sanitize:
 	@$(MAKE) test PRESET=asan
 
 # The libFuzzer targets, built with clang and run for FUZZ_SECONDS each from
-# the seed corpora in fuzz/corpus (new inputs go to the build folder).
+# the seed corpora in fuzz/corpus (new inputs go to the build folder), with
+# the dictionary the programs' tables give.
 FUZZ_SECONDS ?= 20
 fuzz:
 	@$(MAKE) build PRESET=fuzz
+	@build-fuzz/fuzz/fuzz_dictionary > build-fuzz/fuzz.dict
 	for target in lines pickcol userlist; do \
 	  mkdir -p build-fuzz/corpus-$$target && \
 	  build-fuzz/fuzz/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=8192 \
-	    -print_final_stats=1 $(CURDIR)/build-fuzz/corpus-$$target $(CURDIR)/fuzz/corpus/$$target \
-	    || exit 1; \
+	    -dict=build-fuzz/fuzz.dict -print_final_stats=1 \
+	    $(CURDIR)/build-fuzz/corpus-$$target $(CURDIR)/fuzz/corpus/$$target || exit 1; \
 	done
+
+# The product lines the corpora cover (the seeds, and what a fuzz run of
+# FUZZ_SECONDS a target adds), replayed under a coverage build; needs
+# llvm-14. The last line is "product lines covered: NN.N%".
+fuzz-coverage: fuzz
+	@$(MAKE) build PRESET=fuzz-coverage
+	@python3 tools/fuzzcoverage.py build-fuzz-coverage build-fuzz/corpus-* fuzz/corpus/*
 
 # The listing, not the build's chatter: the build speaks only when it fails.
 run:

@@ -1,90 +1,246 @@
-// Any USER.QRD, any node file size and any of the configuration's numbers
-// through the whole of a userlist run, in this process, over the in-memory
-// host: every run ends with a documented outcome that can be told, never
-// hangs, leaves no file open, and never changes the user or alias file.
-#include <stdlib.h>
-
+// userlist as a user starts it, through its own entry point, in this
+// process over the in-memory host: a command line drawn from its option
+// table, an environment, a configuration present, missing or a folder, any
+// user file and node file, standard input and output of every kind, and
+// other nodes holding records or files, on a clock that moves only when the
+// program waits. Every run must end with a documented exit code, whole lines
+// on standard output, standard-error lines of the program's own kinds, no
+// file left open, and no file changed but the node file grown.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "endings/endings.h"
+#include "config/config.h"
 #include "fixture/bbsfiles.h"
+#include "fuzz/arguments.h"
+#include "host/dospath.h"
+#include "host/entry.h"
 #include "host/littleendian.h"
 #include "host/memory/memoryfiles.h"
-#include "host/stdstreams.h"
-#include "lister/report.h"
-#include "lister/run.h"
-#include "output/output.h"
+#include "lister/options.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
+// A broken promise: which one, on the real standard error, and the end.
+#define Check(condition) ((condition) ? static_cast<void>(0) : Broken(#condition, __LINE__))
+
+[[noreturn]] void Broken(const char* promise, int line) {
+  std::fprintf(stderr, "broken at line %d: %s\n", line, promise);
+  std::abort();
+}
+
+// The input's header: what each byte decides.
+enum Header : std::size_t {
+  kArgCount,   // low 3 bits: arguments; bits 3-4: the configuration; bit 5: no alias file
+  kStreams,    // bits 0-2: standard output; 3-4: standard input; 5: stderr a terminal; 6: a locale
+               // not UTF-8
+  kPipeLimit,  // where a pipe's reader goes away, in 256-byte steps
+  kEnvironment,  // bits 0-2: KORVA; 3-5: DOSDRIVE_C; 6: the data folder on drive C:
+  kHeld,         // bits 0-1: what another node holds; 2-7: for how many asks
+  kHeldRecord,   // which record it holds
+  kNodeNumber,
+  kNodeCount,
+  kVersion,
+  kTimerMethod,
+  kConfigSize,
+  kNodeBytes,                   // two bytes: the node file's size
+  kWordBytes = kNodeBytes + 2,  // how many bytes of free words follow the choices
+  kChoices,                     // two bytes an argument
+  kHeaderSize = kChoices + 14,
+};
+
+const std::string kHomes[] = {
+    "", ".", "/memory", "\"/memory\"", "/memory/", "BBS HOME", std::string(300, 'k')};
+
+std::map<std::string, std::string> Environment(std::uint8_t choice) {
+  std::map<std::string, std::string> values;
+  if (std::uint8_t korva = choice & 7; korva != 0 && korva <= std::size(kHomes))
+    values["KORVA"] = kHomes[korva - 1];
+  switch ((choice >> 3) & 7) {
+    case 1:
+      values["DOSDRIVE_C"] = ".";
+      break;
+    case 2:
+      values["DOSDRIVE_C"] = "\"/memory\"";
+      break;
+    case 3:
+      values["DOSDRIVE_c"] = ".";
+      break;
+    case 4:
+      values["DOSDRIVE_C"] = "";
+      break;
+    case 5:
+      values["DOSDRIVE_C"] = std::string(400, '/');
+      break;
+    default:
+      break;
+  }
+  return values;
+}
+
+MemoryStreams Streams(const std::uint8_t* header, const std::vector<std::uint8_t>& user) {
+  MemoryStreams streams;
+  const std::uint8_t choice = header[kStreams];
+  constexpr MemoryStream kOutputs[] = {MemoryStream::kFile, MemoryStream::kPipe,
+                                       MemoryStream::kTerminal, MemoryStream::kMissing,
+                                       MemoryStream::kFull};
+  streams.output = kOutputs[(choice & 7) % std::size(kOutputs)];
+  streams.pipeLimit = std::size_t{header[kPipeLimit]} * 256;
+  constexpr MemoryStream kInputs[] = {MemoryStream::kPipe, MemoryStream::kFile,
+                                      MemoryStream::kTerminal, MemoryStream::kMissing};
+  streams.input = kInputs[(choice >> 3) & 3];
+  streams.inputBytes.assign(user.begin(), user.end());
+  streams.errorIsTerminal = (choice & 0x20) != 0;
+  streams.localeIsUtf8 = (choice & 0x40) == 0;
+  return streams;
+}
+
+// The lines userlist may write to standard error: its own ("userlist: "),
+// and the fixed lines of its failures.
+bool KnownErrorLine(std::string_view line) {
+  for (std::string_view start :
+       {"userlist: ", "Could not open CONFIG File.", "Could not open the user file ",
+        "Version mismatch -- Please run CONFIG program", "READ Error ", "WRITE Error ",
+        "I/O Error Code = ", "TREE Error: record ", "Runtime error "}) {
+    if (line.substr(0, start.size()) == start) return true;
+  }
+  for (std::string_view explanation :
+       {"This error may be due to lack of file handles. Increase the FILES= statement",
+        "in your CONFIG.SYS file, reboot your system and try again.",
+        "This error usually indicates that a data file is corrupt. If the error occured",
+        "on a message subboard or file area, use the CONFIG program to repair the area.",
+        "If it occured on the User or Alias file, run User/Balance. If you cannot",
+        "resolve the problem, try restoring the affected files from your last backup.", ""}) {
+    if (line == explanation) return true;
+  }
+  return false;
+}
+
+void CheckStandardError(const std::string& err) {
+  std::size_t at = 0;
+  while (at < err.size()) {
+    std::size_t end = err.find("\r\n", at);
+    Check(end != std::string::npos);
+    Check(KnownErrorLine(std::string_view(err).substr(at, end - at)));
+    at = end + 2;
+  }
+}
+
+// The codes the manual gives: the listing's, the check's, a refused request,
+// and a run-time error's DOS number.
+bool DocumentedExitCode(int code) {
+  for (int documented :
+       {0, 1, 2, 3, 4, 5, 6, 8, 10, 11, 12, 13, 59, 64, 100, 101, 150, 152, 160, 161, 162}) {
+    if (code == documented) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  unsetenv("KORVA");
   UseMemoryHost();
   return 0;
 }
 
-// The input: two bytes of options, eight of configuration numbers, two of the
-// node file's size, then USER.QRD.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 12) return 0;
+  if (size < kHeaderSize) return 0;
+  const std::uint8_t* header = data;
+  std::size_t wordBytes = std::min<std::size_t>(header[kWordBytes], size - kHeaderSize);
+  ArgumentSource source{header + kChoices, header[kArgCount] & 7,
+                        FreeWords(data + kHeaderSize, wordBytes)};
+  std::vector<std::uint8_t> user(data + kHeaderSize + wordBytes, data + size);
+
   ConfigValues config;
-  config.datadir = "DATA\\";
-  config.nodenum = static_cast<std::int16_t>(ReadUint16LE(data + 2) % 80 - 8);
-  config.nodecount = static_cast<std::int16_t>(ReadUint16LE(data + 4) % 64 - 2);
-  config.version = static_cast<std::int16_t>(190 + data[6] % 20);
-  config.timermethod = static_cast<std::uint8_t>(3 + data[7] % 250);  // waits return at once
-  config.size = data[8] == 0 ? 6857 : 6858;
-  bool alias = (data[9] & 1) == 0;
-  std::size_t nodeBytes = ReadUint16LE(data + 10) % 2048;
-  std::vector<std::uint8_t> user(data + 12, data + size);
+  config.datadir = (header[kEnvironment] & 0x40) != 0 ? "C:\\DATA\\" : "DATA\\";
+  config.nodenum = static_cast<std::int16_t>(header[kNodeNumber] % 80 - 8);
+  config.nodecount = static_cast<std::int16_t>(header[kNodeCount] % 64 - 2);
+  config.version = static_cast<std::int16_t>(190 + header[kVersion] % 20);
+  config.timermethod = header[kTimerMethod];
+  config.size = header[kConfigSize] == 0 ? 6857 : 6858;
+  const std::vector<std::uint8_t> configBytes = ConfigBytes(config);
+  const std::vector<std::uint8_t> aliasBytes = AliasFileBytes({});
+  const std::vector<std::uint8_t> nodeBytes(ReadUint16LE(header + kNodeBytes) % 2048, 7);
+  const bool alias = (header[kArgCount] & 0x20) == 0;
 
-  SetMemoryFile("CONFIG.QRD", ConfigBytes(config));
-  SetMemoryFile("DATA/NODES.QRD", std::vector<std::uint8_t>(nodeBytes, 7));
+  for (const char* path :
+       {"CONFIG.QRD", "/memory/CONFIG.QRD", "DATA/NODES.QRD", "DATA/USER.QRD", "DATA/ALIAS.QRD"}) {
+    RemoveMemoryFile(path);
+  }
+  switch ((header[kArgCount] >> 3) & 3) {
+    case 0:
+      SetMemoryFile("CONFIG.QRD", configBytes);
+      break;
+    case 1:
+      break;  // none anywhere
+    case 2:
+      SetMemoryFolder("CONFIG.QRD");
+      break;
+    default:
+      SetMemoryFile("/memory/CONFIG.QRD", configBytes);
+      break;
+  }
+  SetMemoryFile("DATA/NODES.QRD", nodeBytes);
   SetMemoryFile("DATA/USER.QRD", user);
-  std::vector<std::uint8_t> aliasBytes = AliasFileBytes({});
-  if (alias) {
-    SetMemoryFile("DATA/ALIAS.QRD", aliasBytes);
-  } else {
-    RemoveMemoryFile("DATA/ALIAS.QRD");
-  }
-  Check(TakeStandardStreams() == 0);
-
-  // Up to four options: a bit of the first byte says whether, two bits of the
-  // second and one more of the first which.
-  const char* options[] = {"/l", "/d", "//", "/x", "/j", "--csv", "--scan", "--encoding=utf-8"};
-  const char* argv[5] = {"userlist"};
-  int argc = 1;
-  for (int i = 0; i < 4; ++i) {
-    int which = ((data[1] >> (2 * i)) & 3) + 4 * ((data[0] >> (4 + i)) & 1);
-    if (data[0] & (1 << i)) argv[argc++] = options[which];
-  }
-  std::string listing;
-  Output output = MemoryOutput(&listing);
-  ParsedArguments<ListOptions> parsed = ParseArguments(argc, argv);
-  if (parsed.refused) {
-    Check(ExitCodeOf(parsed.refused) == kExitUsage);
-    return 0;
-  }
-  RunOutcome outcome = RunListing(parsed.settings, kHostWaitClock, output);
-  Check(OutputFlush(output).ok());
-  int code = ExitCodeOf(outcome.failure);
-  Check(code >= 0 && code <= 4);
-  // Every ending can be told.
+  if (alias) SetMemoryFile("DATA/ALIAS.QRD", aliasBytes);
+  SetMemoryEnvironment(Environment(header[kEnvironment]));
+  const MemoryStreams streams = Streams(header, user);
+  SetMemoryStreams(streams);
+  MemoryStandardOutput().clear();
   MemoryStandardError().clear();
-  ReportOutcome(outcome, kHostWaitClock);
-  Check(outcome.failure.ok() == MemoryStandardError().empty());
+  ReleaseMemoryLocks();
+  const int asks = header[kHeld] >> 2;
+  const std::uint64_t record = 24 + std::uint64_t{header[kHeldRecord]} * 256;
+  switch (header[kHeld] & 3) {
+    case 1:
+      HoldMemoryRange("DATA/USER.QRD", record, 256, asks);
+      break;
+    case 2:
+      HoldMemoryRange("DATA/USER.QRD", 0x100000000ULL, 1, asks);  // the file, for itself
+      break;
+    case 3:
+      HoldMemoryRange("DATA/NODES.QRD", 0, 0xFFFFFFFFULL, asks);
+      break;
+    default:
+      break;
+  }
+  UseDosCodePage(CodePage::k437);
+
+  std::vector<std::string> args = DrawArguments(ListOptionTable(), source, "userlist");
+  std::vector<char*> argv = Argv(args);
+  const int code = ProgramMain(static_cast<int>(args.size()), argv.data());
+
+  if (std::getenv("FUZZ_SHOW") != nullptr) {
+    std::fprintf(
+        stderr, "exit %d\n--- out (%zu bytes), its end:\n%s\n--- err:\n%s\n", code,
+        MemoryStandardOutput().size(),
+        MemoryStandardOutput()
+            .substr(MemoryStandardOutput().size() > 300 ? MemoryStandardOutput().size() - 300 : 0)
+            .c_str(),
+        MemoryStandardError().c_str());
+  }
+  Check(DocumentedExitCode(code));
+  CheckStandardError(MemoryStandardError());
+  const std::string& out = MemoryStandardOutput();
+  if (streams.output == MemoryStream::kFile || streams.output == MemoryStream::kTerminal)
+    Check(out.empty() || out.back() == '\n');
   Check(OpenMemoryHandles() == 0);
   Check(*MemoryFile("DATA/USER.QRD") == user);
   if (alias) Check(*MemoryFile("DATA/ALIAS.QRD") == aliasBytes);
+  // The node file grows as documented: its whole records stay, and every
+  // record from the first incomplete one on is written as zeros.
+  const std::vector<std::uint8_t>& nodes = *MemoryFile("DATA/NODES.QRD");
+  const std::size_t whole = nodeBytes.size() / kNodeRecordSize * kNodeRecordSize;
+  Check(nodes.size() >= whole &&
+        std::equal(nodeBytes.begin(), nodeBytes.begin() + whole, nodes.begin()));
+  if (nodes.size() != nodeBytes.size() ||
+      !std::equal(nodes.begin(), nodes.end(), nodeBytes.begin()))
+    Check(std::all_of(nodes.begin() + whole, nodes.end(), [](std::uint8_t b) { return b == 0; }));
   return 0;
 }

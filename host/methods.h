@@ -80,6 +80,11 @@ struct HostMethods {
   // at positions.
   HostError (*duplicateStandardInput)(std::intptr_t* handle);
 
+  // The clock of the waits for another node: nanoseconds since some fixed
+  // moment, and a sleep until it reads at least deadline.
+  std::uint64_t (*monotonicNs)();
+  void (*sleepUntilNs)(std::uint64_t deadline);
+
   // The environment and the locale.
 
   // The value of an environment variable (UTF-8 on Windows), or nullptr.

@@ -33,6 +33,9 @@ struct Platform {
   static PathKind StandardInputKind();
   static HostError DuplicateStandardInput(std::intptr_t* handle);
 
+  static std::uint64_t MonotonicNs();
+  static void SleepUntilNs(std::uint64_t deadline);
+
   static const char* EnvironmentValue(const char* name);
   static bool LocaleIsUtf8();
   static void EncodeInLocale(const char16_t* codes, Shown* out, std::size_t count);

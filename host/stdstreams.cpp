@@ -72,7 +72,20 @@ HostError WriteStandardOutput(const char* bytes, std::size_t count) {
 void ErrorLine(std::string_view text) {
   // A message may name a path or an argument with control bytes in it; at a
   // terminal they must not act.
-  std::string line = CleanedFor(text, StandardErrorForm());
+  std::string cleaned = CleanedFor(text, StandardErrorForm());
+  // One message is one line, in a log too: a line end inside it (an
+  // argument or a name that holds one) is written as its escape.
+  std::string line;
+  line.reserve(cleaned.size() + 2);
+  for (char c : cleaned) {
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else {
+      line += c;
+    }
+  }
   line += "\r\n";
   // Nothing is left to tell of a failed standard error.
   static_cast<void>(WriteStream(2, line.data(), line.size()));

@@ -122,7 +122,10 @@ void ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& 
     if (outcome.failure) return;
     outcome.failure = ListTree(files, root, waiting, *sink, &outcome.listed);
   }
-  if (outcome.failure) return;
+  if (outcome.failure) {
+    static_cast<void>(sink->Abandon());  // an output that failed stays failed
+    return;
+  }
   if (Written ended = sink->End(); !ended.ok()) outcome.failure = OutputFailure(ended);
 }
 

@@ -15,4 +15,7 @@ struct RecordSink {
   virtual Written Begin() { return Written{}; }
   virtual Written Put(std::int32_t number, const UserRecord& record) = 0;
   virtual Written End() { return Written{}; }
+  // A run that failed has no end; what the sink wrote is left in whole
+  // lines, and nothing that would say the output is complete.
+  virtual Written Abandon() { return Written{}; }
 };

@@ -374,6 +374,11 @@ Written SqlSink::Put(std::int32_t number, const UserRecord& record) {
   return OutputBytes(output, line.bytes, line.length);
 }
 
+Written SqlSink::Abandon() {
+  if (rowsInStatement == 0) return Written{};
+  return OutputBytes(output, "\n", 1);
+}
+
 Written SqlSink::End() {
   std::string end = rowsInStatement > 0 ? ";\nCOMMIT;\n" : "COMMIT;\n";
   return OutputBytes(output, end.data(), end.size());

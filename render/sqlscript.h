@@ -74,6 +74,9 @@ struct SqlSink final : RecordSink {
   Written Begin() override;
   Written Put(std::int32_t number, const UserRecord& record) override;
   Written End() override;
+  // The row written last ends its line; no statement is closed and no
+  // COMMIT is written, so that the table stays as it was.
+  Written Abandon() override;
 
   Output& output;
   SqlText text;

@@ -143,7 +143,8 @@ TEST(UserlistSql, TheScriptInItsExactForm) {
 }
 
 // A run that fails before its end writes no COMMIT: the database that loads
-// what it wrote keeps last night's table.
+// what it wrote keeps last night's table. What it wrote ends with a whole
+// line, as every listing that fails does.
 TEST(UserlistSql, AFailedRunLeavesTheTableAsItWas) {
   if (!OnPath("sqlite3")) GTEST_SKIP() << "sqlite3 is not installed";
   TestBbs bbs;
@@ -162,6 +163,10 @@ TEST(UserlistSql, AFailedRunLeavesTheTableAsItWas) {
   EXPECT_NE(cut.exitCode, 0);
   EXPECT_EQ(cut.out.find("COMMIT"), std::string::npos);
   EXPECT_NE(cut.out.find("INSERT INTO users"), std::string::npos) << "it failed before any row";
+  // Its rows are whole lines, the last one too; no statement is closed.
+  ASSERT_FALSE(cut.out.empty());
+  EXPECT_EQ(cut.out.back(), '\n');
+  EXPECT_NE(cut.out.substr(cut.out.size() - 3), ");\n");
   load.args = {"-c", "sqlite3 " + database + " < " + dir.Save("cut.sql", cut.out) + "; sqlite3 " +
                          database + " 'SELECT count(*) FROM users'"};
   RunResult count = RunProgram("/bin/sh", load);

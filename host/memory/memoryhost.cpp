@@ -1,8 +1,9 @@
-// The in-memory host: files held by host path in a map, standard error kept
-// in memory, standard input empty and no stream a terminal, behind the same
-// core as the real hosts; the environment is the platform's own.
+// The in-memory host: files held by host path in a map, the standard
+// streams, the environment, other nodes' locks and the clock of the run
+// set by its caller, behind the same core as the real hosts.
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "host/memory/memoryfiles.h"
 #include "host/methods.h"
@@ -14,7 +15,21 @@ namespace {
 std::map<std::string, std::vector<std::uint8_t>> Files;
 std::map<std::intptr_t, std::string> Handles;
 std::intptr_t NextHandle = 1;
+std::set<std::string> Folders;
+MemoryStreams Streams;
+std::string Output;
 std::string Error;
+std::map<std::string, std::string> Environment;
+struct HeldRange {
+  std::string path;
+  std::uint64_t start, length;
+  int asks;
+};
+std::vector<HeldRange> Held;
+// The clock: it stands still but for the sleeps, which end at once.
+std::uint64_t NowNs = 1000000000;
+// Standard input as a file, by a name no path can have.
+const std::string kInputFile(1, '\0');
 
 std::vector<std::uint8_t>* FileOf(const HostFile& handle) {
   auto open = Handles.find(handle.handle);
@@ -24,6 +39,9 @@ std::vector<std::uint8_t>* FileOf(const HostFile& handle) {
 }
 
 HostError Open(const HostFile& file, bool, std::intptr_t* handle) {
+  if (Folders.count(file.hostPath) != 0) {
+    return HostError{kDosAccessDenied, HostReason::kNotOrdinaryFile};
+  }
   if (Files.find(file.hostPath) == Files.end()) {
     return HostError{kDosFileNotFound, HostReason::kFileMissing};
   }
@@ -32,7 +50,15 @@ HostError Open(const HostFile& file, bool, std::intptr_t* handle) {
   return HostError{};
 }
 
-HostError ProbeLock(const HostFile&, std::uint64_t, std::uint64_t) {
+HostError ProbeLock(const HostFile& file, std::uint64_t start, std::uint64_t length) {
+  auto open = Handles.find(file.handle);
+  if (open == Handles.end()) return HostError{kDosInvalidHandle, HostReason::kNotOpen};
+  for (HeldRange& range : Held) {
+    bool overlaps = range.start < start + length && start < range.start + range.length;
+    if (range.path != open->second || !overlaps || range.asks <= 0) continue;
+    --range.asks;
+    return HostError{kDosLockViolation, HostReason::kLocked, 4711};
+  }
   return HostError{};
 }
 
@@ -70,6 +96,11 @@ void Close(const HostFile& file) {
 }
 
 HostError Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size) {
+  if (Folders.count(hostPath) != 0) {
+    *kind = PathKind::kFolder;
+    *size = 0;
+    return HostError{};
+  }
   auto file = Files.find(hostPath);
   if (file == Files.end()) return HostError{kDosFileNotFound, HostReason::kFileMissing};
   *kind = PathKind::kFile;
@@ -89,7 +120,8 @@ HostError ResolveNames(std::string_view root, std::string_view names, std::strin
   if (!out->empty() && out->back() == '/') out->pop_back();
   if (out->empty()) out->assign(1, '.');
   // Folders hold no files of their own here: a path is a file or nothing.
-  if (*out == "." || *out == "DATA" || MemoryFile(*out) != nullptr) return HostError{};
+  if (*out == "." || *out == "DATA" || MemoryFile(*out) != nullptr || Folders.count(*out) != 0)
+    return HostError{};
   bool inFolder = out->find('/') == std::string::npos || out->rfind("DATA/", 0) == 0;
   if (inFolder) return HostError{kDosFileNotFound, HostReason::kFileMissing};
   return HostError{kDosPathNotFound, HostReason::kFolderMissing};
@@ -100,32 +132,78 @@ std::string CurrentFolder() {
 }
 
 HostError TakeStreams(bool (&missing)[3], bool (&terminal)[3]) {
-  for (bool& stream : missing) stream = false;
-  for (bool& stream : terminal) stream = false;
+  missing[0] = Streams.input == MemoryStream::kMissing;
+  missing[1] = Streams.output == MemoryStream::kMissing;
+  missing[2] = false;
+  terminal[0] = Streams.input == MemoryStream::kTerminal;
+  terminal[1] = Streams.output == MemoryStream::kTerminal;
+  terminal[2] = Streams.errorIsTerminal;
   return HostError{};
 }
 
 HostError WriteStream(int stream, const char* bytes, std::size_t count, std::size_t* done) {
-  if (stream == 2) Error.append(bytes, count);
+  *done = 0;
+  if (stream == 2) {
+    Error.append(bytes, count);
+  } else if (Streams.output == MemoryStream::kFull) {
+    return HostError{kDosShortWrite, HostReason::kDiskFull};
+  } else if (Streams.output == MemoryStream::kPipe && Output.size() + count > Streams.pipeLimit) {
+    return HostError{kDosWriteFault, HostReason::kReaderGone};
+  } else {
+    Output.append(bytes, count);
+  }
   *done = count;
   return HostError{};
 }
 
 PathKind StandardInputKind() {
-  return PathKind::kOther;
+  switch (Streams.input) {
+    case MemoryStream::kFile:
+      return PathKind::kFile;
+    case MemoryStream::kTerminal:
+      return PathKind::kTerminal;
+    default:
+      return PathKind::kOther;
+  }
 }
 
-HostError DuplicateStandardInput(std::intptr_t*) {
-  return HostError{kDosInvalidHandle, HostReason::kNotOpen};
+HostError DuplicateStandardInput(std::intptr_t* handle) {
+  if (Streams.input != MemoryStream::kFile)
+    return HostError{kDosInvalidHandle, HostReason::kNotOpen};
+  Files[kInputFile].assign(Streams.inputBytes.begin(), Streams.inputBytes.end());
+  *handle = NextHandle++;
+  Handles[*handle] = kInputFile;
+  return HostError{};
 }
 
-HostError ReadStream(char*, std::size_t, std::size_t* done) {
+// A pipe gives its bytes in pieces of up to 4 KiB, as a real one may.
+std::size_t InputRead = 0;
+HostError ReadStream(char* buffer, std::size_t capacity, std::size_t* done) {
   *done = 0;
+  if (Streams.input == MemoryStream::kMissing)
+    return HostError{kDosInvalidHandle, HostReason::kNotOpen};
+  std::size_t left = Streams.inputBytes.size() - InputRead;
+  *done = std::min({capacity, left, std::size_t{4096}});
+  std::copy_n(Streams.inputBytes.data() + InputRead, *done, buffer);
+  InputRead += *done;
   return HostError{};
 }
 
 bool LocaleIsUtf8() {
-  return true;
+  return Streams.localeIsUtf8;
+}
+
+const char* EnvironmentValue(const char* name) {
+  auto value = Environment.find(name);
+  return value == Environment.end() ? nullptr : value->second.c_str();
+}
+
+std::uint64_t MonotonicNs() {
+  return NowNs;
+}
+
+void SleepUntilNs(std::uint64_t deadline) {
+  NowNs = std::max(NowNs, deadline);
 }
 
 std::string NothingTold(const std::string&) {
@@ -140,6 +218,34 @@ void SetMemoryFile(const std::string& path, std::vector<std::uint8_t> bytes) {
 
 void RemoveMemoryFile(const std::string& path) {
   Files.erase(path);
+  Folders.erase(path);
+}
+
+void SetMemoryFolder(const std::string& path) {
+  Files.erase(path);
+  Folders.insert(path);
+}
+
+void SetMemoryStreams(MemoryStreams streams) {
+  Streams = std::move(streams);
+  InputRead = 0;
+  Files.erase(kInputFile);
+}
+
+std::string& MemoryStandardOutput() {
+  return Output;
+}
+
+void SetMemoryEnvironment(std::map<std::string, std::string> values) {
+  Environment = std::move(values);
+}
+
+void HoldMemoryRange(const std::string& path, std::uint64_t start, std::uint64_t length, int asks) {
+  Held.push_back(HeldRange{path, start, length, asks});
+}
+
+void ReleaseMemoryLocks() {
+  Held.clear();
 }
 
 const std::vector<std::uint8_t>* MemoryFile(const std::string& path) {
@@ -176,5 +282,8 @@ void UseMemoryHost() {
   memory.standardInputKind = StandardInputKind;
   memory.duplicateStandardInput = DuplicateStandardInput;
   memory.localeIsUtf8 = LocaleIsUtf8;
+  memory.environmentValue = EnvironmentValue;
+  memory.monotonicNs = MonotonicNs;
+  memory.sleepUntilNs = SleepUntilNs;
   UseHost(memory);
 }

@@ -1,18 +1,18 @@
 // The monotonic clock and absolute sleeps over POSIX clock_nanosleep.
-#include "host/clock.h"
+#include "host/platform.h"
 
 #include <time.h>
 
 #include <cerrno>
 
-std::uint64_t HostMonotonicNs() {
+std::uint64_t Platform::MonotonicNs() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::uint64_t>(now.tv_sec) * 1000000000ULL +
          static_cast<std::uint64_t>(now.tv_nsec);
 }
 
-void HostSleepUntilNs(std::uint64_t deadline) {
+void Platform::SleepUntilNs(std::uint64_t deadline) {
   timespec until;
   until.tv_sec = static_cast<time_t>(deadline / 1000000000ULL);
   until.tv_nsec = static_cast<long>(deadline % 1000000000ULL);

@@ -1,9 +1,9 @@
 // The monotonic clock over the performance counter, and sleeps until a moment.
-#include "host/clock.h"
+#include "host/platform.h"
 
 #include <windows.h>
 
-std::uint64_t HostMonotonicNs() {
+std::uint64_t Platform::MonotonicNs() {
   LARGE_INTEGER frequency, now;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&now);
@@ -14,9 +14,9 @@ std::uint64_t HostMonotonicNs() {
 
 // Sleep counts in milliseconds and may wake early or late by a timer period;
 // the loop ends only once the deadline has passed.
-void HostSleepUntilNs(std::uint64_t deadline) {
+void Platform::SleepUntilNs(std::uint64_t deadline) {
   for (;;) {
-    std::uint64_t now = HostMonotonicNs();
+    std::uint64_t now = MonotonicNs();
     if (now >= deadline) return;
     std::uint64_t ms = (deadline - now + 999999) / 1000000;
     Sleep(static_cast<DWORD>(ms > 1000 ? 1000 : ms));

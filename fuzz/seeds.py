@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the whole-program targets (fuzz/corpus/userlist
+and the pickcol seeds' command lines): one seed for each path a user can
+take, over the sample BBS's user file. Run it again after a change of the
+targets' input layout:
+
+    python3 fuzz/seeds.py
+
+The userlist input: a header of 28 bytes (see userlist_fuzz.cpp), free words
+separated by NUL, then the user file. Each seed's arguments are free words,
+so that a seed means the same whatever the order of the option table.
+"""
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+USER = open(os.path.join(HERE, "..", "examples", "bbs", "DATA", "USER.QRD"), "rb").read()
+SMALL = USER[:24 + 3 * 256]  # the headers and three records
+
+
+def choice_for(k, count):
+    """A choice byte that picks free word k of count."""
+    for which in range(0xE0, 0x100):
+        if which % count == k:
+            return which
+    raise ValueError
+
+
+def userlist_seed(args, config=0, output=0, inp=0, err_tty=0, not_utf8=0, pipe=8, korva=0,
+                  drive=0, on_c=0, held=0, asks=0, record=2, timer=3, user=USER, no_alias=0):
+    words = b"\0".join(a.encode("latin-1") for a in args)
+    header = bytearray(28)
+    header[0] = len(args) | config << 3 | no_alias << 5
+    header[1] = output | inp << 3 | err_tty << 5 | not_utf8 << 6
+    header[2] = pipe
+    header[3] = korva | drive << 3 | on_c << 6
+    header[4] = held | asks << 2
+    header[5] = record
+    header[6] = 9    # node 1
+    header[7] = 6    # 4 nodes
+    header[8] = 10   # version 200
+    header[9] = timer
+    header[10] = 1   # 6,858 bytes
+    header[11:13] = (0).to_bytes(2, "little")
+    header[13] = len(words)
+    for i in range(len(args)):
+        header[14 + 2 * i] = choice_for(i, len(args))
+        header[15 + 2 * i] = 1
+    return bytes(header) + words + user
+
+
+SEEDS = {
+    "fixed": userlist_seed([]),
+    "legend": userlist_seed(["/l"]),
+    "delimited": userlist_seed(["/d", "//"]),
+    "json": userlist_seed(["/j"]),
+    "json-columns": userlist_seed(["/j", "--columns", "name,calls,downloads"]),
+    "csv-bom": userlist_seed(["--csv", "--bom", "--no-formula-guard"]),
+    "sql": userlist_seed(["--sql", "--table", "users_2"]),
+    "check": userlist_seed(["--check"]),
+    "check-json": userlist_seed(["--check", "/j"]),
+    "check-damaged": userlist_seed(["--check"], user=SMALL + b"\x01" * 100),
+    "scan": userlist_seed(["--scan", "/j"], user=SMALL + b"\xff" * 300),
+    "file": userlist_seed(["--file", "DATA/USER.QRD"], config=1),
+    "file-stdin-pipe": userlist_seed(["--file", "-"], config=1, inp=0),
+    "file-stdin-file": userlist_seed(["--file", "-", "/j"], config=1, inp=1),
+    "file-stdin-terminal": userlist_seed(["--file", "-"], config=1, inp=2),
+    "help": userlist_seed(["--help"]),
+    "help-slash": userlist_seed(["/?"]),
+    "version": userlist_seed(["--version"]),
+    "codepage": userlist_seed(["--codepage", "865", "--encoding=utf-8"]),
+    "wait": userlist_seed(["--wait", "5"], held=1, asks=40, timer=0),
+    "held-file": userlist_seed([], held=2, asks=63, timer=1),
+    "held-nodes": userlist_seed([], held=3, asks=63, timer=2),
+    "terminal": userlist_seed([], output=2),
+    "terminal-not-utf8": userlist_seed(["/l"], output=2, not_utf8=1, err_tty=1),
+    "pipe-closes": userlist_seed(["/d"], output=1, pipe=4),
+    "stdout-missing": userlist_seed([], output=3),
+    "disk-full": userlist_seed(["/j"], output=4),
+    "korva": userlist_seed([], config=3, korva=3),
+    "korva-missing": userlist_seed([], config=1, korva=6),
+    "config-folder": userlist_seed([], config=2),
+    "drive": userlist_seed([], on_c=1, drive=1),
+    "drive-lower": userlist_seed([], on_c=1, drive=3),
+    "conflict": userlist_seed(["--csv", "/j"]),
+    "mistyped": userlist_seed(["--cvs"]),
+    "unknown-word": userlist_seed(["users.txt", "/x"]),
+    "no-alias": userlist_seed(["/l"], no_alias=1),
+    "check-scan": userlist_seed(["--check", "--scan"]),
+}
+
+os.makedirs(os.path.join(HERE, "corpus", "userlist"), exist_ok=True)
+for name in os.listdir(os.path.join(HERE, "corpus", "userlist")):
+    os.remove(os.path.join(HERE, "corpus", "userlist", name))
+for name, data in SEEDS.items():
+    with open(os.path.join(HERE, "corpus", "userlist", name), "wb") as f:
+        f.write(data)
+
+# pickcol: count, piece, flags, a byte a column, two bytes an argument (and
+# the pipe's limit), then the input: fixed lines of the sample.
+LINES = open(os.path.join(HERE, "..", "tests", "reference", "sample-fixed.txt"), "rb").read()
+
+
+def pickcol_seed(columns, flags=0, piece=3, choices=None, text=LINES[:344 * 4]):
+    choices = choices or [0x10] * (2 * len(columns) + 1)
+    return bytes([len(columns), piece, flags] + columns + choices) + text
+
+
+PICKCOL = {
+    "program-three": pickcol_seed([0, 1, 8]),
+    "program-terminal": pickcol_seed([0, 5], flags=2),
+    "program-pipe": pickcol_seed([0, 1, 2], flags=1, choices=[1, 0, 0, 0, 0, 0, 1]),
+    "program-options": pickcol_seed([0, 3, 7], flags=0x40, choices=[0xE0, 1, 0, 2, 0xE3, 1, 0]),
+    "program-stdin-missing": pickcol_seed([0], flags=3 << 3),
+}
+for name, data in PICKCOL.items():
+    with open(os.path.join(HERE, "corpus", "pickcol", name), "wb") as f:
+        f.write(data)
