@@ -36,19 +36,27 @@ test: build
 sanitize:
 	@$(MAKE) test PRESET=asan
 
-# The libFuzzer targets, built with clang and run for FUZZ_SECONDS each from
-# the seed corpora in fuzz/corpus (new inputs go to the build folder), with
-# the dictionary the programs' tables give.
+# The libFuzzer targets, built with clang and run side by side for
+# FUZZ_SECONDS each from the seed corpora in fuzz/corpus (new inputs go to
+# the build folder), with the dictionary the programs' tables give; each
+# target's log is in build-fuzz/fuzz-<target>.log, shown whole when it fails.
 FUZZ_SECONDS ?= 20
+FUZZ_TARGETS = lines pickcol userlist
 fuzz:
 	@$(MAKE) build PRESET=fuzz
 	@build-fuzz/fuzz/fuzz_dictionary > build-fuzz/fuzz.dict
-	for target in lines pickcol userlist; do \
-	  mkdir -p build-fuzz/corpus-$$target && \
+	@pids=""; for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/corpus-$$target; \
 	  build-fuzz/fuzz/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=8192 \
 	    -dict=build-fuzz/fuzz.dict -print_final_stats=1 \
-	    $(CURDIR)/build-fuzz/corpus-$$target $(CURDIR)/fuzz/corpus/$$target || exit 1; \
-	done
+	    $(CURDIR)/build-fuzz/corpus-$$target $(CURDIR)/fuzz/corpus/$$target \
+	    > build-fuzz/fuzz-$$target.log 2>&1 & pids="$$pids $$target:$$!"; \
+	done; status=0; for entry in $$pids; do \
+	  target=$${entry%%:*}; \
+	  if wait $${entry#*:}; then \
+	    echo "$$target: $$(grep -a -E '^Done|average_exec_per_sec' build-fuzz/fuzz-$$target.log | tr -s ' \n' ' ')"; \
+	  else cat build-fuzz/fuzz-$$target.log; echo "$$target: FAILED"; status=1; fi; \
+	done; exit $$status
 
 # The product lines the corpora cover (the seeds, and what a fuzz run of
 # FUZZ_SECONDS a target adds), replayed under a coverage build; needs

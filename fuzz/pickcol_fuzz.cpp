@@ -100,6 +100,24 @@ bool KnownErrorLine(std::string_view line) {
   return line.empty() || line[0] == ' ';
 }
 
+// Whether a line of the input might be cut as the UTF-8 form: one whose
+// length (CR left out) is not 342 with a byte outside ASCII in it.
+bool MayBeUtf8(const std::uint8_t* input, std::size_t size) {
+  std::size_t length = 0;
+  bool wide = false;
+  for (std::size_t i = 0; i <= size; ++i) {
+    if (i == size || input[i] == '\n') {
+      if (wide && length != 342) return true;
+      length = 0;
+      wide = false;
+    } else if (input[i] != '\r') {
+      ++length;
+      wide |= input[i] >= 0x80;
+    }
+  }
+  return false;
+}
+
 // The whole program on the input: the flags byte picks the command line and
 // the streams.
 void RunProgram(std::uint8_t flags, const std::uint8_t* choices, const std::vector<int>& columns,
@@ -144,12 +162,14 @@ void RunProgram(std::uint8_t flags, const std::uint8_t* choices, const std::vect
   }
   const bool readable =
       streams.input == MemoryStream::kPipe || streams.input == MemoryStream::kFile;
-  // A run of the columns alone into a file succeeds. (Its bytes against the
-  // model are left out for now: fuzz/findings holds an input on which they
-  // differ, still to be explained.)
-  if (plain && !columns.empty() && readable && streams.output == MemoryStream::kFile)
+  // A run of the columns alone into a file succeeds, and writes what the
+  // model does, where no line may be taken as the UTF-8 form (a line of
+  // another length than 342 with a byte outside ASCII), which is cut by
+  // characters instead.
+  if (plain && !columns.empty() && readable && streams.output == MemoryStream::kFile) {
     Check(code == 0);
-  static_cast<void>(expected);
+    if (!MayBeUtf8(input, size)) Check(MemoryStandardOutput() == expected);
+  }
   Check(OpenMemoryHandles() == 0);
 }
 

@@ -6,7 +6,7 @@ targets' input layout:
 
     python3 fuzz/seeds.py
 
-The userlist input: a header of 28 bytes (see userlist_fuzz.cpp), free words
+The userlist input: a header of 30 bytes (see userlist_fuzz.cpp), free words
 separated by NUL, then the user file. Each seed's arguments are free words,
 so that a seed means the same whatever the order of the option table.
 """
@@ -26,10 +26,11 @@ def choice_for(k, count):
 
 
 def userlist_seed(args, config=0, output=0, inp=0, err_tty=0, not_utf8=0, pipe=8, korva=0,
-                  drive=0, on_c=0, held=0, asks=0, record=2, timer=3, user=USER, no_alias=0):
+                  drive=0, on_c=0, held=0, asks=0, record=2, timer=3, user=USER, no_alias=0,
+                  fault_at=0, fault_with=0, read_only=0):
     words = b"\0".join(a.encode("latin-1") for a in args)
-    header = bytearray(28)
-    header[0] = len(args) | config << 3 | no_alias << 5
+    header = bytearray(30)
+    header[0] = len(args) | config << 3 | no_alias << 5 | read_only << 6
     header[1] = output | inp << 3 | err_tty << 5 | not_utf8 << 6
     header[2] = pipe
     header[3] = korva | drive << 3 | on_c << 6
@@ -41,10 +42,12 @@ def userlist_seed(args, config=0, output=0, inp=0, err_tty=0, not_utf8=0, pipe=8
     header[9] = timer
     header[10] = 1   # 6,858 bytes
     header[11:13] = (0).to_bytes(2, "little")
-    header[13] = len(words)
+    header[13] = 127 + fault_at if fault_at else 0
+    header[14] = fault_with
+    header[15] = len(words)
     for i in range(len(args)):
-        header[14 + 2 * i] = choice_for(i, len(args))
-        header[15 + 2 * i] = 1
+        header[16 + 2 * i] = choice_for(i, len(args))
+        header[17 + 2 * i] = 1
     return bytes(header) + words + user
 
 
@@ -86,6 +89,15 @@ SEEDS = {
     "unknown-word": userlist_seed(["users.txt", "/x"]),
     "no-alias": userlist_seed(["/l"], no_alias=1),
     "check-scan": userlist_seed(["--check", "--scan"]),
+    # A host call failing: the fifth with access denied, the tenth with
+    # a read fault, the thirtieth with the system's ENOSPC (index 16 + 7).
+    "fault-5-denied": userlist_seed([], fault_at=5, fault_with=3),
+    "fault-10-read": userlist_seed(["/j"], fault_at=10, fault_with=14),
+    "fault-30-nospace": userlist_seed(["/d"], fault_at=30, fault_with=23),
+    "fault-check": userlist_seed(["--check"], fault_at=20, fault_with=9),
+    # A read-only BBS whose node file must grow, and one that need not.
+    "read-only-grows": userlist_seed([], read_only=1),
+    "read-only-file": userlist_seed(["--file", "DATA/USER.QRD"], read_only=1, config=1),
 }
 
 os.makedirs(os.path.join(HERE, "corpus", "userlist"), exist_ok=True)

@@ -6,6 +6,8 @@
 // program waits. Every run must end with a documented exit code, whole lines
 // on standard output, standard-error lines of the program's own kinds, no
 // file left open, and no file changed but the node file grown.
+#include <errno.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include "fuzz/arguments.h"
 #include "host/dospath.h"
 #include "host/entry.h"
+#include "host/fault.h"
 #include "host/littleendian.h"
 #include "host/memory/memoryfiles.h"
 #include "lister/options.h"
@@ -37,10 +40,13 @@ namespace {
 
 // The input's header: what each byte decides.
 enum Header : std::size_t {
-  kArgCount,   // low 3 bits: arguments; bits 3-4: the configuration; bit 5: no alias file
-  kStreams,    // bits 0-2: standard output; 3-4: standard input; 5: stderr a terminal; 6: a locale
-               // not UTF-8
-  kPipeLimit,  // where a pipe's reader goes away, in 256-byte steps
+  // Low 3 bits: arguments; bits 3-4: the configuration; bit 5: no alias
+  // file; bit 6: every file read-only.
+  kArgCount,
+  // Bits 0-2: standard output; 3-4: standard input; 5: standard error at a
+  // terminal; 6: a locale not UTF-8.
+  kStreams,
+  kPipeLimit,    // where a pipe's reader goes away, in 256-byte steps
   kEnvironment,  // bits 0-2: KORVA; 3-5: DOSDRIVE_C; 6: the data folder on drive C:
   kHeld,         // bits 0-1: what another node holds; 2-7: for how many asks
   kHeldRecord,   // which record it holds
@@ -49,9 +55,11 @@ enum Header : std::size_t {
   kVersion,
   kTimerMethod,
   kConfigSize,
-  kNodeBytes,                   // two bytes: the node file's size
-  kWordBytes = kNodeBytes + 2,  // how many bytes of free words follow the choices
-  kChoices,                     // two bytes an argument
+  kNodeBytes,                 // two bytes: the node file's size
+  kFaultAt = kNodeBytes + 2,  // from 128 on: the host call (1 on) that fails
+  kFaultWith,                 // and with what: a DOS number, or an error code of the system
+  kWordBytes,                 // how many bytes of free words follow the choices
+  kChoices,                   // two bytes an argument
   kHeaderSize = kChoices + 14,
 };
 
@@ -95,10 +103,25 @@ MemoryStreams Streams(const std::uint8_t* header, const std::vector<std::uint8_t
   constexpr MemoryStream kInputs[] = {MemoryStream::kPipe, MemoryStream::kFile,
                                       MemoryStream::kTerminal, MemoryStream::kMissing};
   streams.input = kInputs[(choice >> 3) & 3];
-  streams.inputBytes.assign(user.begin(), user.end());
+  streams.inputBytes.assign(reinterpret_cast<const char*>(user.data()), user.size());
   streams.errorIsTerminal = (choice & 0x20) != 0;
   streams.localeIsUtf8 = (choice & 0x40) == 0;
   return streams;
+}
+
+// The failures a host call is given: DOS numbers, then the system's own
+// codes (errno values, which the host's table maps).
+constexpr std::uint16_t kFaultNumbers[] = {2,  3,   4,   5,   6,   8,   13,  33,
+                                           59, 100, 101, 150, 152, 160, 161, 162};
+constexpr long kSystemCodes[] = {EACCES,  EAGAIN,       EBADF,   EIO,   EISDIR, EMFILE,
+                                 ENOENT,  ENOSPC,       ENOTDIR, EPERM, EPIPE,  EROFS,
+                                 ETXTBSY, ENAMETOOLONG, ELOOP,   EINTR, 9999};
+
+void SetFault(std::uint8_t at, std::uint8_t with) {
+  if (at < 128) return InjectFault(0, 0);
+  const std::size_t pick = with % (std::size(kFaultNumbers) + std::size(kSystemCodes));
+  if (pick < std::size(kFaultNumbers)) return InjectFault(at - 127u, kFaultNumbers[pick]);
+  InjectFault(at - 127u, 0, kSystemCodes[pick - std::size(kFaultNumbers)]);
 }
 
 // The lines userlist may write to standard error: its own ("userlist: "),
@@ -133,10 +156,11 @@ void CheckStandardError(const std::string& err) {
 }
 
 // The codes the manual gives: the listing's, the check's, a refused request,
-// and a run-time error's DOS number.
+// and a run-time error's DOS number, which is any the host gives (64 ends as
+// 59).
 bool DocumentedExitCode(int code) {
   for (int documented :
-       {0, 1, 2, 3, 4, 5, 6, 8, 10, 11, 12, 13, 59, 64, 100, 101, 150, 152, 160, 161, 162}) {
+       {0, 1, 2, 3, 4, 5, 6, 8, 10, 11, 12, 13, 33, 59, 64, 100, 101, 150, 152, 160, 161, 162}) {
     if (code == documented) return true;
   }
   return false;
@@ -146,6 +170,7 @@ bool DocumentedExitCode(int code) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   UseMemoryHost();
+  UseHost(FaultInjecting(Host()));
   return 0;
 }
 
@@ -165,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   config.timermethod = header[kTimerMethod];
   config.size = header[kConfigSize] == 0 ? 6857 : 6858;
   const std::vector<std::uint8_t> configBytes = ConfigBytes(config);
-  const std::vector<std::uint8_t> aliasBytes = AliasFileBytes({});
+  static const std::vector<std::uint8_t> aliasBytes = AliasFileBytes({});
   const std::vector<std::uint8_t> nodeBytes(ReadUint16LE(header + kNodeBytes) % 2048, 7);
   const bool alias = (header[kArgCount] & 0x20) == 0;
 
@@ -186,6 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       SetMemoryFile("/memory/CONFIG.QRD", configBytes);
       break;
   }
+  SetMemoryReadOnly((header[kArgCount] & 0x40) != 0);
   SetMemoryFile("DATA/NODES.QRD", nodeBytes);
   SetMemoryFile("DATA/USER.QRD", user);
   if (alias) SetMemoryFile("DATA/ALIAS.QRD", aliasBytes);
@@ -211,6 +237,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
   }
   UseDosCodePage(CodePage::k437);
+  SetFault(header[kFaultAt], header[kFaultWith]);
+  const bool faulted = header[kFaultAt] >= 128;
 
   std::vector<std::string> args = DrawArguments(ListOptionTable(), source, "userlist");
   std::vector<char*> argv = Argv(args);
@@ -228,8 +256,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(DocumentedExitCode(code));
   CheckStandardError(MemoryStandardError());
   const std::string& out = MemoryStandardOutput();
-  if (streams.output == MemoryStream::kFile || streams.output == MemoryStream::kTerminal)
-    Check(out.empty() || out.back() == '\n');
+  // Whole lines, but where a failed write of the output cut a block short.
+  const bool seen =
+      streams.output == MemoryStream::kFile || streams.output == MemoryStream::kTerminal;
+  if (seen && !(faulted && code != 0)) Check(out.empty() || out.back() == '\n');
   Check(OpenMemoryHandles() == 0);
   Check(*MemoryFile("DATA/USER.QRD") == user);
   if (alias) Check(*MemoryFile("DATA/ALIAS.QRD") == aliasBytes);

@@ -126,6 +126,14 @@ HostError ReadStream(char* buffer, std::size_t capacity, std::size_t* done) {
 
 }  // namespace
 
+void InjectFault(unsigned long k, std::uint16_t dos, long system) {
+  Configured = true;
+  CallCount = 0;
+  FailAt = k;
+  FailWith = dos;
+  FailWithSystem = system;
+}
+
 const HostMethods& FaultInjecting(const HostMethods& inner) {
   Inner = &inner;
   Wrapped = inner;

@@ -15,3 +15,9 @@
 // gives the host path it looks at) or the stream, so that a test can learn
 // the calls of a normal run. The table lives as long as the program.
 [[nodiscard]] const HostMethods& FaultInjecting(const HostMethods& inner);
+
+// Sets the fault in place of HOST_FAULT and starts the count again, for a
+// caller that runs the program more than once in one process (the fuzz
+// targets): call k fails with the DOS number, or with what the host makes of
+// the system's code when that is not 0; k 0: no call fails.
+void InjectFault(unsigned long k, std::uint16_t dos, long system = 0);

@@ -36,6 +36,7 @@ HostError WriteStream(int stream, const char* bytes, std::size_t count) {
 }  // namespace
 
 std::uint16_t TakeStandardStreams() {
+  TakeTerminalForm();
   return Host().takeStreams(StreamMissing, StreamIsTerminal).dos;
 }
 

@@ -3,11 +3,23 @@
 
 #include "host/methods.h"
 
+namespace {
+
+// The host layer's own state: the locale does not change while the program
+// runs, so it is asked once a run.
+TextForm Form = TextForm::kUtf8;
+bool FormTaken = false;
+
+}  // namespace
+
+void TakeTerminalForm() {
+  Form = Host().localeIsUtf8() ? TextForm::kUtf8 : TextForm::kLocale;
+  FormTaken = true;
+}
+
 TextForm TerminalForm() {
-  // The host layer's own state: the locale does not change while the
-  // program runs.
-  static const TextForm form = Host().localeIsUtf8() ? TextForm::kUtf8 : TextForm::kLocale;
-  return form;
+  if (!FormTaken) TakeTerminalForm();
+  return Form;
 }
 
 TextMap MapOfForm(TextForm form, CodePage page) {

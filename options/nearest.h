@@ -56,6 +56,9 @@ std::vector<std::string> NearestNames(std::string_view word, const Names& candid
   if (!nearest.empty()) return nearest;
   std::size_t best = std::max<std::size_t>(1, word.size() / 3);
   for (const auto& name : candidates) {
+    // Texts of lengths this far apart are at least that many edits apart.
+    const std::size_t length = std::string_view(name).size();
+    if ((word.size() > length ? word.size() - length : length - word.size()) > best) continue;
     std::size_t distance = EditDistance(word, name);
     if (distance < best) nearest.clear();
     if (distance <= best && nearest.size() < 3) {
@@ -69,7 +72,7 @@ std::vector<std::string> NearestNames(std::string_view word, const Names& candid
     std::string folded = lower(name);
     std::size_t common = 0;
     while (common < folded.size() && common < word.size() &&
-           folded[common] == lower(word.substr(common, 1))[0]) {
+           folded[common] == LowerLetter(word[common])) {
       ++common;
     }
     if (common > longest) nearest.clear(), longest = common;

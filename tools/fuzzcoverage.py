@@ -8,8 +8,11 @@ lines they cover: the files below 80 % first, then, as the last line,
 Each target of the coverage build runs once over every input of its corpora
 (its seeds, and what a fuzzing run added), with -runs=0, which executes the
 inputs and fuzzes nothing. The product is every source file but the fuzz
-targets, the tests, the fixture and the benchmarks; a line counts as llvm-cov
-counts it (a line with code on it, run at least once).
+targets, the tests, the fixture and the benchmarks, and the system's own
+primitives that the in-memory host stands in for (its files, paths, clock
+and standard streams: no input can reach them); a line counts as llvm-cov
+counts it (a line with code on it, run at least once). Code the compiler
+runs (constexpr tables such as the legend's) counts as never run.
 """
 import json
 import os
@@ -20,6 +23,9 @@ import tempfile
 
 TARGETS = ["lines", "pickcol", "userlist"]
 NOT_PRODUCT = ("fuzz/", "tests/", "fixture/", "bench/")
+IN_MEMORY_HOST_STANDS_IN = ("host/posix/clock.cpp", "host/posix/dospath.cpp",
+                            "host/posix/files.cpp", "host/posix/stdstreams.cpp",
+                            "host/posix/entry.cpp")
 
 
 def tool(name):
@@ -55,7 +61,7 @@ def main():
     low = []
     for entry in report["data"][0]["files"]:
         name = os.path.relpath(entry["filename"], source)
-        if name.startswith("..") or name.startswith(NOT_PRODUCT):
+        if name.startswith("..") or name.startswith(NOT_PRODUCT) or name in IN_MEMORY_HOST_STANDS_IN:
             continue
         lines = entry["summary"]["lines"]
         covered += lines["covered"]
@@ -65,6 +71,8 @@ def main():
     for share, name, hit, count in sorted(low):
         print(f"{100 * share:5.1f}%  {name} ({hit} of {count} lines)")
     shutil.rmtree(work)
+    print(f"left out: {', '.join(IN_MEMORY_HOST_STANDS_IN)}")
+    print(f"{covered} of {total} lines")
     print(f"product lines covered: {100 * covered / max(total, 1):.1f}%")
 
 

@@ -21,6 +21,10 @@ void RemoveMemoryFile(const std::string& path);
 // folder, and its open is refused as not an ordinary file.
 void SetMemoryFolder(const std::string& path);
 
+// Whether every file may only be read, as on a read-only share: an open
+// for writing is refused.
+void SetMemoryReadOnly(bool readOnly);
+
 // The bytes of the file at the path, or nullptr when there is none.
 const std::vector<std::uint8_t>* MemoryFile(const std::string& path);
 

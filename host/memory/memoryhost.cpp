@@ -16,6 +16,7 @@ std::map<std::string, std::vector<std::uint8_t>> Files;
 std::map<std::intptr_t, std::string> Handles;
 std::intptr_t NextHandle = 1;
 std::set<std::string> Folders;
+bool ReadOnly = false;
 MemoryStreams Streams;
 std::string Output;
 std::string Error;
@@ -38,13 +39,14 @@ std::vector<std::uint8_t>* FileOf(const HostFile& handle) {
   return file == Files.end() ? nullptr : &file->second;
 }
 
-HostError Open(const HostFile& file, bool, std::intptr_t* handle) {
+HostError Open(const HostFile& file, bool forWriting, std::intptr_t* handle) {
   if (Folders.count(file.hostPath) != 0) {
     return HostError{kDosAccessDenied, HostReason::kNotOrdinaryFile};
   }
   if (Files.find(file.hostPath) == Files.end()) {
     return HostError{kDosFileNotFound, HostReason::kFileMissing};
   }
+  if (forWriting && ReadOnly) return HostError{kDosAccessDenied, HostReason::kReadOnly};
   *handle = NextHandle++;
   Handles[*handle] = file.hostPath;
   return HostError{};
@@ -219,6 +221,10 @@ void SetMemoryFile(const std::string& path, std::vector<std::uint8_t> bytes) {
 void RemoveMemoryFile(const std::string& path) {
   Files.erase(path);
   Folders.erase(path);
+}
+
+void SetMemoryReadOnly(bool readOnly) {
+  ReadOnly = readOnly;
 }
 
 void SetMemoryFolder(const std::string& path) {
