@@ -17,6 +17,19 @@ std::uint64_t LinksTerm(std::int32_t n, TreeLinks links) {
   return x ^ (x >> 32);
 }
 
+// The left link a record had when the walk entered it and went down it: a
+// node may change it before the walk comes back to the record, reads it
+// again and visits it, and the sum must still tell.
+std::uint64_t LeftTerm(std::int32_t n, std::int32_t left) {
+  return LinksTerm(n, TreeLinks{left, -1});
+}
+
+// What a record adds to the sum, read now: its links, and its left link as
+// one followed, where it has one.
+std::uint64_t RecordTerms(std::int32_t n, TreeLinks links) {
+  return LinksTerm(n, links) + (links.left != 0 ? LeftTerm(n, links.left) : 0);
+}
+
 Error OutputError(Written written) {
   return Error::Of(OutputFailed{written.dos, written.readerGone});
 }
@@ -34,7 +47,9 @@ struct ListingSource {
   std::int32_t root;
   UserRecord record = {};
   std::uint64_t users = 0;
-  std::uint64_t linksSum = 0;  // of the links of the records visited, as followed
+  // Of the links of the records visited, as followed: each record's links
+  // when visited, and the left link it had when entered.
+  std::uint64_t linksSum = 0;
 
   Error Read(std::int32_t n, TreeLinks* links) {
     if (Error read = ReadRecordOf(files, files.shape, n, record, waiting)) return read;
@@ -51,7 +66,11 @@ struct ListingSource {
     *holds = DecodeLink(files.shape, n) == LinkFault::kNone;
     return Error{};
   }
-  Error Enter(const WalkLink& link, TreeLinks* links) { return Read(link.target, links); }
+  Error Enter(const WalkLink& link, TreeLinks* links) {
+    if (Error read = Read(link.target, links)) return read;
+    if (links->left != 0) linksSum += LeftTerm(link.target, links->left);
+    return Error{};
+  }
   Error Return(std::int32_t n, TreeLinks* links) { return Read(n, links); }
   Error Visit(std::int32_t n) {
     if (!IsAllZeros(record.bytes, kUserRecordSize)) ++users;
@@ -139,7 +158,7 @@ Error CountUsers(UserFiles& files, const Waiting& waiting, const UserFileShape& 
     users += zeros ? 0 : 1;
     if (!WasReached(reached, n)) continue;
     std::memcpy(record.bytes, bytes, kUserRecordSize);
-    now += LinksTerm(n, LinksOf(record));
+    now += RecordTerms(n, LinksOf(record));
   }
   std::int32_t rootNow = 0;
   if (Error read = ReadTreeRoot(files, &rootNow, waiting)) return read;

@@ -92,6 +92,56 @@ TEST(UserlistSharing, WhileWaitingTheListingSoFarIsOutAndANoticeSaysWhy) {
   EXPECT_GE(run.endMs, 2000) << "the notice comes after two seconds of waiting";
 }
 
+// A node rotates the tree at the record the walk is about to enter, after
+// the walk has read that record's parent and followed its left link: the
+// walk misses the users the rotation moved up, and the parent's left link,
+// read again when the walk comes back to it, no longer is the one it
+// followed. The listing tells a tree that changed, not links that reach no
+// further. The tree: MIKE (record 4) at the root, CARL (2) left of it, GARY
+// (3) right of CARL, HANK (1) right of GARY; the rotation makes GARY the
+// root's left child with CARL left of it.
+TEST(UserlistSharing, ARotationUnderTheWalkIsToldAsAChange) {
+  TestBbs bbs;
+  auto user = [](const char* name, std::int32_t left, std::int32_t right) {
+    UserRecord record{};
+    SetText(record, user::name, name);
+    SetInt32(record, user::left, left);
+    SetInt32(record, user::right, right);
+    return record;
+  };
+  bbs.users.records = {user("HANK", 0, 0), user("CARL", 0, 3), user("GARY", 0, 1),
+                       user("MIKE", 2, 0)};
+  bbs.users.root = 4;
+  bbs.Write();
+  // CARL and GARY after the rotation, written as the node lets go of them.
+  std::vector<std::uint8_t> update;
+  for (const UserRecord& record : {user("CARL", 0, 0), user("GARY", 2, 1)})
+    update.insert(update.end(), record.bytes, record.bytes + kUserRecordSize);
+  Locker node(bbs.UserPath(), RecordStart(bbs.users, 2), 2 * kUserRecordSize, -1,
+              LockKind::kProcess, update);
+  bool rotated = false;
+  RunOptions options;
+  options.cwd = bbs.home;
+  options.unsetEnv = {"KORVA"};
+  options.onOutput = [&](const RunResult& sofar) {
+    if (rotated || sofar.err.empty()) return;
+    rotated = true;
+    // The walk waits for CARL, having read MIKE: MIKE's left link moves on.
+    std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());
+    WriteUint32LE(bytes.data() + RecordStart(bbs.users, 4) + user::left.offset, 3);
+    WriteFileBytes(bbs.UserPath(), bytes);
+    node.Release();
+  };
+  RunResult run = RunProgram(kUserlist, options);
+  ASSERT_TRUE(rotated) << run.err;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, FixedListing({user("CARL", 0, 0), user("MIKE", 3, 0)}));
+  EXPECT_NE(run.err.find("userlist: listed 2 of the 4 users the file holds: the tree changed "
+                         "while it was listed (a node was writing)"),
+            std::string::npos)
+      << run.err;
+}
+
 TEST(UserlistSharing, ARegionLockedForGoodFailsAfterTheWaits) {
   TestBbs bbs;
   bbs.config.timermethod = 3;  // waits return at once
