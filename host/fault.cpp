@@ -35,14 +35,14 @@ std::FILE* Log = nullptr;
 
 void Configure() {
   Configured = true;
-  if (const char* spec = std::getenv("HOST_FAULT")) {
+  if (const char* setting = std::getenv("HOST_FAULT")) {
     unsigned long at = 0;
     unsigned number = 0;
     long code = 0;
-    if (std::sscanf(spec, "%lu:system:%ld", &at, &code) == 2) {
+    if (std::sscanf(setting, "%lu:system:%ld", &at, &code) == 2) {
       FailAt = at;
       FailWithSystem = code;
-    } else if (std::sscanf(spec, "%lu:%u", &at, &number) == 2) {
+    } else if (std::sscanf(setting, "%lu:%u", &at, &number) == 2) {
       FailAt = at;
       FailWith = static_cast<std::uint16_t>(number);
     }
