@@ -40,6 +40,10 @@ sanitize:
 # FUZZ_SECONDS each from the seed corpora in fuzz/corpus (new inputs go to
 # the build folder), with the dictionary the programs' tables give; each
 # target's log is in build-fuzz/fuzz-<target>.log, shown whole when it fails.
+# userlist's inputs stay within 1,024 bytes: a user file of two or three
+# records already holds loops, bad links and unreached records, a run of it
+# costs a fraction of one of thirty records, and ten minutes of either cover
+# the same lines (HACKING.md gives the figures).
 FUZZ_SECONDS ?= 20
 FUZZ_TARGETS = lines pickcol userlist
 fuzz:
@@ -47,7 +51,8 @@ fuzz:
 	@build-fuzz/fuzz/fuzz_dictionary > build-fuzz/fuzz.dict
 	@pids=""; for target in $(FUZZ_TARGETS); do \
 	  mkdir -p build-fuzz/corpus-$$target; \
-	  build-fuzz/fuzz/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=8192 \
+	  case $$target in userlist) length=1024;; *) length=8192;; esac; \
+	  build-fuzz/fuzz/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=$$length \
 	    -dict=build-fuzz/fuzz.dict -print_final_stats=1 \
 	    $(CURDIR)/build-fuzz/corpus-$$target $(CURDIR)/fuzz/corpus/$$target \
 	    > build-fuzz/fuzz-$$target.log 2>&1 & pids="$$pids $$target:$$!"; \

@@ -57,6 +57,7 @@ inline constexpr std::string_view kSomeValues[] = {
     "/nowhere/USER.QRD",
     "CONFIG.QRD",
     "DATA",
+    "Tom's BBS",
 };
 
 namespace fuzzarguments {

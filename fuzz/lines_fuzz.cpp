@@ -3,11 +3,15 @@
 // fields whose texts are the stored texts, the JSON line is one valid UTF-8
 // JSON object with the 38 column names as keys, and the CSV row holds the
 // JSON object's values (NUL as U+2400, formula-like texts after a "'"), and
-// as a UTF-8 terminal shows it no control byte but its CR LF.
+// as a UTF-8 terminal shows it no control byte but its CR LF. The same bytes
+// as a host text through the conversions the Windows host makes: to UTF-16
+// and back is the text as valid UTF-8, and UTF-16 of any units becomes UTF-8
+// that decodes to the same units, a lone surrogate as U+FFFD.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -18,6 +22,7 @@
 #include "render/jsonline.h"
 #include "tests/support/csv.h"
 #include "tests/support/json.h"
+#include "text/unicode.h"
 #include "userfile/schema.h"
 
 namespace {
@@ -125,6 +130,43 @@ void CheckCsv(const UserRecord& record, const JsonObject& object) {
   }
 }
 
+// Whether the text is UTF-8 throughout.
+bool ValidUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = Utf8SequenceLength(text.substr(at));
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+void CheckTextConversions(const std::uint8_t* data, std::size_t size) {
+  constexpr CodePage kPages[] = {CodePage::k437, CodePage::k850, CodePage::k852, CodePage::k865,
+                                 CodePage::k866};
+  const CodePage page = kPages[size % std::size(kPages)];
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string utf8 = Utf8OfHostText(text, page);
+  Check(ValidUtf8(utf8));
+  Check(Utf8OfUtf16(Utf16OfText(text, page)) == utf8);
+
+  std::u16string units(size / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i)
+    units[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
+  const std::string back = Utf8OfUtf16(units);
+  Check(ValidUtf8(back));
+  std::u16string sound = units;
+  for (std::size_t i = 0; i < sound.size(); ++i) {
+    bool high = sound[i] >= 0xD800 && sound[i] <= 0xDBFF;
+    bool low = sound[i] >= 0xDC00 && sound[i] <= 0xDFFF;
+    if (high && i + 1 < sound.size() && sound[i + 1] >= 0xDC00 && sound[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (high || low) {
+      sound[i] = 0xFFFD;
+    }
+  }
+  Check(Utf16OfText(back, page) == sound);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -161,5 +203,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check((*object)[static_cast<std::size_t>(i)].first == kColumns[i].name);
   }
   CheckCsv(record, *object);
+  CheckTextConversions(data, size);
   return 0;
 }

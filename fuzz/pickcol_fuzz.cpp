@@ -134,8 +134,6 @@ void RunProgram(std::uint8_t flags, const std::uint8_t* choices, const std::vect
   streams.inputBytes.assign(reinterpret_cast<const char*>(input), size);
   streams.errorIsTerminal = (flags & 0x20) != 0;
   SetMemoryStreams(streams);
-  MemoryStandardOutput().clear();
-  MemoryStandardError().clear();
 
   std::vector<std::string> args{"pickcol"};
   const bool plain = (flags & 0x40) == 0;
@@ -171,6 +169,8 @@ void RunProgram(std::uint8_t flags, const std::uint8_t* choices, const std::vect
     if (!MayBeUtf8(input, size)) Check(MemoryStandardOutput() == expected);
   }
   Check(OpenMemoryHandles() == 0);
+  // The next run starts from nothing, and this one gives back all it took.
+  ResetMemoryHost();
 }
 
 }  // namespace

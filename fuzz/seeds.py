@@ -13,8 +13,29 @@ so that a seed means the same whatever the order of the option table.
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-USER = open(os.path.join(HERE, "..", "examples", "bbs", "DATA", "USER.QRD"), "rb").read()
-SMALL = USER[:24 + 3 * 256]  # the headers and three records
+SAMPLE = open(os.path.join(HERE, "..", "examples", "bbs", "DATA", "USER.QRD"), "rb").read()
+
+
+def small_tree(sample, links):
+    """A user file of three of the sample's users, its records from byte 24
+    (right after the headers), so that a whole seed stays within the
+    target's 1,024 bytes: SYSOP at the root, MARGARET HOLLOWAY to its left,
+    THOMAS WREN to its right; links gives each record's (left, right)."""
+    base = int.from_bytes(sample[4:8], "little")
+    header = bytearray(sample[:24])
+    header[4:8] = (24).to_bytes(4, "little")
+    header[12:16] = (1).to_bytes(4, "little")  # the root
+    records = b""
+    for n, (left, right) in zip((1, 2, 7), links):
+        record = bytearray(sample[base + (n - 1) * 256:base + n * 256])
+        record[1:5] = left.to_bytes(4, "little", signed=True)
+        record[5:9] = right.to_bytes(4, "little", signed=True)
+        records += bytes(record)
+    return bytes(header) + records
+
+
+USER = small_tree(SAMPLE, [(2, 3), (0, 0), (0, 0)])
+DAMAGED = small_tree(SAMPLE, [(2, 3), (0, 9), (1, 0)])  # a link past the end, a loop
 
 
 def choice_for(k, count):
@@ -27,13 +48,13 @@ def choice_for(k, count):
 
 def userlist_seed(args, config=0, output=0, inp=0, err_tty=0, not_utf8=0, pipe=8, korva=0,
                   drive=0, on_c=0, held=0, asks=0, record=2, timer=3, user=USER, no_alias=0,
-                  fault_at=0, fault_with=0, read_only=0):
+                  fault_at=0, fault_with=0, read_only=0, quoted_folder=0):
     words = b"\0".join(a.encode("latin-1") for a in args)
     header = bytearray(30)
     header[0] = len(args) | config << 3 | no_alias << 5 | read_only << 6
     header[1] = output | inp << 3 | err_tty << 5 | not_utf8 << 6
     header[2] = pipe
-    header[3] = korva | drive << 3 | on_c << 6
+    header[3] = korva | drive << 3 | on_c << 6 | quoted_folder << 7
     header[4] = held | asks << 2
     header[5] = record
     header[6] = 9    # node 1
@@ -61,8 +82,9 @@ SEEDS = {
     "sql": userlist_seed(["--sql", "--table", "users_2"]),
     "check": userlist_seed(["--check"]),
     "check-json": userlist_seed(["--check", "/j"]),
-    "check-damaged": userlist_seed(["--check"], user=SMALL + b"\x01" * 100),
-    "scan": userlist_seed(["--scan", "/j"], user=SMALL + b"\xff" * 300),
+    "check-damaged": userlist_seed(["--check"], user=DAMAGED + b"\x01" * 100),
+    "listing-damaged": userlist_seed([], user=DAMAGED),
+    "scan": userlist_seed(["--scan", "/j"], user=USER + b"\xff" * 150),
     "file": userlist_seed(["--file", "DATA/USER.QRD"], config=1),
     "file-stdin-pipe": userlist_seed(["--file", "-"], config=1, inp=0),
     "file-stdin-file": userlist_seed(["--file", "-", "/j"], config=1, inp=1),
@@ -87,6 +109,8 @@ SEEDS = {
     "conflict": userlist_seed(["--csv", "/j"]),
     "mistyped": userlist_seed(["--cvs"]),
     "unknown-word": userlist_seed(["users.txt", "/x"]),
+    # A folder and a current folder whose names a shell needs in quotes.
+    "folder-word": userlist_seed(["Tom's BBS", "DATA"], quoted_folder=1),
     "no-alias": userlist_seed(["/l"], no_alias=1),
     "check-scan": userlist_seed(["--check", "--scan"]),
     # A host call failing: the fifth with access denied, the tenth with

@@ -46,10 +46,12 @@ enum Header : std::size_t {
   // Bits 0-2: standard output; 3-4: standard input; 5: standard error at a
   // terminal; 6: a locale not UTF-8.
   kStreams,
-  kPipeLimit,    // where a pipe's reader goes away, in 256-byte steps
-  kEnvironment,  // bits 0-2: KORVA; 3-5: DOSDRIVE_C; 6: the data folder on drive C:
-  kHeld,         // bits 0-1: what another node holds; 2-7: for how many asks
-  kHeldRecord,   // which record it holds
+  kPipeLimit,  // where a pipe's reader goes away, in 256-byte steps
+  // Bits 0-2: KORVA; 3-5: DOSDRIVE_C; 6: the data folder on drive C:; 7: a
+  // current folder whose name a shell must be given in quotes.
+  kEnvironment,
+  kHeld,        // bits 0-1: what another node holds; 2-7: for how many asks
+  kHeldRecord,  // which record it holds
   kNodeNumber,
   kNodeCount,
   kVersion,
@@ -194,10 +196,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> nodeBytes(ReadUint16LE(header + kNodeBytes) % 2048, 7);
   const bool alias = (header[kArgCount] & 0x20) == 0;
 
-  for (const char* path :
-       {"CONFIG.QRD", "/memory/CONFIG.QRD", "DATA/NODES.QRD", "DATA/USER.QRD", "DATA/ALIAS.QRD"}) {
-    RemoveMemoryFile(path);
-  }
   switch ((header[kArgCount] >> 3) & 3) {
     case 0:
       SetMemoryFile("CONFIG.QRD", configBytes);
@@ -211,16 +209,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       SetMemoryFile("/memory/CONFIG.QRD", configBytes);
       break;
   }
+  // A folder beside the BBS whose name a shell must be given in quotes.
+  SetMemoryFolder("Tom's BBS");
   SetMemoryReadOnly((header[kArgCount] & 0x40) != 0);
   SetMemoryFile("DATA/NODES.QRD", nodeBytes);
   SetMemoryFile("DATA/USER.QRD", user);
   if (alias) SetMemoryFile("DATA/ALIAS.QRD", aliasBytes);
   SetMemoryEnvironment(Environment(header[kEnvironment]));
+  SetMemoryCurrentFolder((header[kEnvironment] & 0x80) != 0 ? "/memory/Tom's BBS" : "/memory");
   const MemoryStreams streams = Streams(header, user);
   SetMemoryStreams(streams);
-  MemoryStandardOutput().clear();
-  MemoryStandardError().clear();
-  ReleaseMemoryLocks();
   const int asks = header[kHeld] >> 2;
   const std::uint64_t record = 24 + std::uint64_t{header[kHeldRecord]} * 256;
   switch (header[kHeld] & 3) {
@@ -272,5 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (nodes.size() != nodeBytes.size() ||
       !std::equal(nodes.begin(), nodes.end(), nodeBytes.begin()))
     Check(std::all_of(nodes.begin() + whole, nodes.end(), [](std::uint8_t b) { return b == 0; }));
+  // The next run starts from nothing, and this one gives back all it took.
+  ResetMemoryHost();
   return 0;
 }

@@ -78,15 +78,14 @@ void ErrorLine(std::string_view text) {
   // argument or a name that holds one) is written as its escape.
   std::string line;
   line.reserve(cleaned.size() + 2);
-  for (char c : cleaned) {
-    if (c == '\n') {
-      line += "\\n";
-    } else if (c == '\r') {
-      line += "\\r";
-    } else {
-      line += c;
-    }
+  std::size_t kept = 0;  // where the text not yet copied begins
+  for (std::size_t i = 0; i < cleaned.size(); ++i) {
+    if (cleaned[i] != '\n' && cleaned[i] != '\r') continue;
+    line.append(cleaned, kept, i - kept);
+    line += cleaned[i] == '\n' ? "\\n" : "\\r";
+    kept = i + 1;
   }
+  line.append(cleaned, kept);
   line += "\r\n";
   // Nothing is left to tell of a failed standard error.
   static_cast<void>(WriteStream(2, line.data(), line.size()));

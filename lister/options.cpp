@@ -230,6 +230,8 @@ ListFormat FormatOf(const ListOptions& options) {
   return options.delimited ? ListFormat::kDelimited : ListFormat::kFixed;
 }
 
-std::vector<std::string> OptionSpellings() {
-  return CommonForms<ListOptions>(kRows);
+const std::vector<std::string>& OptionSpellings() {
+  // Gathered once: a command line may hold many words that are no option.
+  static const std::vector<std::string> spellings = CommonForms<ListOptions>(kRows);
+  return spellings;
 }

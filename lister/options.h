@@ -48,6 +48,6 @@ struct ListOptions {
 enum class ListFormat { kFixed, kDelimited, kJson, kCsv, kSql, kCheckText, kCheckJson };
 [[nodiscard]] ListFormat FormatOf(const ListOptions& options);
 
-// The spellings nearest to an argument that is none, as the warning that
-// ignores it gives them.
-[[nodiscard]] std::vector<std::string> OptionSpellings();
+// The spellings an argument that is none is compared with, for the nearest
+// that the warning ignoring it gives.
+[[nodiscard]] const std::vector<std::string>& OptionSpellings();

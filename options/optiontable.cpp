@@ -53,22 +53,36 @@ Spelled Spell(std::string_view argument, std::string_view name, std::string_view
   return SpellLong(argument, name);
 }
 
+namespace {
+
+bool LongShaped(std::string_view argument) {
+  return argument.size() > 2 && argument.rfind("--", 0) == 0;
+}
+
+bool SlashWordShaped(std::string_view argument) {
+  return argument.size() >= 4 && argument[0] == '/' && AllLetters(argument.substr(1));
+}
+
+}  // namespace
+
+bool ShapedLikeAnOption(std::string_view argument) {
+  return LongShaped(argument) || SlashWordShaped(argument);
+}
+
 Mistyped MistypedOption(std::string_view argument, const std::vector<std::string>& longForms,
                         const std::vector<std::string>& slashForms) {
   Mistyped mistyped;
-  if (argument.size() > 2 && argument.rfind("--", 0) == 0) {
+  if (LongShaped(argument)) {
     std::string_view name = argument.substr(0, argument.find('='));
     mistyped.is = true;
     mistyped.nearest = NearestNames(name, longForms);
     return mistyped;
   }
-  if (argument.size() < 4 || argument[0] != '/' || !AllLetters(argument.substr(1))) {
-    return mistyped;
-  }
+  if (!SlashWordShaped(argument)) return mistyped;
   std::size_t letters = argument.size() - 1;
   std::size_t best = 3;
   for (const std::string& form : slashForms) {
-    std::size_t distance = EditDistance(argument, form);
+    std::size_t distance = EditDistance(argument, form, best);
     if (distance < best) mistyped.nearest.clear(), best = distance;
     if (distance == best && mistyped.nearest.size() < 3) mistyped.nearest.push_back(form);
   }

@@ -139,6 +139,10 @@ struct Mistyped {
 Mistyped MistypedOption(std::string_view argument, const std::vector<std::string>& longForms,
                         const std::vector<std::string>& slashForms);
 
+// Whether the argument has the shape of one MistypedOption may call
+// mistyped (before the table's forms are gathered to compare it with).
+bool ShapedLikeAnOption(std::string_view argument);
+
 // The usage's line of a row: "  /l, /L, --legend      the legend first".
 std::vector<std::string> UsageLines(std::string_view spellings, std::string_view help);
 
@@ -251,7 +255,7 @@ ParsedArguments<Settings> ParseWithTable(std::string_view program,
       if (spelled.matched) break;
     }
     if (r == rows.size()) {
-      if (others == OthersAre::kIgnored) {
+      if (others == OthersAre::kIgnored && ShapedLikeAnOption(argument)) {
         Mistyped mistyped = MistypedOption(argument, LongForms(rows), [&] {
           std::vector<std::string> forms;
           for (const auto& row : rows) {

@@ -24,11 +24,21 @@ std::string Plural(std::uint64_t count, const char* one, const char* many) {
 }
 
 // "record 7 at byte 1792 (JOHN SMITH)", or the tree header's root; the
-// report is UTF-8, its names decoded from the BBS's code page.
-std::string Ref(const RecordRef& ref, CodePage page) {
-  if (ref.record == 0) return "the tree's root at byte 12";
-  return "record " + std::to_string(ref.record) + " at byte " + std::to_string(ref.position) +
-         " (" + Utf8OfDosText(ref.name, page) + ")";
+// report is UTF-8, its names decoded from the BBS's code page. Each
+// finding's words are added to the report where they stand: a damaged file
+// has hundreds of findings.
+void AddRef(std::string& text, const RecordRef& ref, CodePage page) {
+  if (ref.record == 0) {
+    text += "the tree's root at byte 12";
+    return;
+  }
+  text += "record ";
+  text += std::to_string(ref.record);
+  text += " at byte ";
+  text += std::to_string(ref.position);
+  text += " (";
+  AddUtf8OfDosText(text, ref.name, page);
+  text += ')';
 }
 
 const char* SideOf(LinkSide side) {
@@ -67,11 +77,18 @@ const char* WhyKey(BadLinkKind kind) {
   return "";
 }
 
-std::string BadLinkText(const BadLink& link, const CheckReport& report) {
-  std::string text = Ref(link.holder, report.page);
-  text += link.holder.record == 0 ? " is record "
-                                  : std::string(" links ") + SideOf(link.side) + " to record ";
-  return text + std::to_string(link.value) + ": " + BadLinkWhy(link, report);
+void AddBadLinkText(std::string& text, const BadLink& link, const CheckReport& report) {
+  AddRef(text, link.holder, report.page);
+  if (link.holder.record == 0) {
+    text += " is record ";
+  } else {
+    text += " links ";
+    text += SideOf(link.side);
+    text += " to record ";
+  }
+  text += std::to_string(link.value);
+  text += ": ";
+  text += BadLinkWhy(link, report);
 }
 
 template <typename Example>
@@ -159,19 +176,27 @@ std::string VerdictText(const CheckReport& report) {
   return "";
 }
 
-std::string JsonRef(const RecordRef& ref, CodePage page) {
-  return "\"record\":" + std::to_string(ref.record) +
-         ",\"position\":" + std::to_string(ref.position) +
-         ",\"name\":" + JsonString(ref.name, page);
+void AddJsonRef(std::string& json, const RecordRef& ref, CodePage page) {
+  json += "\"record\":";
+  json += std::to_string(ref.record);
+  json += ",\"position\":";
+  json += std::to_string(ref.position);
+  json += ",\"name\":";
+  json += JsonString(ref.name, page);
 }
 
+// {"count":N,"first":[{...},...]}, each example's keys added by each.
 template <typename Example, typename Each>
-std::string JsonFindings(const Findings<Example>& findings, Each each) {
-  std::string json = "{\"count\":" + std::to_string(findings.count) + ",\"first\":[";
+void AddJsonFindings(std::string& json, const Findings<Example>& findings, Each each) {
+  json += "{\"count\":";
+  json += std::to_string(findings.count);
+  json += ",\"first\":[";
   for (std::size_t i = 0; i < findings.first.size(); ++i) {
-    json += (i > 0 ? ",{" : "{") + each(findings.first[i]) + "}";
+    json += i > 0 ? ",{" : "{";
+    each(findings.first[i]);
+    json += '}';
   }
-  return json + "]}";
+  json += "]}";
 }
 
 const char* VerdictKey(Verdict verdict) {
@@ -210,17 +235,27 @@ std::string CheckReportText(const CheckReport& report) {
           Plural(report.trailing, "byte", "bytes") + " after the last\r\n";
   text += "tree: root record " + std::to_string(report.root) + ", " +
           Plural(report.reached, "record", "records") + " reached by the links\r\n";
-  for (const RecordRef& ref : report.unreached.first)
-    text += "unreached: " + Ref(ref, report.page) + "\r\n";
+  for (const RecordRef& ref : report.unreached.first) {
+    text += "unreached: ";
+    AddRef(text, ref, report.page);
+    text += "\r\n";
+  }
   RestLine(text, "unreached", report.unreached);
   for (const BadLink& link : report.badLinks.first) {
-    text += "bad link: " + BadLinkText(link, report) + "\r\n";
+    text += "bad link: ";
+    AddBadLinkText(text, link, report);
+    text += "\r\n";
   }
   RestLine(text, "bad link", report.badLinks);
   for (int k = 0; k < kFieldKinds; ++k) {
     for (const FieldFinding& field : report.fields[k].first) {
-      text += "field: " + Ref(field.record, report.page) + ": " + std::string(field.column) + ": " +
-              field.value + "\r\n";
+      text += "field: ";
+      AddRef(text, field.record, report.page);
+      text += ": ";
+      text += field.column;
+      text += ": ";
+      text += field.value;
+      text += "\r\n";
     }
     RestLine(text, (std::string("field ") + kFieldKindNames[k]).c_str(), report.fields[k]);
   }
@@ -257,22 +292,32 @@ std::string CheckReportJson(const CheckReport& report) {
           ",\"unused\":" + std::to_string(report.unused) +
           ",\"root\":" + std::to_string(report.root) +
           ",\"reached\":" + std::to_string(report.reached);
-  json += ",\"unreached\":" + JsonFindings(report.unreached, [&](const RecordRef& ref) {
-            return JsonRef(ref, report.page);
-          });
-  json += ",\"badLinks\":" + JsonFindings(report.badLinks, [&](const BadLink& link) {
-            return JsonRef(link.holder, report.page) + ",\"link\":\"" + SideOf(link.side) +
-                   "\",\"value\":" + std::to_string(link.value) + ",\"why\":\"" +
-                   WhyKey(link.kind) + "\"";
-          });
+  json += ",\"unreached\":";
+  AddJsonFindings(json, report.unreached,
+                  [&](const RecordRef& ref) { AddJsonRef(json, ref, report.page); });
+  json += ",\"badLinks\":";
+  AddJsonFindings(json, report.badLinks, [&](const BadLink& link) {
+    AddJsonRef(json, link.holder, report.page);
+    json += ",\"link\":\"";
+    json += SideOf(link.side);
+    json += "\",\"value\":";
+    json += std::to_string(link.value);
+    json += ",\"why\":\"";
+    json += WhyKey(link.kind);
+    json += '"';
+  });
   json += ",\"fields\":{";
   for (int k = 0; k < kFieldKinds; ++k) {
-    json += std::string(k > 0 ? "," : "") + "\"" + kFieldKindKeys[k] +
-            "\":" + JsonFindings(report.fields[k], [&](const FieldFinding& field) {
-              return JsonRef(field.record, report.page) + ",\"column\":\"" +
-                     std::string(field.column) +
-                     "\",\"found\":" + JsonStringOfHostText(field.value);
-            });
+    json += k > 0 ? ",\"" : "\"";
+    json += kFieldKindKeys[k];
+    json += "\":";
+    AddJsonFindings(json, report.fields[k], [&](const FieldFinding& field) {
+      AddJsonRef(json, field.record, report.page);
+      json += ",\"column\":\"";
+      json += field.column;
+      json += "\",\"found\":";
+      json += JsonStringOfHostText(field.value);
+    });
   }
   return json + "},\"verdict\":\"" + VerdictKey(VerdictOf(report)) + "\"}\n";
 }

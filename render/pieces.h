@@ -140,14 +140,7 @@ inline char* PutFlagLetters(char* at, FlagSet flags) {
   return at;
 }
 
-// The set flags' letters in quotes, as both the JSON and the CSV writers
-// give a flag set; `true` or `false` for a switch, unquoted in both.
-inline char* PutQuotedFlagLetters(char* at, FlagSet flags) {
-  *at++ = '"';
-  at = PutFlagLetters(at, flags);
-  *at++ = '"';
-  return at;
-}
+// `true` or `false` for a switch, unquoted in JSON and CSV alike.
 inline char* PutTrueOrFalse(char* at, bool on) {
   return on ? PutBytes(at, "true", 4) : PutBytes(at, "false", 5);
 }
@@ -168,18 +161,6 @@ inline char* PutIsoDate(char* at, RecordDate date) {
 inline char* PutQuoted(char* at, const char* bytes, std::size_t count) {
   *at++ = '"';
   at = PutBytes(at, bytes, count);
-  *at++ = '"';
-  return at;
-}
-inline char* PutQuotedIsoDate(char* at, RecordDate date) {
-  *at++ = '"';
-  at = PutIsoDate(at, date);
-  *at++ = '"';
-  return at;
-}
-inline char* PutQuotedTime(char* at, RecordTime time) {
-  *at++ = '"';
-  at = PutTime(at, time);
   *at++ = '"';
   return at;
 }

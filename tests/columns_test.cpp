@@ -1,5 +1,6 @@
 // The schema's column table against the tests' own statement of the columns,
-// and pickcol's lookup of names in it.
+// pickcol's lookup of names in it, and the edit distance that finds the
+// nearest names to a mistyped one.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "options/nearest.h"
 #include "picker/columnnames.h"
 #include "tests/support/oracle.h"
 #include "userfile/schema.h"
@@ -62,6 +64,36 @@ TEST(ColumnTable, ThePickcolManualPageListsIt) {
     const OracleColumn& column = kOracleColumns[i];
     EXPECT_EQ(listed[i], std::string(column.name) + " " + std::to_string(column.start) + " " +
                              std::to_string(column.width));
+  }
+}
+
+// Each pair's distance in full, and under every limit the distance itself
+// when it is within the limit, else the limit plus one: a count that stops
+// early must stop only where no way back under the limit is left.
+TEST(EditDistance, CountsInFullAndStopsPastItsLimit) {
+  struct Pair {
+    const char* a;
+    const char* b;
+    std::size_t distance;
+  };
+  for (const Pair& pair :
+       std::vector<Pair>{{"--cvs", "--csv", 1},
+                         {"NAME", "name", 0},
+                         {"kitten", "sitting", 3},
+                         {"badcfe", "abcdef", 3},
+                         {"", "abc", 3},
+                         {"abc", "", 3},
+                         {"xxxxxxxxxxxxlegend", "--legend", 12},
+                         {"/lgeend", "/legend", 1},
+                         {"calsl", "calls", 1},
+                         // Longer than a name: counted off the stack.
+                         {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaB",
+                          "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 1}}) {
+    EXPECT_EQ(EditDistance(pair.a, pair.b), pair.distance) << pair.a << " " << pair.b;
+    for (std::size_t limit = 0; limit <= pair.distance + 1; ++limit) {
+      EXPECT_EQ(EditDistance(pair.a, pair.b, limit), std::min(pair.distance, limit + 1))
+          << pair.a << " " << pair.b << " within " << limit;
+    }
   }
 }
 

@@ -6,7 +6,8 @@
 #include <string_view>
 
 constexpr char LowerLetter(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+  // One comparison: the names compared letter by letter are many.
+  return static_cast<unsigned char>(c - 'A') < 26 ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
 constexpr bool SameLetters(char a, char b) {

@@ -15,9 +15,13 @@ unsigned char Byte(std::string_view text, std::size_t i) {
 
 }  // namespace
 
+void AddUtf8OfDosText(std::string& out, std::string_view text, CodePage page) {
+  for (char c : text) AppendUtf8(out, CharacterOf(static_cast<unsigned char>(c), page));
+}
+
 std::string Utf8OfDosText(std::string_view text, CodePage page) {
   std::string out;
-  for (char c : text) AppendUtf8(out, CharacterOf(static_cast<unsigned char>(c), page));
+  AddUtf8OfDosText(out, text, page);
   return out;
 }
 
@@ -45,16 +49,21 @@ std::size_t Utf8SequenceLength(std::string_view text) {
 std::string Utf8OfHostText(std::string_view text, CodePage page) {
   std::string out;
   out.reserve(text.size());
+  std::size_t kept = 0;  // where the valid UTF-8 not yet copied begins
   for (std::size_t i = 0; i < text.size();) {
-    std::size_t length = Utf8SequenceLength(text.substr(i));
-    if (length == 0) {
-      AppendUtf8(out, CharacterOf(Byte(text, i), page));
+    if (Byte(text, i) < 0x80) {
       ++i;
       continue;
     }
-    out.append(text.substr(i, length));
-    i += length;
+    if (std::size_t length = Utf8SequenceLength(text.substr(i))) {
+      i += length;
+      continue;
+    }
+    out.append(text.substr(kept, i - kept));
+    AppendUtf8(out, CharacterOf(Byte(text, i), page));
+    kept = ++i;
   }
+  out.append(text.substr(kept));
   return out;
 }
 

@@ -11,6 +11,8 @@
 // A DOS text as UTF-8, each byte the character it stands for in the code
 // page (control bytes as themselves).
 [[nodiscard]] std::string Utf8OfDosText(std::string_view text, CodePage page = CodePage::k437);
+// The same added to the end of out.
+void AddUtf8OfDosText(std::string& out, std::string_view text, CodePage page = CodePage::k437);
 
 // Host text (a path, an argument) as valid UTF-8: its UTF-8 sequences as
 // they are, and each byte that begins none as the character it is in the

@@ -269,8 +269,6 @@ struct SecondLook {
     }
     return Error{};
   }
-
-  bool Any() const { return changes.records > 0 || changes.root || changes.size; }
 };
 
 Error LookAgain(Check& check, ChangingFile* changes) {

@@ -14,9 +14,6 @@
 // Puts a file at a host path ("CONFIG.QRD", "DATA/USER.QRD"), replacing any.
 void SetMemoryFile(const std::string& path, std::vector<std::uint8_t> bytes);
 
-// Takes the file away.
-void RemoveMemoryFile(const std::string& path);
-
 // Puts a folder where a file might be expected: it is looked at as a
 // folder, and its open is refused as not an ordinary file.
 void SetMemoryFolder(const std::string& path);
@@ -57,11 +54,19 @@ std::string& MemoryStandardError();
 // The environment of the runs to come: what is set here and nothing else.
 void SetMemoryEnvironment(std::map<std::string, std::string> values);
 
+// The current folder's name, as the runs to come are told it ("/memory"
+// unless set); relative paths name the same files whatever it is.
+void SetMemoryCurrentFolder(std::string path);
+
 // Another node holds [start, start + length) of the file at path for the
 // next asks of whether it is locked (a range from 4 GiB on: the file open
-// for itself alone); ReleaseMemoryLocks lets go of them all.
+// for itself alone).
 void HoldMemoryRange(const std::string& path, std::uint64_t start, std::uint64_t length, int asks);
-void ReleaseMemoryLocks();
+
+// Empties the host: no file, folder, handle, setting or lock, streams and
+// clock as at the start. Every allocation a run made is given back, so that
+// a run that keeps memory is one that leaks it.
+void ResetMemoryHost();
 
 // Puts the in-memory host in place of the platform's, before the first
 // host call.

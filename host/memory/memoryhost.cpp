@@ -21,6 +21,7 @@ MemoryStreams Streams;
 std::string Output;
 std::string Error;
 std::map<std::string, std::string> Environment;
+std::string Current = "/memory";
 struct HeldRange {
   std::string path;
   std::uint64_t start, length;
@@ -130,7 +131,7 @@ HostError ResolveNames(std::string_view root, std::string_view names, std::strin
 }
 
 std::string CurrentFolder() {
-  return "/memory";
+  return Current;
 }
 
 HostError TakeStreams(bool (&missing)[3], bool (&terminal)[3]) {
@@ -218,11 +219,6 @@ void SetMemoryFile(const std::string& path, std::vector<std::uint8_t> bytes) {
   Files[path] = std::move(bytes);
 }
 
-void RemoveMemoryFile(const std::string& path) {
-  Files.erase(path);
-  Folders.erase(path);
-}
-
 void SetMemoryReadOnly(bool readOnly) {
   ReadOnly = readOnly;
 }
@@ -246,12 +242,12 @@ void SetMemoryEnvironment(std::map<std::string, std::string> values) {
   Environment = std::move(values);
 }
 
-void HoldMemoryRange(const std::string& path, std::uint64_t start, std::uint64_t length, int asks) {
-  Held.push_back(HeldRange{path, start, length, asks});
+void SetMemoryCurrentFolder(std::string path) {
+  Current = std::move(path);
 }
 
-void ReleaseMemoryLocks() {
-  Held.clear();
+void HoldMemoryRange(const std::string& path, std::uint64_t start, std::uint64_t length, int asks) {
+  Held.push_back(HeldRange{path, start, length, asks});
 }
 
 const std::vector<std::uint8_t>* MemoryFile(const std::string& path) {
@@ -265,6 +261,22 @@ int OpenMemoryHandles() {
 
 std::string& MemoryStandardError() {
   return Error;
+}
+
+void ResetMemoryHost() {
+  Files.clear();
+  Handles.clear();
+  NextHandle = 1;
+  Folders.clear();
+  ReadOnly = false;
+  Streams = MemoryStreams{};
+  InputRead = 0;
+  std::string().swap(Output);
+  std::string().swap(Error);
+  Environment.clear();
+  Current = "/memory";
+  std::vector<HeldRange>().swap(Held);
+  NowNs = 1000000000;
 }
 
 void UseMemoryHost() {
