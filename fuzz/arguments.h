@@ -69,23 +69,25 @@ inline std::string Upper(std::string text) {
   return text;
 }
 
-// One spelling of the row, picked by the byte.
+// One spelling of the row, picked by the byte: --name, /name, /NAME,
+// -name, /l, /L, then the row's others; only the one picked is made.
 template <typename Settings>
 std::string Spelling(const OptionRow<Settings>& row, std::uint8_t pick) {
-  std::vector<std::string> forms;
-  if (!row.name.empty()) {
-    forms.push_back("--" + std::string(row.name));
-    forms.push_back("/" + std::string(row.name));
-    forms.push_back("/" + Upper(std::string(row.name)));
-    forms.push_back("-" + std::string(row.name));
+  const std::size_t named = row.name.empty() ? 0 : 4;
+  const std::size_t lettered = row.letter.empty() ? 0 : 2;
+  const std::size_t count = named + lettered + row.also.size();
+  if (count == 0) return "--";
+  const std::size_t k = pick % count;
+  std::string form;
+  if (k < named) {
+    const std::string name(row.name);
+    form = k == 0 ? "--" + name : k == 1 ? "/" + name : k == 2 ? "/" + Upper(name) : "-" + name;
+  } else if (k < named + lettered) {
+    const std::string letter(row.letter);
+    form = k == named ? "/" + letter : "/" + Upper(letter);
+  } else {
+    form = std::string(row.also[k - named - lettered]);
   }
-  if (!row.letter.empty()) {
-    forms.push_back("/" + std::string(row.letter));
-    forms.push_back("/" + Upper(std::string(row.letter)));
-  }
-  for (std::string_view also : row.also) forms.emplace_back(also);
-  if (forms.empty()) return "--";
-  std::string form = forms[pick % forms.size()];
   // One letter changed now and then: the mistyped options.
   if (pick >= 0xF0 && form.size() > 2) form[form.size() - 1 - (pick & 1)] ^= 0x01;
   return form;
