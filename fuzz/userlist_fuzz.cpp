@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/config.h"
@@ -191,14 +192,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   config.version = static_cast<std::int16_t>(190 + header[kVersion] % 20);
   config.timermethod = header[kTimerMethod];
   config.size = header[kConfigSize] == 0 ? 6857 : 6858;
-  const std::vector<std::uint8_t> configBytes = ConfigBytes(config);
+  std::vector<std::uint8_t> configBytes = ConfigBytes(config);
   static const std::vector<std::uint8_t> aliasBytes = AliasFileBytes({});
   const std::vector<std::uint8_t> nodeBytes(ReadUint16LE(header + kNodeBytes) % 2048, 7);
   const bool alias = (header[kArgCount] & 0x20) == 0;
 
   switch ((header[kArgCount] >> 3) & 3) {
     case 0:
-      SetMemoryFile("CONFIG.QRD", configBytes);
+      SetMemoryFile("CONFIG.QRD", std::move(configBytes));
       break;
     case 1:
       break;  // none anywhere
@@ -206,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       SetMemoryFolder("CONFIG.QRD");
       break;
     default:
-      SetMemoryFile("/memory/CONFIG.QRD", configBytes);
+      SetMemoryFile("/memory/CONFIG.QRD", std::move(configBytes));
       break;
   }
   // A folder beside the BBS whose name a shell must be given in quotes.

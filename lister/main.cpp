@@ -79,7 +79,10 @@ void WriteLines(Output& output, const Lines& lines) {
 
 void WriteUsage(Output& output) {
   WriteLines(output, kSynopsis);
-  WriteLines(output, OptionUsage(ListOptionTable()));
+  // Made once a process: one that runs the program again and again (the
+  // fuzz target) asks for it at each run.
+  static const std::vector<std::string> options = OptionUsage(ListOptionTable());
+  WriteLines(output, options);
   WriteLines(output, kAfterOptions);
   if constexpr (kHostSystem == HostSystem::kWindows) {
     WriteLines(output, kWindowsNotes);

@@ -114,6 +114,23 @@ Written PutShown(Output& output, const TextMap* map, const char* bytes, std::siz
   return output.result;
 }
 
+// The line and its CR LF as one piece, so that a terminal gets both in one
+// write; on the stack for the lines of a usage or a legend.
+template <typename Put>
+Written WithLineEnd(std::string_view line, Put put) {
+  char onStack[512];
+  std::string onHeap;
+  char* text = onStack;
+  if (line.size() + 2 > sizeof onStack) {
+    onHeap.resize(line.size() + 2);
+    text = onHeap.data();
+  }
+  std::memcpy(text, line.data(), line.size());
+  text[line.size()] = '\r';
+  text[line.size() + 1] = '\n';
+  return put(text, line.size() + 2);
+}
+
 }  // namespace
 
 Written OutputBytes(Output& output, const char* bytes, std::size_t count) {
@@ -121,17 +138,15 @@ Written OutputBytes(Output& output, const char* bytes, std::size_t count) {
 }
 
 Written OutputLine(Output& output, std::string_view line) {
-  // One piece, so that a terminal gets the line and its end in one write.
-  std::string text(line);
-  text += "\r\n";
-  return OutputBytes(output, text.data(), text.size());
+  return WithLineEnd(
+      line, [&](const char* text, std::size_t count) { return OutputBytes(output, text, count); });
 }
 
 Written OutputOwnLine(Output& output, std::string_view line) {
-  std::string text(line);
-  text += "\r\n";
   const TextMap* map = output.ownShown ? output.ownShown.get() : output.shown.get();
-  return PutShown(output, map, text.data(), text.size());
+  return WithLineEnd(line, [&](const char* text, std::size_t count) {
+    return PutShown(output, map, text, count);
+  });
 }
 
 char* OutputReserve(Output& output, std::size_t count) {

@@ -182,7 +182,7 @@ void AddJsonRef(std::string& json, const RecordRef& ref, CodePage page) {
   json += ",\"position\":";
   json += std::to_string(ref.position);
   json += ",\"name\":";
-  json += JsonString(ref.name, page);
+  AddJsonString(json, ref.name, page);
 }
 
 // {"count":N,"first":[{...},...]}, each example's keys added by each.
@@ -316,7 +316,7 @@ std::string CheckReportJson(const CheckReport& report) {
       json += ",\"column\":\"";
       json += field.column;
       json += "\",\"found\":";
-      json += JsonStringOfHostText(field.value);
+      AddJsonStringOfHostText(json, field.value);
     });
   }
   return json + "},\"verdict\":\"" + VerdictKey(VerdictOf(report)) + "\"}\n";

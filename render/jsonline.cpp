@@ -165,37 +165,42 @@ void FormatJsonLine(const UserRecord& record, TextLine& line, std::int32_t numbe
   line.length = static_cast<std::size_t>(at - line.bytes);
 }
 
-std::string JsonString(std::string_view dosText, CodePage page) {
-  std::string out(dosText.size() * kMaxEncoded + 2 + 16, '\0');
-  // The scan reads eight bytes at a time: the text gets room for them.
-  std::string text(dosText);
-  text.resize(dosText.size() + 8);
-  const auto* chars = reinterpret_cast<const std::uint8_t*>(text.data());
+void AddJsonString(std::string& out, std::string_view dosText, CodePage page) {
   const TextTable& table = TextTableOf(page);
-  char* at = out.data();
-  *at++ = '"';
-  at = PutScanned<SpecialLanes>(at, chars, dosText.size(),
-                                [&](char* to, std::uint8_t c) { return PutEncoded(to, table, c); });
-  *at++ = '"';
-  out.resize(static_cast<std::size_t>(at - out.data()));
-  return out;
+  out += '"';
+  for (char c : dosText) {
+    const Encoded& e = table.byByte[static_cast<std::uint8_t>(c)];
+    out.append(e.bytes, e.length);
+  }
+  out += '"';
 }
 
-std::string JsonStringOfHostText(std::string_view text, CodePage page) {
-  std::string utf8 = Utf8OfHostText(text, page);
-  std::string out = "\"";
-  for (char c : utf8) {
-    auto byte = static_cast<unsigned char>(c);
+void AddJsonStringOfHostText(std::string& out, std::string_view text, CodePage page) {
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<std::uint8_t>(text[i]);
     // Below 0x80 a byte is its own character, which every table escapes as
-    // JSON needs; UTF-8's other bytes pass as they are.
+    // JSON needs; a UTF-8 sequence passes as it is.
     if (byte < 0x80) {
       const Encoded& e = kTexts[0].byByte[byte];
       out.append(e.bytes, e.length);
+      ++i;
+    } else if (std::size_t length = Utf8SequenceLength(text.substr(i))) {
+      out.append(text.substr(i, length));
+      i += length;
     } else {
-      out += c;
+      char bytes[4];
+      out.append(bytes, static_cast<std::size_t>(EncodeUtf8(CharacterOf(byte, page), bytes)));
+      ++i;
     }
   }
-  return out + "\"";
+  out += '"';
+}
+
+std::string JsonStringOfHostText(std::string_view text, CodePage page) {
+  std::string out;
+  AddJsonStringOfHostText(out, text, page);
+  return out;
 }
 
 Written JsonSink::Put(std::int32_t number, const UserRecord& record) {

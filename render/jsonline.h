@@ -30,12 +30,14 @@ void FormatJsonLine(const UserRecord& record, TextLine& line, std::int32_t numbe
                     const JsonStyle& style = {});
 
 // A text of the BBS as a JSON string, its quotes included, as the objects
-// write their texts.
-[[nodiscard]] std::string JsonString(std::string_view dosText, CodePage page = CodePage::k437);
+// write their texts, added to the end of out.
+void AddJsonString(std::string& out, std::string_view dosText, CodePage page = CodePage::k437);
 
 // A text of the host (a path) as a JSON string: UTF-8 as it is, a byte that
 // begins no UTF-8 sequence as its character in the code page, controls
-// escaped.
+// escaped; added to out, or on its own.
+void AddJsonStringOfHostText(std::string& out, std::string_view text,
+                             CodePage page = CodePage::k437);
 [[nodiscard]] std::string JsonStringOfHostText(std::string_view text,
                                                CodePage page = CodePage::k437);
 

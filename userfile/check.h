@@ -51,7 +51,10 @@ struct Findings {
   std::vector<Example> first;  // the first kExamplesPerKind of them
   bool Keeps() const { return count < kExamplesPerKind; }
   void Add(Example example) {
-    if (count++ < kExamplesPerKind) first.push_back(std::move(example));
+    if (count++ >= kExamplesPerKind) return;
+    // Room for a few at once: most damage shows a handful of each kind.
+    if (first.empty()) first.reserve(8);
+    first.push_back(std::move(example));
   }
 };
 

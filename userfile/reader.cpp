@@ -48,21 +48,30 @@ bool CodeKnown(const Column& c, std::uint8_t code) {
   return code < known;
 }
 
+// The words of a finding in one piece, its room made once.
+template <typename... Parts>
+std::string Words(const Parts&... parts) {
+  std::string text;
+  text.reserve(48);
+  ((text += parts), ...);
+  return text;
+}
+
 template <typename Found>
 void FindIn(const UserRecord& record, const Column& c, Found found) {
   const std::uint8_t* bytes = record.bytes + c.offset;
   switch (c.kind) {
     case ColumnKind::kText: {
       if (bytes[0] > c.size) {
-        found(FieldKind::kTextTooLong, "text length " + std::to_string(bytes[0]) +
-                                           ", more than its " + std::to_string(c.size));
+        found(FieldKind::kTextTooLong, Words("text length ", std::to_string(bytes[0]),
+                                             ", more than its ", std::to_string(c.size)));
         break;  // its length is no length: nothing inside it to look at
       }
       TextView text = ColumnText(record, c);
       for (std::uint8_t i = 0; i < text.length; ++i) {
         if (const char* name = ControlName(text.chars[i])) {
           found(FieldKind::kControlInText,
-                std::string("holds ") + name + " at character " + std::to_string(i + 1));
+                Words("holds ", name, " at character ", std::to_string(i + 1)));
           break;
         }
       }
@@ -71,24 +80,26 @@ void FindIn(const UserRecord& record, const Column& c, Found found) {
     case ColumnKind::kDate: {
       RecordDate date = ColumnDate(record, c);
       bool unset = date.year == 0 && date.month == 0 && date.day == 0;
-      std::string shown =
-          TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + TwoDigits(date.year % 100);
-      if (!unset && !IsCalendarDate(date))
-        found(FieldKind::kNoCalendarDate, shown + " is no calendar date");
-      if (date.month > 99 || date.day > 99)
-        found(FieldKind::kWidensLine, shown + " widens the fixed-column line");
+      const bool noDate = !unset && !IsCalendarDate(date);
+      const bool widens = date.month > 99 || date.day > 99;
+      if (!noDate && !widens) break;
+      const std::string shown =
+          Words(TwoDigits(date.month), "-", TwoDigits(date.day), "-", TwoDigits(date.year % 100));
+      if (noDate) found(FieldKind::kNoCalendarDate, Words(shown, " is no calendar date"));
+      if (widens) found(FieldKind::kWidensLine, Words(shown, " widens the fixed-column line"));
       break;
     }
     case ColumnKind::kTime:
       if (!IsClockTime(ColumnTime(record, c))) {
         found(FieldKind::kNoTimeOfDay,
-              TwoDigits(bytes[0]) + ":" + TwoDigits(bytes[1]) + " is no time of day");
+              Words(TwoDigits(bytes[0]), ":", TwoDigits(bytes[1]), " is no time of day"));
       }
       break;
     case ColumnKind::kNumber: {
       std::int32_t value = ColumnNumber(record, c);
       if (Widens(value, c.width)) {
-        found(FieldKind::kWidensLine, std::to_string(value) + " widens the fixed-column line");
+        found(FieldKind::kWidensLine,
+              Words(std::to_string(value), " widens the fixed-column line"));
       }
       break;
     }
@@ -96,7 +107,7 @@ void FindIn(const UserRecord& record, const Column& c, Found found) {
     case ColumnKind::kName:
       if (!CodeKnown(c, bytes[0])) {
         found(FieldKind::kCodeOutsideTable,
-              "code " + std::to_string(bytes[0]) + " is outside its table");
+              Words("code ", std::to_string(bytes[0]), " is outside its table"));
       }
       break;
     case ColumnKind::kFlags:

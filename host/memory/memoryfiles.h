@@ -64,8 +64,9 @@ void SetMemoryCurrentFolder(std::string path);
 void HoldMemoryRange(const std::string& path, std::uint64_t start, std::uint64_t length, int asks);
 
 // Empties the host: no file, folder, handle, setting or lock, streams and
-// clock as at the start. Every allocation a run made is given back, so that
-// a run that keeps memory is one that leaks it.
+// clock as at the start. What a run took is given back (but the room of the
+// streams' text, which the next run takes over), so that a run that keeps
+// memory is one that leaks it.
 void ResetMemoryHost();
 
 // Puts the in-memory host in place of the platform's, before the first

@@ -271,8 +271,10 @@ void ResetMemoryHost() {
   ReadOnly = false;
   Streams = MemoryStreams{};
   InputRead = 0;
-  std::string().swap(Output);
-  std::string().swap(Error);
+  // The streams' text keeps its room: a later run that needs more takes
+  // new room and gives the old back, so that it still keeps nothing.
+  Output.clear();
+  Error.clear();
   Environment.clear();
   Current = "/memory";
   std::vector<HeldRange>().swap(Held);
