@@ -15,7 +15,9 @@ llvm-cov counts it (a line with code on it, run at least once), but for the
 lines of functions that have no code in the programs: those the compiler
 runs while it builds them (constexpr tables such as the legend's) and those
 only the tests call (the field encoders the fixture writes records with).
-No input can reach those either; the report says how many lines they are.
+No input can reach those either; the report says how many lines they are,
+and with FUZZCOVERAGE_LIST=1 in the environment names their functions (an
+inline function nothing calls is among them: dead code to remove).
 """
 import json
 import os
@@ -108,8 +110,16 @@ def main():
     # A file's lines are the sum of its functions' (each template's
     # instantiations counted once), so that those without code come off it.
     without_code = {}
+    left_out_names = []
     for (file, _, _), names in absent_groups(data["functions"], emitted).items():
-        without_code[file] = without_code.get(file, 0) + max(lines.get((file, n), 0) for n in names)
+        if file in product:
+            without_code[file] = without_code.get(file, 0) + max(lines.get((file, n), 0) for n in names)
+            left_out_names.append(f"{product[file][0]}: {names[0].split(':')[-1]}")
+    if os.environ.get("FUZZCOVERAGE_LIST"):
+        demangled = subprocess.run(["c++filt"], input="\n".join(sorted(left_out_names)),
+                                   check=True, capture_output=True, text=True).stdout
+        print("left out, having no code in the programs:")
+        print("".join(f"  {line}\n" for line in demangled.splitlines()), end="")
     covered = total = left_out = 0
     low = []
     for file, (name, summary) in product.items():

@@ -201,8 +201,9 @@ Error ReadLinksInFileOrder(UserFiles& files, const Waiting& waiting, LinksInMemo
       [&](std::int32_t n) { memory.zeros[bit(n) / 64] |= std::uint64_t{1} << (bit(n) % 64); });
 }
 
-// The walk's source over links in memory: reads nothing. A source with
-// more to do at each record derives from it.
+// The walk's links from memory, reading nothing: a source derives from it
+// and adds what it does at each record (Visit) and at a link it cannot
+// follow (Unfollowed).
 struct MemorySource {
   const LinksInMemory& memory;
   Error Holds(std::int32_t n, bool* holds) {
@@ -217,8 +218,6 @@ struct MemorySource {
     *links = memory.links[static_cast<std::size_t>(n - 1)];
     return Error{};
   }
-  Error Visit(std::int32_t) { return Error{}; }
-  Error Unfollowed(const WalkLink&, WalkFault) { return Error{}; }
 };
 
 // What a user record's fields may hold, and what they hold instead: the
