@@ -177,21 +177,15 @@ void AddJsonString(std::string& out, std::string_view dosText, CodePage page) {
 
 void AddJsonStringOfHostText(std::string& out, std::string_view text, CodePage page) {
   out += '"';
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<std::uint8_t>(text[i]);
+  for (char c : Utf8OfHostText(text, page)) {
+    const auto byte = static_cast<std::uint8_t>(c);
     // Below 0x80 a byte is its own character, which every table escapes as
-    // JSON needs; a UTF-8 sequence passes as it is.
+    // JSON needs; UTF-8's other bytes pass as they are.
     if (byte < 0x80) {
       const Encoded& e = kTexts[0].byByte[byte];
       out.append(e.bytes, e.length);
-      ++i;
-    } else if (std::size_t length = Utf8SequenceLength(text.substr(i))) {
-      out.append(text.substr(i, length));
-      i += length;
     } else {
-      char bytes[4];
-      out.append(bytes, static_cast<std::size_t>(EncodeUtf8(CharacterOf(byte, page), bytes)));
-      ++i;
+      out += c;
     }
   }
   out += '"';

@@ -6,8 +6,7 @@
 #include <string_view>
 
 constexpr char LowerLetter(char c) {
-  // One comparison: the names compared letter by letter are many.
-  return static_cast<unsigned char>(c - 'A') < 26 ? static_cast<char>(c + ('a' - 'A')) : c;
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
 constexpr bool SameLetters(char a, char b) {
