@@ -17,7 +17,7 @@ HostError OpenJoined(HostFile& file, std::string_view directory, const char* nam
   return OpenExistingFile(file);
 }
 
-HostError FindConfigFile(Configuration& config, std::uint32_t* size) {
+HostError FindConfigFile(Configuration& config, std::uint64_t* size) {
   SetFilePath(config.configFile, config.homeDir + "CONFIG.QRD");
   return FindOrdinaryFile(config.configFile, size);
 }
@@ -25,7 +25,7 @@ HostError FindConfigFile(Configuration& config, std::uint32_t* size) {
 // The current folder first; only when it holds no configuration and no home
 // folder is known yet, the one KORVA names. What was found in the current
 // folder (a folder of that name, say) is kept for the message.
-Error LocateConfigFile(Configuration& config, std::uint32_t* size) {
+Error LocateConfigFile(Configuration& config, std::uint64_t* size) {
   AddBackslash(config.homeDir);
   HostError found = FindConfigFile(config, size);
   if (found.ok()) return Error{};
@@ -41,7 +41,9 @@ Error LocateConfigFile(Configuration& config, std::uint32_t* size) {
   return Error::Of(std::move(missing));
 }
 
-std::uint32_t NodePosition(std::int32_t n) {
+// A negative node number is no record: it names a position past every
+// file, whose read fails as a DOS read at the wrapped position would.
+std::uint64_t NodePosition(std::int32_t n) {
   return static_cast<std::uint32_t>(n * kNodeRecordSize);
 }
 
@@ -62,7 +64,7 @@ Error ReadOnlyHint(Error written, const Configuration& config) {
 // as a 16-bit count could come out small or negative, and the growth would
 // then write zeros over records that exist.
 Error GrowAndLoadNodeFile(Configuration& config, const Waiting& waiting) {
-  std::uint32_t size = 0;
+  std::uint64_t size = 0;
   if (Error sized = SizeOf(config.nodeFile, FileRole::kNodeFile, &size)) return sized;
   std::int16_t nodeCount = ReadInt16(config.record, configfield::nodecount);
   static const std::uint8_t kZeros[kNodeRecordSize] = {};
@@ -98,7 +100,7 @@ Error OpenNodeFile(Configuration& config, const Waiting& waiting) {
 }  // namespace
 
 Error OpenConfiguration(Configuration& config, const Waiting& waiting, NodeFile nodeFile) {
-  std::uint32_t size = 0;
+  std::uint64_t size = 0;
   if (Error located = LocateConfigFile(config, &size)) return located;
   if (size != kConfigRecordSize) {
     return Error::Of(ConfigWrongSize{AttemptOn(config.configFile, HostError{}), size});

@@ -75,8 +75,7 @@ std::string DriveReason(const FileAttempt& file) {
 }
 
 std::string Range(ByteRange bytes) {
-  return "bytes " + Decimal(bytes.position) + "-" +
-         Decimal(static_cast<std::uint32_t>(bytes.position + bytes.count - 1u));
+  return "bytes " + Decimal(bytes.position) + "-" + Decimal(bytes.position + bytes.count - 1u);
 }
 
 std::string Waited(std::uint32_t waitedMs) {
@@ -159,8 +158,8 @@ std::string ReasonWords(const FileAttempt& file, const CallFacts& call) {
       return "standard input is a terminal; pipe the user file in (zcat USER.QRD.gz | userlist "
              "--file -) or give its path";
     case HostReason::kTooLarge:
-      return "standard input holds more than the 4 GiB a user file can; give the file's path "
-             "instead";
+      return "standard input holds more than the 4 GiB userlist keeps of a pipe in memory; give "
+             "the file's path instead";
     case HostReason::kDevice:
       return "the device reported an error";
     case HostReason::kInjected:

@@ -36,7 +36,7 @@ struct FileAttempt {
 
 // Bytes of a file: a read's or a write's.
 struct ByteRange {
-  std::uint32_t position = 0;
+  std::uint64_t position = 0;
   std::uint32_t count = 0;
 };
 
@@ -61,7 +61,7 @@ struct ConfigNotFound {
 // CONFIG.QRD is not 6,858 bytes.
 struct ConfigWrongSize {
   FileAttempt file;
-  std::uint32_t size = 0;
+  std::uint64_t size = 0;
 };
 
 // CONFIG.QRD is of a version before the one this lister reads.
@@ -96,7 +96,7 @@ struct TransferFailed {
 // after its end.
 struct NotAUserFile {
   FileAttempt file;
-  std::uint32_t size = 0;
+  std::uint64_t size = 0;
   bool headerRead = false;  // recsize and base are the header's
   std::uint16_t recsize = 0;
   std::int32_t base = 0;
@@ -131,7 +131,7 @@ struct RecordsTooSmall {
 struct TreeLoop {
   FileAttempt file;
   LinkFacts link;
-  std::uint32_t position = 0;  // of the record it leads to
+  std::uint64_t position = 0;  // of the record it leads to
   std::string changedNow;      // what a second look found changed, if anything
 };
 

@@ -52,7 +52,7 @@ enum class HostReason : std::uint8_t {
   kNotOpen,       // a stream or file that is not there
   kReaderGone,    // the reader of a pipe has closed it
   kTerminal,      // a terminal where a file's bytes were to be read
-  kTooLarge,      // more than a DOS file can hold (4 GiB - 1 bytes)
+  kTooLarge,      // piped input of more than 4 GiB - 1 bytes, too much to hold in memory
   kDevice,        // the device failed
   kNetworkPath,   // a network share or its server cannot be reached
   kNetworkLogon,  // the server refused the user's name or password

@@ -15,24 +15,30 @@ namespace {
 // Where one DOS emulator marks a deny-write or deny-all open: a lock on the
 // byte at 4 GiB, outside every position a DOS program can reach.
 constexpr std::uint64_t kShareModeByte = 0x100000000ULL;
-constexpr std::uint64_t kDosAddressSpace = 0x100000000ULL;
+// The most of a piped user file held in memory.
+constexpr std::uint64_t kPipedMost = 0xFFFFFFFFULL;
 
 HostError HostFailure(std::uint16_t dos, HostReason reason) {
   return HostError{dos, reason};
 }
 
-// A size as DOS gives it: 32 bits, a larger file seen as 4 GiB - 1.
-std::uint32_t DosSize(std::uint64_t size) {
-  return size >= kDosAddressSpace ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
-}
-
-// Whether another program holds a lock on the bytes a DOS program could
-// reach of the range: it stops at 4 GiB.
-HostError ProbeDosRange(const HostFile& file, std::uint32_t position, std::uint16_t count) {
-  std::uint64_t end = static_cast<std::uint64_t>(position) + count;
-  if (end > kDosAddressSpace) end = kDosAddressSpace;
-  if (end == position || file.memory) return HostError{};
-  return Host().probeLock(file, position, end - position);
+// Whether another program holds a lock on any byte of the range but the
+// one at 4 GiB, whose lock is an emulator's mark of a deny-write open (see
+// OpenResolved), not a node's hold on a record of a file that large. A
+// range below 4 GiB, as every record of a BBS's own files is, takes one
+// probe.
+HostError ProbeRange(const HostFile& file, std::uint64_t position, std::uint16_t count) {
+  if (count == 0 || file.memory) return HostError{};
+  const std::uint64_t end = position + count;
+  if (position < kShareModeByte) {
+    std::uint64_t below = end < kShareModeByte ? end : kShareModeByte;
+    if (HostError probed = Host().probeLock(file, position, below - position); !probed.ok()) {
+      return probed;
+    }
+  }
+  if (end <= kShareModeByte + 1) return HostError{};
+  std::uint64_t above = position > kShareModeByte + 1 ? position : kShareModeByte + 1;
+  return Host().probeLock(file, above, end - above);
 }
 
 // A refusal that reading alone may get past: the file or its file system may
@@ -106,8 +112,7 @@ HostError ReadPipedInput(HostFile& file) {
   auto bytes = std::make_shared<PipedBytes>();
   constexpr std::size_t kBlock = PipedBytes::kBlock;
   for (;;) {
-    if (bytes->size > kDosAddressSpace - 1)
-      return HostFailure(kDosAccessDenied, HostReason::kTooLarge);
+    if (bytes->size > kPipedMost) return HostFailure(kDosAccessDenied, HostReason::kTooLarge);
     std::size_t used = bytes->size % kBlock;
     if (used == 0) bytes->blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock));
     std::size_t got = 0;
@@ -117,18 +122,17 @@ HostError ReadPipedInput(HostFile& file) {
     if (read != kDosOk) return HostFailure(read, HostReason::kDevice);
     if (got == 0) break;
   }
-  if (bytes->size > kDosAddressSpace - 1)
-    return HostFailure(kDosAccessDenied, HostReason::kTooLarge);
+  if (bytes->size > kPipedMost) return HostFailure(kDosAccessDenied, HostReason::kTooLarge);
   file.memory = std::move(bytes);
   return HostError{};
 }
 
 // A read of the bytes in memory: as far as they reach, block by block.
-HostError ReadMemory(const HostFile& file, std::uint32_t position, void* buffer,
+HostError ReadMemory(const HostFile& file, std::uint64_t position, void* buffer,
                      std::uint16_t count) {
   const PipedBytes& bytes = *file.memory;
   constexpr std::size_t kBlock = PipedBytes::kBlock;
-  std::uint64_t end = std::uint64_t{position} + count;
+  std::uint64_t end = position + count;
   std::uint64_t reach = end < bytes.size ? end : bytes.size;
   auto* into = static_cast<std::uint8_t*>(buffer);
   for (std::uint64_t at = position; at < reach;) {
@@ -209,39 +213,36 @@ HostError OpenStandardInputForReading(HostFile& file) {
   return HostError{};
 }
 
-HostError ReadFileAt(HostFile& file, std::uint32_t position, void* buffer, std::uint16_t count) {
+HostError ReadFileAt(HostFile& file, std::uint64_t position, void* buffer, std::uint16_t count) {
   if (!file.open) return HostFailure(kDosInvalidHandle, HostReason::kNotOpen);
-  if (HostError probed = ProbeDosRange(file, position, count); !probed.ok()) return probed;
+  if (HostError probed = ProbeRange(file, position, count); !probed.ok()) return probed;
   if (file.memory) return ReadMemory(file, position, buffer, count);
   char* into = static_cast<char*>(buffer);
   auto piece = [&](std::size_t offset, std::size_t left, std::size_t* done) {
-    return Host().readAt(file, std::uint64_t{position} + offset, into + offset, left, done);
+    return Host().readAt(file, position + offset, into + offset, left, done);
   };
   return MoveAll(count, piece, HostFailure(kDosShortRead, HostReason::kEndOfFile));
 }
 
-HostError WriteFileAt(HostFile& file, std::uint32_t position, const void* buffer,
+HostError WriteFileAt(HostFile& file, std::uint64_t position, const void* buffer,
                       std::uint16_t count) {
   if (!file.open) return HostFailure(kDosInvalidHandle, HostReason::kNotOpen);
   if (file.readOnly) return HostFailure(kDosAccessDenied, HostReason::kReadOnly);
-  if (HostError probed = ProbeDosRange(file, position, count); !probed.ok()) return probed;
+  if (HostError probed = ProbeRange(file, position, count); !probed.ok()) return probed;
   const char* from = static_cast<const char*>(buffer);
   auto piece = [&](std::size_t offset, std::size_t left, std::size_t* done) {
-    return Host().writeAt(file, std::uint64_t{position} + offset, from + offset, left, done);
+    return Host().writeAt(file, position + offset, from + offset, left, done);
   };
   return MoveAll(count, piece, HostFailure(kDosShortWrite, HostReason::kDiskFull));
 }
 
-HostError FileSizeOf(HostFile& file, std::uint32_t* size) {
+HostError FileSizeOf(HostFile& file, std::uint64_t* size) {
   if (!file.open) return HostFailure(kDosInvalidHandle, HostReason::kNotOpen);
-  std::uint64_t bytes = 0;
   if (file.memory) {
-    bytes = file.memory->size;
-  } else if (HostError sized = Host().sizeOf(file, &bytes); !sized.ok()) {
-    return sized;
+    *size = file.memory->size;
+    return HostError{};
   }
-  *size = DosSize(bytes);
-  return HostError{};
+  return Host().sizeOf(file, size);
 }
 
 void CloseFile(HostFile& file) {
@@ -252,17 +253,15 @@ void CloseFile(HostFile& file) {
   file.open = false;
 }
 
-HostError FindOrdinaryFile(HostFile& file, std::uint32_t* size) {
+HostError FindOrdinaryFile(HostFile& file, std::uint64_t* size) {
   if (HostError resolved = Resolve(file); !resolved.ok()) return resolved;
   PathKind kind = PathKind::kNothing;
-  std::uint64_t bytes = 0;
-  if (HostError looked = Host().look(file.hostPath, &kind, &bytes); !looked.ok()) {
+  if (HostError looked = Host().look(file.hostPath, &kind, size); !looked.ok()) {
     return looked;
   }
   // A directory search with the read-only and archive attributes finds no
   // folders, and here also no devices or pipes.
   if (kind != PathKind::kFile) return HostFailure(kDosFileNotFound, HostReason::kNotOrdinaryFile);
-  *size = DosSize(bytes);
   return HostError{};
 }
 

@@ -1,5 +1,5 @@
 // DOS-like file services: files opened read/write with deny-none sharing,
-// positioned reads and writes at 32-bit byte positions that respect other
+// positioned reads and writes at 64-bit byte positions that respect other
 // programs' region locks, file sizes, and the search for an ordinary file.
 // Every function that can fail returns its DOS number and cause as a value.
 #pragma once
@@ -34,7 +34,7 @@ void SetFilePath(HostFile& file, std::string_view dosPath);
 
 // Opens standard input as a file, for reading only: a file in place; a pipe
 // read to its end into memory, in blocks, and refused (too large) once it
-// holds more than a DOS file can (4 GiB - 1 bytes), never cut short; a
+// holds more than 4 GiB - 1 bytes, never cut short; a
 // terminal refused. No other program's locks are asked about on a pipe's
 // bytes. The file's path is "-".
 [[nodiscard]] HostError OpenStandardInputForReading(HostFile& file);
@@ -42,22 +42,22 @@ void SetFilePath(HostFile& file, std::string_view dosPath);
 // Reads or writes exactly count bytes at a byte position. A range that another
 // program has locked fails with lock violation (33) and is not touched; a read
 // that meets the end of the file first is a short read (100), a write that
-// runs out of space a short write (101). Positions are unsigned 32-bit, as DOS
-// seeks are.
-[[nodiscard]] HostError ReadFileAt(HostFile& file, std::uint32_t position, void* buffer,
+// runs out of space a short write (101). Positions are 64-bit: an archive's
+// user file may hold more than the 4 GiB a DOS seek reaches.
+[[nodiscard]] HostError ReadFileAt(HostFile& file, std::uint64_t position, void* buffer,
                                    std::uint16_t count);
-[[nodiscard]] HostError WriteFileAt(HostFile& file, std::uint32_t position, const void* buffer,
+[[nodiscard]] HostError WriteFileAt(HostFile& file, std::uint64_t position, const void* buffer,
                                     std::uint16_t count);
 
-// The size of the open file as a DOS size (at most 4 GiB - 1).
-[[nodiscard]] HostError FileSizeOf(HostFile& file, std::uint32_t* size);
+// The size of the open file, in 64 bits.
+[[nodiscard]] HostError FileSizeOf(HostFile& file, std::uint64_t* size);
 
 // Closes the file if it is open; errors are of no use to any caller.
 void CloseFile(HostFile& file);
 
 // Looks for an ordinary file (not a folder) at the file's path and gives its
 // size; the file is not opened.
-[[nodiscard]] HostError FindOrdinaryFile(HostFile& file, std::uint32_t* size);
+[[nodiscard]] HostError FindOrdinaryFile(HostFile& file, std::uint64_t* size);
 
 // What a host path given as it stands names: for telling a user what an
 // argument is. Nothing is opened.

@@ -25,8 +25,7 @@ std::string LongWaitNotice(const HoldUp& holdUp) {
   std::string line = "userlist: waiting for another node to release ";
   if (holdUp.dos == kDosLockViolation) {
     line += "bytes " + Decimal(holdUp.bytes.position) + "-" +
-            Decimal(static_cast<std::uint32_t>(holdUp.bytes.position + holdUp.bytes.count - 1u)) +
-            " of ";
+            Decimal(holdUp.bytes.position + holdUp.bytes.count - 1u) + " of ";
   }
   line += std::string(RoleName(holdUp.role)) + " " + *holdUp.path;
   if (holdUp.holder > 0) line += " (process " + std::to_string(holdUp.holder) + ")";

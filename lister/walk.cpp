@@ -100,7 +100,7 @@ struct ListingSource {
     facts.toName = NameRead(link.target);
     file.dos = kDosOk;
     file.reason = HostReason::kNone;
-    std::uint32_t position = PositionOf(files.shape, link.target);
+    std::uint64_t position = PositionOf(files.shape, link.target);
     std::string changed = SecondLook(link);
     return Error::Of(TreeLoop{std::move(file), std::move(facts), position, std::move(changed)});
   }

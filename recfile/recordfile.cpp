@@ -91,7 +91,7 @@ Error AfterFailedAttempt(const Held& held, FileOperation operation, const Waitin
 // write. A second handle that cannot be opened changes nothing. A size query
 // that fails is told with the bytes of the short read that led to it.
 Error RefreshFileSize(HostFile& file, FileRole role, ByteRange bytes) {
-  std::uint32_t size = 0;
+  std::uint64_t size = 0;
   HostError sized = FileSizeOf(file, &size);
   // Standard input has no path to open again.
   if (sized.ok() && !file.standardInput) {
@@ -108,7 +108,7 @@ Error RefreshFileSize(HostFile& file, FileRole role, ByteRange bytes) {
 
 // A read whose first attempt failed: a short one gets a size refresh and one
 // more attempt at once, then the waits.
-Error ReadAgain(HostFile& file, FileRole role, void* buffer, std::uint32_t position,
+Error ReadAgain(HostFile& file, FileRole role, void* buffer, std::uint64_t position,
                 std::uint16_t count, const Waiting& waiting, HostError result) {
   ByteRange bytes{position, count};
   if (result.dos == kDosShortRead) {
@@ -176,7 +176,7 @@ void CloseRecordFile(RecordFile& file) {
   file.opened = false;
 }
 
-Error ReadAt(HostFile& file, FileRole role, void* buffer, std::uint32_t position,
+Error ReadAt(HostFile& file, FileRole role, void* buffer, std::uint64_t position,
              std::uint16_t count, const Waiting& waiting) {
   HostError result = ReadFileAt(file, position, buffer, count);
   if (result.ok()) [[likely]]
@@ -184,7 +184,7 @@ Error ReadAt(HostFile& file, FileRole role, void* buffer, std::uint32_t position
   return ReadAgain(file, role, buffer, position, count, waiting, result);
 }
 
-Error WriteAt(HostFile& file, FileRole role, const void* buffer, std::uint32_t position,
+Error WriteAt(HostFile& file, FileRole role, const void* buffer, std::uint64_t position,
               std::uint16_t count, const Waiting& waiting) {
   HostError result = WriteFileAt(file, position, buffer, count);
   if (result.ok()) [[likely]]
@@ -194,14 +194,9 @@ Error WriteAt(HostFile& file, FileRole role, const void* buffer, std::uint32_t p
                             [&] { return WriteFileAt(file, position, buffer, count); });
 }
 
-Error SizeOf(HostFile& file, FileRole role, std::uint32_t* size) {
+Error SizeOf(HostFile& file, FileRole role, std::uint64_t* size) {
   HostError result = FileSizeOf(file, size);
   if (result.ok()) return Error{};
   return Error::Of(
       RunTimeFailed{role, FileOperation::kSize, AttemptOn(file, result), std::nullopt});
-}
-
-std::uint32_t RecordPosition(const RecordFile& file, std::int32_t n) {
-  return static_cast<std::uint32_t>(file.base) +
-         (static_cast<std::uint32_t>(n) - 1u) * static_cast<std::uint32_t>(file.recsize);
 }

@@ -85,18 +85,14 @@ void CloseRecordFile(RecordFile& file);
 // size refresh and another try. A read or write that still fails is a TransferFailed; a size query
 // that fails inside a read a RunTimeFailed. The file's role goes into the error. The first attempt
 // is all a call costs when it works.
-[[nodiscard]] Error ReadAt(HostFile& file, FileRole role, void* buffer, std::uint32_t position,
+[[nodiscard]] Error ReadAt(HostFile& file, FileRole role, void* buffer, std::uint64_t position,
                            std::uint16_t count, const Waiting& waiting);
 [[nodiscard]] Error WriteAt(HostFile& file, FileRole role, const void* buffer,
-                            std::uint32_t position, std::uint16_t count, const Waiting& waiting);
+                            std::uint64_t position, std::uint16_t count, const Waiting& waiting);
 
 // The size of an open file, which must not fail: a failure is a run-time
 // error.
-[[nodiscard]] Error SizeOf(HostFile& file, FileRole role, std::uint32_t* size);
-
-// The byte position of record n: base + (n - 1) * recsize, in wrapping 32-bit
-// arithmetic. No number is refused.
-std::uint32_t RecordPosition(const RecordFile& file, std::int32_t n);
+[[nodiscard]] Error SizeOf(HostFile& file, FileRole role, std::uint64_t* size);
 
 // A file as a failed call on it left it: its paths, and who may read it
 // when this user may not.

@@ -201,7 +201,7 @@ bool ReportForeignFile(const Error& opened, UserFiles& files, CheckReport* repor
   if (const NotAUserFile* facts = opened.As<NotAUserFile>()) {
     foreign = ForeignFile{facts->size, facts->headerRead, facts->recsize, facts->base};
   } else if (const RecordsTooSmall* small = opened.As<RecordsTooSmall>()) {
-    std::uint32_t size = 0;
+    std::uint64_t size = 0;
     // Taken for the report alone: a size that cannot be had is told as 0.
     static_cast<void>(FileSizeOf(files.user.file, &size));
     foreign = ForeignFile{size, true, small->recsize, files.user.base};
@@ -277,7 +277,7 @@ Error LookAgain(Check& check, ChangingFile* changes) {
   std::int32_t root = 0;
   if (Error read = ReadTreeRoot(check.files, &root, check.waiting)) return read;
   look.changes.root = root != check.report.root;
-  std::uint32_t size = 0;
+  std::uint64_t size = 0;
   if (Error sized = SizeOf(check.files.user.file, FileRole::kUserFile, &size)) return sized;
   look.changes.size = size != check.report.size;
   UserRecord record;

@@ -20,7 +20,7 @@ inline constexpr std::size_t kExamplesPerKind = 100;
 // A record as a finding names it.
 struct RecordRef {
   std::int32_t record = 0;
-  std::uint32_t position = 0;
+  std::uint64_t position = 0;
   std::string name;  // code page 437, as stored
 };
 
@@ -60,7 +60,7 @@ struct Findings {
 
 // A file that is no user file: what its header and size hold.
 struct ForeignFile {
-  std::uint32_t size = 0;
+  std::uint64_t size = 0;
   bool headerRead = false;
   std::uint16_t recsize = 0;
   std::int32_t base = 0;
@@ -83,9 +83,9 @@ struct CheckReport {
   std::optional<ChangingFile> changing;  // set when it never held still; no findings then
   std::uint16_t recsize = 0;
   std::int32_t base = 0;
-  std::uint32_t size = 0;
+  std::uint64_t size = 0;
   std::uint32_t records = 0;   // whole records after base
-  std::uint32_t trailing = 0;  // bytes after the last whole record
+  std::uint64_t trailing = 0;  // bytes after the last whole record
   std::uint32_t unused = 0;    // records of all zeros that no link reaches: never used
   std::int32_t root = 0;
   std::uint64_t reached = 0;      // records a link reaches, those of all zeros among them

@@ -129,10 +129,8 @@ LinkFault DecodeLink(const UserFileShape& shape, std::int32_t n) {
   return LinkFault::kNone;
 }
 
-std::uint32_t PositionOf(const UserFileShape& shape, std::int32_t n) {
-  std::uint64_t position =
-      static_cast<std::uint64_t>(shape.base) + static_cast<std::uint64_t>(n - 1) * shape.recsize;
-  return static_cast<std::uint32_t>(position);
+std::uint64_t PositionOf(const UserFileShape& shape, std::int32_t n) {
+  return static_cast<std::uint64_t>(shape.base) + static_cast<std::uint64_t>(n - 1) * shape.recsize;
 }
 
 Error ReadRecordOf(UserFiles& files, const UserFileShape& shape, std::int32_t n, UserRecord& record,

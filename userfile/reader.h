@@ -15,13 +15,12 @@
 
 // What a link leads to: a record of the file, or nothing a record can be.
 // Positions are reckoned in 64 bits, so that no link wraps round to the
-// headers or to another record: every record a link may name lies whole
-// inside the file's 4 GiB.
+// headers or to another record, in a file of any size.
 enum class LinkFault : std::uint8_t { kNone, kBelowOne, kPastTheEnd };
 [[nodiscard]] LinkFault DecodeLink(const UserFileShape& shape, std::int32_t n);
 
 // The byte position of record n, a record of the file.
-[[nodiscard]] std::uint32_t PositionOf(const UserFileShape& shape, std::int32_t n);
+[[nodiscard]] std::uint64_t PositionOf(const UserFileShape& shape, std::int32_t n);
 
 // Reads record n, a record of the file: the first 256 bytes of it.
 [[nodiscard]] Error ReadRecordOf(UserFiles& files, const UserFileShape& shape, std::int32_t n,

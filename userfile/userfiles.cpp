@@ -12,18 +12,24 @@ Error NotAUserFileError(const UserFiles& files, const UserFileShape& shape) {
                    shape.size, true, shape.recsize, shape.base});
 }
 
+// Records are numbered in 32 signed bits: a file of more than that many
+// (512 GiB of user records) holds the rest as bytes no link can reach.
+constexpr std::uint64_t kHighestRecord = 0x7FFFFFFF;
+
 void Count(UserFileShape* shape) {
-  std::uint32_t base = static_cast<std::uint32_t>(shape->base);
-  std::uint32_t after = shape->size > base ? shape->size - base : 0;
-  shape->records = after / shape->recsize;
-  shape->trailing = after % shape->recsize;
+  auto base = static_cast<std::uint64_t>(shape->base);
+  std::uint64_t after = shape->size > base ? shape->size - base : 0;
+  std::uint64_t records = after / shape->recsize;
+  if (records > kHighestRecord) records = kHighestRecord;
+  shape->records = static_cast<std::uint32_t>(records);
+  shape->trailing = after - records * shape->recsize;
 }
 
 // A user file too short even for the header of a record file.
 Error TooShortForItsHeader(Error error, UserFiles& files) {
   const TransferFailed* failed = error.As<TransferFailed>();
   if (failed == nullptr || failed->file.reason != HostReason::kEndOfFile) return error;
-  std::uint32_t size = 0;
+  std::uint64_t size = 0;
   if (!FileSizeOf(files.user.file, &size).ok()) return error;
   return Error::Of(NotAUserFile{failed->file, size, false, 0, 0});
 }
@@ -53,7 +59,7 @@ Error TakeShape(UserFiles& files, UserFileShape* shape) {
   }
   if (Error sized = SizeOf(files.user.file, FileRole::kUserFile, &shape->size)) return sized;
   if (shape->size < kUserHeadersSize || shape->base < static_cast<std::int32_t>(kUserHeadersSize) ||
-      static_cast<std::uint32_t>(shape->base) > shape->size) {
+      static_cast<std::uint64_t>(shape->base) > shape->size) {
     return NotAUserFileError(files, *shape);
   }
   Count(shape);
@@ -61,7 +67,7 @@ Error TakeShape(UserFiles& files, UserFileShape* shape) {
 }
 
 Error RetakeSize(UserFiles& files, UserFileShape* shape) {
-  std::uint32_t size = 0;
+  std::uint64_t size = 0;
   if (Error sized = SizeOf(files.user.file, FileRole::kUserFile, &size)) return sized;
   // A file that other nodes shortened below its first record holds none.
   shape->size = size;

@@ -9,7 +9,7 @@
 #include "userfile/userrecord.h"
 
 // The tree header: 12 bytes at byte 12 of a tree file.
-inline constexpr std::uint32_t kTreeHeaderPosition = 12;
+inline constexpr std::uint64_t kTreeHeaderPosition = 12;
 inline constexpr int kTreeHeaderSize = 12;
 struct TreeHeader {
   std::uint8_t bytes[kTreeHeaderSize];
@@ -28,13 +28,14 @@ inline constexpr std::uint32_t kUserHeadersSize = kTreeHeaderPosition + kTreeHea
 // interpreted.
 inline constexpr int kAliasBlockSize = 256;
 
-// What the header and the size say of the user file.
+// What the header and the size say of the user file. Sizes are in 64 bits:
+// an archive's file may hold more than 4 GiB.
 struct UserFileShape {
   std::uint16_t recsize = 0;
   std::int32_t base = 0;
-  std::uint32_t size = 0;
-  std::uint32_t records = 0;   // whole records from base on
-  std::uint32_t trailing = 0;  // bytes after the last of them
+  std::uint64_t size = 0;
+  std::uint32_t records = 0;   // whole records from base on, as far as a record number reaches
+  std::uint64_t trailing = 0;  // bytes after the last of them
 };
 
 struct UserFiles {

@@ -1,9 +1,9 @@
 // The monotonic clock and absolute sleeps over POSIX clock_nanosleep.
-#include "host/platform.h"
-
 #include <time.h>
 
 #include <cerrno>
+
+#include "host/platform.h"
 
 std::uint64_t Platform::MonotonicNs() {
   timespec now;

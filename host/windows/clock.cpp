@@ -1,7 +1,7 @@
 // The monotonic clock over the performance counter, and sleeps until a moment.
-#include "host/platform.h"
-
 #include <windows.h>
+
+#include "host/platform.h"
 
 std::uint64_t Platform::MonotonicNs() {
   LARGE_INTEGER frequency, now;

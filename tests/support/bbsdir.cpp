@@ -13,9 +13,19 @@
 
 #include "recfile/fields.h"
 
-TempDir::TempDir() {
+namespace {
+
+std::string TemporaryFolder() {
   const char* base = getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/userlist-test-XXXXXX";
+  return base != nullptr ? base : "/tmp";
+}
+
+}  // namespace
+
+TempDir::TempDir() : TempDir(TemporaryFolder()) {}
+
+TempDir::TempDir(const std::string& parent) {
+  std::string pattern = parent + "/userlist-test-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (mkdtemp(name.data()) == nullptr) std::abort();
@@ -43,6 +53,13 @@ void MakeTwoRecordLoop(TestBbs& bbs) {
   SetInt32(bbs.users.records[1], user::right, 0);
   bbs.users.root = 1;
   bbs.Write();
+}
+
+TempDir SparseFileDir() {
+  struct stat info;
+  bool memory =
+      stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) && access("/dev/shm", W_OK | X_OK) == 0;
+  return TempDir(memory ? "/dev/shm" : TemporaryFolder());
 }
 
 void MakeDir(const std::string& path) {

@@ -14,6 +14,8 @@
 // holds at the end of the scope.
 struct TempDir {
   TempDir();
+  // In the given folder instead.
+  explicit TempDir(const std::string& parent);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -21,6 +23,11 @@ struct TempDir {
   std::string Save(const std::string& name, const std::string& text) const;
   std::string path;
 };
+
+// A folder for a sparse file of gigabytes: one in memory (/dev/shm), whose
+// holes read back at memory's speed, where the system has one, else the
+// temporary folder.
+TempDir SparseFileDir();
 
 void MakeDir(const std::string& path);
 bool FileExists(const std::string& path);
