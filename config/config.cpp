@@ -59,21 +59,47 @@ Error ReadOnlyHint(Error written, const Configuration& config) {
   return written;
 }
 
-// Every record from the first incomplete one up to nodecount is written as
-// zeros. Counts are kept in 32 bits: a file of more than 32,767 records read
-// as a 16-bit count could come out small or negative, and the growth would
-// then write zeros over records that exist.
-Error GrowAndLoadNodeFile(Configuration& config, const Waiting& waiting) {
+// Zeros from the file's end up to the end of record nodecount, in writes of
+// up to this many bytes.
+constexpr std::uint16_t kZeroPiece = 64 * kNodeRecordSize;
+
+// The node file completed with zeros up to the end of record nodecount, and
+// not a byte that is there changed: a node that comes up writes its record
+// under a lock of it, perhaps past the end, perhaps between a look at the
+// size and a write after it. So the growth locks the whole range from the
+// end it saw to the end it needs, as a node would, takes the size again
+// under that lock and writes zeros only where the file has no byte yet; a
+// record that is there in part is completed after its last byte, one a
+// node wrote past the end needed is kept, and the file is never shortened.
+// Sizes are kept in 64 bits: a count of records read as 16 bits could come
+// out small or negative, and the growth would then write over records.
+Error GrowNodeFile(Configuration& config, const Waiting& waiting) {
+  std::int16_t nodeCount = ReadInt16(config.record, configfield::nodecount);
+  if (nodeCount < 0) return Error{};
+  const std::uint64_t needed =
+      (std::uint64_t{static_cast<std::uint16_t>(nodeCount)} + 1) * kNodeRecordSize;
   std::uint64_t size = 0;
   if (Error sized = SizeOf(config.nodeFile, FileRole::kNodeFile, &size)) return sized;
-  std::int16_t nodeCount = ReadInt16(config.record, configfield::nodecount);
-  static const std::uint8_t kZeros[kNodeRecordSize] = {};
-  for (auto n = static_cast<std::int32_t>(size / kNodeRecordSize); n <= nodeCount; ++n) {
-    if (Error written = WriteAt(config.nodeFile, FileRole::kNodeFile, kZeros, NodePosition(n),
-                                kNodeRecordSize, waiting)) {
-      return ReadOnlyHint(std::move(written), config);
-    }
+  if (size >= needed) return Error{};
+  const std::uint64_t from = size;
+  const auto length = static_cast<std::uint32_t>(needed - from);
+  if (Error locked = LockAt(config.nodeFile, FileRole::kNodeFile, from, length, waiting)) {
+    return ReadOnlyHint(std::move(locked), config);
   }
+  Error grown = SizeOf(config.nodeFile, FileRole::kNodeFile, &size);
+  static const std::uint8_t kZeros[kZeroPiece] = {};
+  while (grown.ok() && size < needed) {
+    std::uint64_t left = needed - size;
+    auto piece = static_cast<std::uint16_t>(left < kZeroPiece ? left : kZeroPiece);
+    grown = WriteAt(config.nodeFile, FileRole::kNodeFile, kZeros, size, piece, waiting);
+    size += piece;
+  }
+  UnlockFileRange(config.nodeFile, from, length);
+  return ReadOnlyHint(std::move(grown), config);
+}
+
+Error GrowAndLoadNodeFile(Configuration& config, const Waiting& waiting) {
+  if (Error grown = GrowNodeFile(config, waiting)) return grown;
   std::int16_t thisNode = ReadInt16(config.record, configfield::nodenum);
   return ReadAt(config.nodeFile, FileRole::kNodeFile, config.node.bytes, NodePosition(thisNode),
                 kNodeRecordSize, waiting);

@@ -11,6 +11,8 @@ enum class HostCall : std::uint8_t {
   kFind,
   kOpen,
   kLockProbe,
+  kLock,
+  kUnlock,
   kRead,
   kWrite,
   kSize,
@@ -20,8 +22,8 @@ enum class HostCall : std::uint8_t {
   kInput,
 };
 
-const char* const kCallNames[] = {"find", "open",  "lockprobe", "read",      "write",
-                                  "size", "close", "output",    "erroutput", "input"};
+const char* const kCallNames[] = {"find",  "open", "lockprobe", "lock",   "unlock",    "read",
+                                  "write", "size", "close",     "output", "erroutput", "input"};
 
 // The host layer's own state: the table wrapped, the one made, and the count.
 const HostMethods* Inner = nullptr;
@@ -77,6 +79,12 @@ HostError ProbeLock(const HostFile& file, std::uint64_t start, std::uint64_t len
   if (HostError injected = Injected(HostCall::kLockProbe, file.path.c_str()); !injected.ok())
     return injected;
   return Inner->probeLock(file, start, length);
+}
+
+HostError LockRange(const HostFile& file, std::uint64_t start, std::uint64_t length, bool take) {
+  HostCall call = take ? HostCall::kLock : HostCall::kUnlock;
+  if (HostError injected = Injected(call, file.path.c_str()); !injected.ok()) return injected;
+  return Inner->lockRange(file, start, length, take);
 }
 
 HostError ReadAt(const HostFile& file, std::uint64_t position, void* buffer, std::size_t count,
@@ -139,6 +147,7 @@ const HostMethods& FaultInjecting(const HostMethods& inner) {
   Wrapped = inner;
   Wrapped.open = Open;
   Wrapped.probeLock = ProbeLock;
+  Wrapped.lockRange = LockRange;
   Wrapped.readAt = ReadAt;
   Wrapped.writeAt = WriteAt;
   Wrapped.sizeOf = SizeOf;

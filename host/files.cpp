@@ -236,6 +236,17 @@ HostError WriteFileAt(HostFile& file, std::uint64_t position, const void* buffer
   return MoveAll(count, piece, HostFailure(kDosShortWrite, HostReason::kDiskFull));
 }
 
+HostError LockFileRange(HostFile& file, std::uint64_t position, std::uint64_t length) {
+  if (!file.open) return HostFailure(kDosInvalidHandle, HostReason::kNotOpen);
+  if (file.readOnly) return HostFailure(kDosAccessDenied, HostReason::kReadOnly);
+  return Host().lockRange(file, position, length, true);
+}
+
+void UnlockFileRange(HostFile& file, std::uint64_t position, std::uint64_t length) {
+  if (file.open && !file.readOnly)
+    static_cast<void>(Host().lockRange(file, position, length, false));
+}
+
 HostError FileSizeOf(HostFile& file, std::uint64_t* size) {
   if (!file.open) return HostFailure(kDosInvalidHandle, HostReason::kNotOpen);
   if (file.memory) {

@@ -49,6 +49,16 @@ void SetFilePath(HostFile& file, std::string_view dosPath);
 [[nodiscard]] HostError WriteFileAt(HostFile& file, std::uint64_t position, const void* buffer,
                                     std::uint16_t count);
 
+// Takes a write lock of the range of the open file, as a node locks what it
+// is about to write; the range may reach past the file's end. Another
+// program's lock on any byte of it fails with lock violation (33) at once.
+// A file opened for reading only is refused with access denied (5), as its
+// writes are.
+[[nodiscard]] HostError LockFileRange(HostFile& file, std::uint64_t position, std::uint64_t length);
+// Lets go of it. A failure is of no use to any caller: closing the file lets
+// go of its locks all the same.
+void UnlockFileRange(HostFile& file, std::uint64_t position, std::uint64_t length);
+
 // The size of the open file, in 64 bits.
 [[nodiscard]] HostError FileSizeOf(HostFile& file, std::uint64_t* size);
 

@@ -29,6 +29,12 @@ struct HostMethods {
   // lock violation), where the host leaves locks to be asked about; a host
   // that enforces locks on every read and write itself answers no.
   HostError (*probeLock)(const HostFile& file, std::uint64_t start, std::uint64_t length);
+  // Takes (take) or lets go of a write lock of the range of a file open for
+  // writing, as a node locks a record it writes; the range may reach past
+  // the file's end. A lock another program holds on any byte of it fails
+  // the take at once (locked, lock violation).
+  HostError (*lockRange)(const HostFile& file, std::uint64_t start, std::uint64_t length,
+                         bool take);
   // One read or write of up to count bytes at a position; *done tells how
   // many moved (0 at the end of the file). A call cut short by a signal
   // comes back as interrupted.

@@ -5,6 +5,7 @@
 extern const HostMethods kPlatformHost = {
     .open = Platform::Open,
     .probeLock = Platform::ProbeLock,
+    .lockRange = Platform::LockRange,
     .readAt = Platform::ReadAt,
     .writeAt = Platform::WriteAt,
     .sizeOf = Platform::SizeOf,

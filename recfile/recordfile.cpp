@@ -194,6 +194,14 @@ Error WriteAt(HostFile& file, FileRole role, const void* buffer, std::uint64_t p
                             [&] { return WriteFileAt(file, position, buffer, count); });
 }
 
+Error LockAt(HostFile& file, FileRole role, std::uint64_t position, std::uint32_t length,
+             const Waiting& waiting) {
+  HostError result = LockFileRange(file, position, length);
+  if (result.ok()) return Error{};
+  return AfterFailedAttempt(Held{file, role, ByteRange{position, length}}, FileOperation::kWrite,
+                            waiting, result, [&] { return LockFileRange(file, position, length); });
+}
+
 Error SizeOf(HostFile& file, FileRole role, std::uint64_t* size) {
   HostError result = FileSizeOf(file, size);
   if (result.ok()) return Error{};

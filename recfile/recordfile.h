@@ -90,6 +90,12 @@ void CloseRecordFile(RecordFile& file);
 [[nodiscard]] Error WriteAt(HostFile& file, FileRole role, const void* buffer,
                             std::uint64_t position, std::uint16_t count, const Waiting& waiting);
 
+// Takes a write lock of length bytes from position on, which may reach past
+// the end of the file, waiting as WriteAt does while another program holds
+// any of them; a lock that still cannot be had fails as a write would.
+[[nodiscard]] Error LockAt(HostFile& file, FileRole role, std::uint64_t position,
+                           std::uint32_t length, const Waiting& waiting);
+
 // The size of an open file, which must not fail: a failure is a run-time
 // error.
 [[nodiscard]] Error SizeOf(HostFile& file, FileRole role, std::uint64_t* size);

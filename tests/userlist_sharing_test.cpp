@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "config/config.h"
 #include "host/littleendian.h"
 #include "recfile/fields.h"
+#include "tests/support/busynode.h"
 #include "tests/support/locker.h"
 #include "tests/support/userlist_run.h"
 
@@ -358,3 +361,89 @@ TEST(UserlistSharing, ListsWhileANodeAppendsUsers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A node that comes up while the listing grows the node file: after
+// delayUs it writes its record, all 0xAA, at byte `at` under a lock of its
+// range, as a node does, and ends.
+pid_t NodeWritingItsRecord(const std::string& path, off_t at, int delayUs) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  usleep(static_cast<useconds_t>(delayUs));
+  int fd = open(path.c_str(), O_RDWR);
+  if (fd < 0) _exit(1);
+  std::vector<std::uint8_t> record(kNodeRecordSize, 0xAA);
+  PutLocked(fd, at, record.data(), record.size());
+  _exit(0);
+}
+
+}  // namespace
+
+// A BBS whose node file holds record 0 alone, to grow to records 0 to 3
+// (512 bytes), and what it must hold once the listing has grown it and a
+// node has written its record, all 0xAA, at byte `at`.
+struct GrowingNodeFile {
+  TestBbs bbs;
+  std::vector<std::uint8_t> before = std::vector<std::uint8_t>(kNodeRecordSize, 0x11);
+  GrowingNodeFile() {
+    bbs.config.nodecount = 3;
+    bbs.config.nodenum = 0;
+    bbs.Write();
+  }
+  void Reset() const { WriteFileBytes(bbs.NodePath(), before); }
+  std::vector<std::uint8_t> Expected(off_t at) const {
+    std::vector<std::uint8_t> expected = before;
+    expected.resize(std::max<std::size_t>(512, static_cast<std::size_t>(at) + kNodeRecordSize), 0);
+    std::fill(expected.begin() + at, expected.begin() + at + kNodeRecordSize, 0xAA);
+    return expected;
+  }
+};
+
+// The node file's growth races a node writing its record under a lock, the
+// record the growth must add (1) or one past the end it needs (5): whoever
+// comes first, no byte of the node's is lost, and the growth adds zeros
+// only where the file had no byte.
+TEST(UserlistSharing, TheNodeFileGrowthNeverWritesOverANodesRecord) {
+  constexpr int kRaces = 1000;
+  GrowingNodeFile nodes;
+  std::uint32_t seed = 2027;
+  for (int race = 0; race < kRaces; ++race) {
+    const std::int32_t record = race % 2 == 0 ? 1 : 5;
+    const off_t at = static_cast<off_t>(record) * kNodeRecordSize;
+    nodes.Reset();
+    seed = seed * 1103515245 + 12345;
+    // userlist reaches the growth a millisecond or two after it starts.
+    pid_t node =
+        NodeWritingItsRecord(nodes.bbs.NodePath(), at, static_cast<int>(seed >> 16) % 3000);
+    RunResult run = RunUserlist(nodes.bbs, {"/d"});
+    int status = 0;
+    waitpid(node, &status, 0);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<std::uint8_t> after = ReadFileBytes(nodes.bbs.NodePath());
+    ASSERT_TRUE(after == nodes.Expected(at))
+        << "race " << race << ": record " << record << " is "
+        << (after.size() > static_cast<std::size_t>(at) ? int{after[at]} : -1)
+        << " at its first byte, the file " << after.size() << " bytes";
+  }
+}
+
+// A node that has locked its record, past the file's end, when the listing
+// looks at the node file's size, and writes it as it lets go: the growth
+// waits for the lock, as for any other write, and then adds zeros only after
+// the record. A record past the end the growth needs is no hindrance.
+TEST(UserlistSharing, TheNodeFileGrowthWaitsForANodeComingUp) {
+  GrowingNodeFile nodes;
+  for (std::int32_t record : {1, 2, 5}) {
+    const off_t at = static_cast<off_t>(record) * kNodeRecordSize;
+    nodes.Reset();
+    std::vector<std::uint8_t> update(kNodeRecordSize, 0xAA);
+    Locker node(nodes.bbs.NodePath(), static_cast<std::uint64_t>(at), kNodeRecordSize, 300,
+                LockKind::kProcess, update);
+    RunResult run = RunUserlist(nodes.bbs, {"/d"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    node.Release();
+    EXPECT_TRUE(ReadFileBytes(nodes.bbs.NodePath()) == nodes.Expected(at)) << record;
+  }
+}

@@ -989,18 +989,27 @@ TEST(UserlistConfiguration, DanglingLinkIsNamed) {
                 "BBS's home folder)");
 }
 
-TEST(UserlistNodeFile, GrowsWithZeroRecordsUpToNodeCount) {
+// The node file is completed with zeros up to the end of record nodecount,
+// and not a byte that is there changes: a record there in part keeps its
+// bytes and is completed after them, and a file that holds every record is
+// neither written nor shortened. (A read-only node file: the archives'
+// tests, which need a user who may not write it.)
+TEST(UserlistNodeFile, CompletedWithZerosUpToNodeCount) {
   struct Case {
+    const char* what;
     std::size_t sizeBefore;
     std::int16_t nodecount;
     std::int16_t nodenum;
     std::size_t sizeAfter;
   };
   const Case cases[] = {
-      {0, 4, 2, 640},      // empty: records 0 to 4
-      {700, 5, 1, 768},    // 5 whole records and 60 bytes: record 5 over the 60
-      {1280, 3, 3, 1280},  // more than needed: neither shortened nor written
-      {128, 0, 0, 128},
+      {"empty", 0, 4, 2, 640},       // records 0 to 4
+      {"short", 128, 2, 1, 384},     // record 0 kept, 1 and 2 added
+      {"partial", 200, 2, 2, 384},   // record 1 there in part: completed after byte 199
+      {"partial", 700, 5, 1, 768},   // 5 whole records and 60 bytes of the sixth
+      {"exact", 384, 2, 2, 384},     // every record there: not written
+      {"longer", 1280, 3, 3, 1280},  // more than needed: neither shortened nor written
+      {"one node", 128, 0, 0, 128},
   };
   for (const Case& c : cases) {
     TestBbs bbs;
@@ -1012,15 +1021,10 @@ TEST(UserlistNodeFile, GrowsWithZeroRecordsUpToNodeCount) {
       before[i] = static_cast<std::uint8_t>(i * 31 + 7);
     WriteFileBytes(bbs.NodePath(), before);
     RunResult run = RunUserlist(bbs, {});
-    EXPECT_EQ(run.exitCode, 0) << c.sizeBefore;
-    std::vector<std::uint8_t> after = ReadFileBytes(bbs.NodePath());
-    ASSERT_EQ(after.size(), c.sizeAfter) << c.sizeBefore;
-    std::size_t whole = c.sizeBefore / 128 * 128;
-    for (std::size_t i = 0; i < after.size(); ++i) {
-      std::uint8_t expected = i < whole ? before[i] : 0;
-      if (i >= whole && i < c.sizeBefore && c.sizeAfter == c.sizeBefore) expected = before[i];
-      ASSERT_EQ(after[i], expected) << c.sizeBefore << " byte " << i;
-    }
+    EXPECT_EQ(run.exitCode, 0) << c.what << " " << c.sizeBefore << run.err;
+    std::vector<std::uint8_t> expected = before;
+    expected.resize(c.sizeAfter, 0);
+    EXPECT_TRUE(ReadFileBytes(bbs.NodePath()) == expected) << c.what << " " << c.sizeBefore;
   }
 }
 

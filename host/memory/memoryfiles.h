@@ -25,8 +25,10 @@ void SetMemoryReadOnly(bool readOnly);
 // The bytes of the file at the path, or nullptr when there is none.
 const std::vector<std::uint8_t>* MemoryFile(const std::string& path);
 
-// How many handles on the files are open.
+// How many handles on the files are open, and how many locks the program
+// holds on them.
 int OpenMemoryHandles();
+int HeldMemoryLocks();
 
 // What each standard stream is in the runs to come.
 enum class MemoryStream : std::uint8_t {

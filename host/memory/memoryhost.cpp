@@ -28,6 +28,8 @@ struct HeldRange {
   int asks;
 };
 std::vector<HeldRange> Held;
+// The program's own locks, by handle: they go with its close.
+std::multimap<std::intptr_t, std::pair<std::uint64_t, std::uint64_t>> OwnLocks;
 // The clock: it stands still but for the sleeps, which end at once.
 std::uint64_t NowNs = 1000000000;
 // Standard input as a file, by a name no path can have.
@@ -65,6 +67,24 @@ HostError ProbeLock(const HostFile& file, std::uint64_t start, std::uint64_t len
   return HostError{};
 }
 
+// Another node's range is in the way for as many asks as it is held for,
+// as a probe finds it.
+HostError LockRange(const HostFile& file, std::uint64_t start, std::uint64_t length, bool take) {
+  if (take) {
+    if (HostError held = ProbeLock(file, start, length); !held.ok()) return held;
+    OwnLocks.emplace(file.handle, std::make_pair(start, length));
+    return HostError{};
+  }
+  auto [first, last] = OwnLocks.equal_range(file.handle);
+  for (auto lock = first; lock != last; ++lock) {
+    if (lock->second == std::make_pair(start, length)) {
+      OwnLocks.erase(lock);
+      break;
+    }
+  }
+  return HostError{};
+}
+
 HostError ReadAt(const HostFile& handle, std::uint64_t position, void* buffer, std::size_t count,
                  std::size_t* done) {
   std::vector<std::uint8_t>* file = FileOf(handle);
@@ -96,6 +116,7 @@ HostError SizeOf(const HostFile& handle, std::uint64_t* size) {
 
 void Close(const HostFile& file) {
   Handles.erase(file.handle);
+  OwnLocks.erase(file.handle);
 }
 
 HostError Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size) {
@@ -259,6 +280,10 @@ int OpenMemoryHandles() {
   return static_cast<int>(Handles.size());
 }
 
+int HeldMemoryLocks() {
+  return static_cast<int>(OwnLocks.size());
+}
+
 std::string& MemoryStandardError() {
   return Error;
 }
@@ -278,6 +303,7 @@ void ResetMemoryHost() {
   Environment.clear();
   Current = "/memory";
   std::vector<HeldRange>().swap(Held);
+  OwnLocks.clear();
   NowNs = 1000000000;
 }
 
@@ -287,6 +313,7 @@ void UseMemoryHost() {
   static HostMethods memory = kPlatformHost;
   memory.open = Open;
   memory.probeLock = ProbeLock;
+  memory.lockRange = LockRange;
   memory.readAt = ReadAt;
   memory.writeAt = WriteAt;
   memory.sizeOf = SizeOf;

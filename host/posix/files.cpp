@@ -94,6 +94,30 @@ HostError Platform::ProbeLock(const HostFile& file, std::uint64_t start, std::ui
   return HostError{kDosLockViolation, HostReason::kLocked, lock.l_pid > 0 ? lock.l_pid : 0};
 }
 
+// The lock is of the same kind as the probe asks with: an open file
+// description's where the kernel has them, so that no close of another
+// descriptor of the file lets go of it.
+HostError Platform::LockRange(const HostFile& file, std::uint64_t start, std::uint64_t length,
+                              bool take) {
+  struct flock lock;
+  std::memset(&lock, 0, sizeof lock);
+  lock.l_type = take ? F_WRLCK : F_UNLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(start);
+  lock.l_len = static_cast<off_t>(length);
+#if defined(F_OFD_SETLK) && !defined(HOST_WITHOUT_OFD_LOCKS)
+  if (UseOfdLocks) {
+    if (fcntl(Descriptor(file), F_OFD_SETLK, &lock) == 0) return HostError{};
+    if (errno != EINVAL) return FromErrno();
+    UseOfdLocks = false;
+  }
+#endif
+  if (fcntl(Descriptor(file), F_SETLK, &lock) == 0) return HostError{};
+  // A lock in the way is told as EAGAIN by some systems and EACCES by others.
+  if (errno == EACCES) return HostError{kDosLockViolation, HostReason::kLocked};
+  return FromErrno();
+}
+
 HostError Platform::ReadAt(const HostFile& file, std::uint64_t position, void* buffer,
                            std::size_t count, std::size_t* done) {
   ssize_t got = pread(Descriptor(file), buffer, count, static_cast<off_t>(position));

@@ -1,7 +1,7 @@
 // The file primitives over Win32 handles. Windows enforces other programs'
 // byte-range locks on every read and write itself (ERROR_LOCK_VIOLATION) and
 // their sharing modes on every open (ERROR_SHARING_VIOLATION), so the lock
-// probe has nothing to ask.
+// probe has nothing to ask; a lock of this program's own is LockFileEx's.
 #include <windows.h>
 
 #include <cstring>
@@ -56,6 +56,17 @@ HostError Platform::Open(const HostFile& hostFile, bool forWriting, std::intptr_
 
 HostError Platform::ProbeLock(const HostFile&, std::uint64_t, std::uint64_t) {
   return HostError{};
+}
+
+HostError Platform::LockRange(const HostFile& file, std::uint64_t start, std::uint64_t length,
+                              bool take) {
+  OVERLAPPED at = At(start);
+  DWORD low = static_cast<DWORD>(length);
+  DWORD high = static_cast<DWORD>(length >> 32);
+  BOOL done = take ? LockFileEx(Handle(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY,
+                                0, low, high, &at)
+                   : UnlockFileEx(Handle(file), 0, low, high, &at);
+  return done ? HostError{} : FromLastError();
 }
 
 HostError Platform::ReadAt(const HostFile& file, std::uint64_t position, void* buffer,

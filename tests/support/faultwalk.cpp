@@ -89,6 +89,8 @@ struct Row {
 const Row kTable[] = {
     {"find", "*", Ends::kListed, ""},
     {"close", "*", Ends::kListed, ""},
+    // A lock let go of or not, the close lets go of it.
+    {"unlock", "*", Ends::kListed, ""},
     {"open", "DATA\\ALIAS.QRD", Ends::kListed, ""},
     {"share", "DATA\\ALIAS.QRD", Ends::kListed, ""},
     {"open", "CONFIG.QRD", Ends::kLines,
@@ -129,6 +131,9 @@ const Row kTable[] = {
     {"lockprobe", "*", Ends::kRecovers, ""},
     {"read", "*", Ends::kRecovers, ""},
     {"write", "*", Ends::kRecovers, ""},
+    // The node file's growth locks what it writes: a failed lock is the
+    // write's failure.
+    {"lock", "*", Ends::kRecovers, ""},
 };
 
 // How the messages name each file of the run.
