@@ -116,6 +116,7 @@ Error OpenNodeFile(Configuration& config, const Waiting& waiting) {
                                                      AttemptOn(config.nodeFile, opened),
                                                      false,
                                                      std::move(first),
+                                                     {},
                                                      {}}),
                                 config);
     }
@@ -125,13 +126,13 @@ Error OpenNodeFile(Configuration& config, const Waiting& waiting) {
 
 }  // namespace
 
-Error OpenConfiguration(Configuration& config, const Waiting& waiting, NodeFile nodeFile) {
+Error OpenConfiguration(Configuration& config, const Waiting& waiting, Access access) {
   std::uint64_t size = 0;
   if (Error located = LocateConfigFile(config, &size)) return located;
   if (size != kConfigRecordSize) {
     return Error::Of(ConfigWrongSize{AttemptOn(config.configFile, HostError{}), size});
   }
-  HostError opened = OpenExistingFile(config.configFile);
+  HostError opened = OpenExistingFile(config.configFile, access);
   if (!opened.ok()) return OpenFailure(config.configFile, FileRole::kConfiguration, opened);
   // The configuration's own read is not one of the waiting reads: a failure
   // is a run-time error.
@@ -145,7 +146,7 @@ Error OpenConfiguration(Configuration& config, const Waiting& waiting, NodeFile 
     return Error::Of(
         ConfigTooOld{AttemptOn(config.configFile, HostError{}), ConfigVersion(config)});
   }
-  if (nodeFile == NodeFile::kLeftAlone) return Error{};
+  if (access == Access::kReadOnly) return Error{};
   return OpenNodeFile(config, ConfiguredWaiting(config, waiting));
 }
 

@@ -52,16 +52,13 @@ struct Configuration {
   std::optional<PathSettingValue> cleanedKorva;
 };
 
-// Locates, checks and reads CONFIG.QRD, then opens NODES.QRD, grows it with
-// zero records up to record nodecount and loads this node's record. The
-// node file's reads and writes wait as the given waiting says, on the
-// configured timer method.
-// Whether the node file is opened and grown, as every program of the BBS
-// does, or left alone by a run that writes nothing (a check, a scan).
-enum class NodeFile : std::uint8_t { kOpenedAndGrown, kLeftAlone };
-
+// Locates, checks and reads CONFIG.QRD, then opens NODES.QRD, completes it
+// with zeros up to record nodecount and loads this node's record. The node
+// file's reads and writes wait as the given waiting says, on the configured
+// timer method. A run that only reads (a check, a scan) opens the
+// configuration for reading only and leaves the node file alone.
 [[nodiscard]] Error OpenConfiguration(Configuration& config, const Waiting& waiting,
-                                      NodeFile nodeFile = NodeFile::kOpenedAndGrown);
+                                      Access access = Access::kReadWrite);
 
 // Closes whichever of the files are open.
 void CloseConfiguration(Configuration& config);

@@ -325,7 +325,7 @@ void Lines(const OpenFailed& facts, Ending& ending) {
   if (facts.role == FileRole::kUserFile && facts.file.reason == HostReason::kHeldForReading &&
       !facts.given) {
     line += "; userlist --file " + ShellWord(AbsoluteHostPath(facts.file.hostPath)) +
-            " reads it without writing";
+            facts.options + " reads it without writing";
   }
   if (!facts.unendedDataFolder.empty()) {
     const std::string& folder = facts.unendedDataFolder;
@@ -346,7 +346,7 @@ void Lines(const TransferFailed& facts, Ending& ending) {
     line +=
         "; the node file must grow to hold a record for each node. To list the users "
         "without it: userlist --file " +
-        ShellWord(facts.userFileToList);
+        ShellWord(facts.userFileToList) + facts.options;
   }
   ending.Own(line);
 }

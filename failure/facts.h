@@ -79,6 +79,9 @@ struct OpenFailed {
   // The configured data folder, when it ends in no separator: the file's
   // name was joined to its last name.
   std::string unendedDataFolder;
+  // The run's options as words of a command line (" /j --wait 5"), for the
+  // command the message suggests in its place.
+  std::string options;
 };
 
 // A read or write that still failed after the waits: READ or WRITE Error.
@@ -89,6 +92,7 @@ struct TransferFailed {
   ByteRange bytes;
   std::uint32_t waitedMs = 0;  // for another node, before it failed
   std::string userFileToList;  // the user file's host path, for a read-only listing of it
+  std::string options;         // the run's, as OpenFailed's
 };
 
 // A file opened as the user file whose size or header no user file has:

@@ -260,17 +260,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       streams.output == MemoryStream::kFile || streams.output == MemoryStream::kTerminal;
   if (seen && !(faulted && code != 0)) Check(out.empty() || out.back() == '\n');
   Check(OpenMemoryHandles() == 0);
+  Check(HeldMemoryLocks() == 0);
   Check(*MemoryFile("DATA/USER.QRD") == user);
   if (alias) Check(*MemoryFile("DATA/ALIAS.QRD") == aliasBytes);
-  // The node file grows as documented: its whole records stay, and every
-  // record from the first incomplete one on is written as zeros.
+  // The node file grows as documented: every byte that was there stays, and
+  // only zeros come after them, never more than up to record nodecount.
   const std::vector<std::uint8_t>& nodes = *MemoryFile("DATA/NODES.QRD");
-  const std::size_t whole = nodeBytes.size() / kNodeRecordSize * kNodeRecordSize;
-  Check(nodes.size() >= whole &&
-        std::equal(nodeBytes.begin(), nodeBytes.begin() + whole, nodes.begin()));
-  if (nodes.size() != nodeBytes.size() ||
-      !std::equal(nodes.begin(), nodes.end(), nodeBytes.begin()))
-    Check(std::all_of(nodes.begin() + whole, nodes.end(), [](std::uint8_t b) { return b == 0; }));
+  Check(nodes.size() >= nodeBytes.size() &&
+        std::equal(nodeBytes.begin(), nodeBytes.end(), nodes.begin()));
+  Check(std::all_of(nodes.begin() + static_cast<std::ptrdiff_t>(nodeBytes.size()), nodes.end(),
+                    [](std::uint8_t b) { return b == 0; }));
+  Check(nodes.size() == nodeBytes.size() ||
+        nodes.size() == (static_cast<std::size_t>(config.nodecount) + 1) * kNodeRecordSize);
   // The next run starts from nothing, and this one gives back all it took.
   ResetMemoryHost();
   return 0;

@@ -154,12 +154,12 @@ void SetFilePath(HostFile& file, std::string_view dosPath) {
   file.path = dosPath;
 }
 
-HostError OpenExistingFile(HostFile& file) {
+HostError OpenExistingFile(HostFile& file, Access access) {
   // Opening a file that is open already starts afresh, as a DOS reset does,
   // rather than losing the handle.
   CloseFile(file);
   if (HostError resolved = Resolve(file); !resolved.ok()) return resolved;
-  return OpenResolved(file, false);
+  return OpenResolved(file, access == Access::kReadOnly);
 }
 
 namespace {

@@ -19,13 +19,18 @@
 // folder together make longer ones, and no file relies on the limit.
 void SetFilePath(HostFile& file, std::string_view dosPath);
 
+// What a run does with the files it opens: reads and writes them (a listing,
+// which grows the node file), or only reads them (a check, a scan).
+enum class Access : std::uint8_t { kReadWrite, kReadOnly };
+
 // Opens the existing file at the file's path for reading and writing, sharing
-// deny none. Where the file or its file system may not be written (a
-// read-only archive), it is opened for reading only, and every later write
-// fails with access denied (5) at once. Fails with access denied (5) when
-// another program holds the file deny-write or deny-all, or when it is a
-// folder or not an ordinary file. An open file is closed first.
-[[nodiscard]] HostError OpenExistingFile(HostFile& file);
+// deny none, or for reading only. Where the file or its file system may not
+// be written (a read-only archive), it is opened for reading only, and every
+// later write fails with access denied (5) at once. Fails with access denied
+// (5) when another program holds the file deny-write or deny-all (for
+// reading and writing, also where it lets others only read), or when it is
+// a folder or not an ordinary file. An open file is closed first.
+[[nodiscard]] HostError OpenExistingFile(HostFile& file, Access access = Access::kReadWrite);
 
 // Opens the existing file at a host path, given as it stands (no DOS path
 // rules), for reading only, with the same checks; the path is also the name

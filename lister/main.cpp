@@ -148,5 +148,7 @@ int ProgramMain(int argc, char** argv) {
     }
     return Finish(RunOutcome{}, output);
   }
-  return Finish(RunListing(options, kHostWaitClock, output), output);
+  RunOutcome outcome = RunListing(options, kHostWaitClock, output);
+  KeepOptionsInRemedy(outcome.failure, parsed.given);
+  return Finish(std::move(outcome), output);
 }

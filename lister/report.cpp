@@ -149,6 +149,16 @@ std::string ListedNoticeText(const RunOutcome& outcome) {
          "lists them all";
 }
 
+void KeepOptionsInRemedy(Error& failure, const std::vector<GivenOption>& given) {
+  std::string words;
+  for (const GivenOption& option : given) {
+    words += " " + ShellWord(option.spelled);
+    if (!option.value.empty()) words += " " + ShellWord(option.value);
+  }
+  if (OpenFailed* open = failure.As<OpenFailed>()) open->options = words;
+  if (TransferFailed* transfer = failure.As<TransferFailed>()) transfer->options = words;
+}
+
 int ExitCodeOfRun(const RunOutcome& outcome) {
   if (outcome.failure || !outcome.checked) return ExitCodeOf(outcome.failure);
   switch (outcome.verdict) {

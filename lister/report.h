@@ -49,6 +49,12 @@ inline constexpr int kExitChanging = 13;      // it changed under every pass
 // 342 characters; empty when every line has it.
 [[nodiscard]] std::string WidthNoticeText(const WidthNotice& widths);
 
+// Puts the options given into the failure's suggested command, where it
+// suggests one in place of the run (userlist --file ...): each as typed,
+// its value quoted for the shell, so that the command asks for what the
+// user asked for.
+void KeepOptionsInRemedy(Error& failure, const std::vector<GivenOption>& given);
+
 // Writes the lines of the outcome's failure to standard error; after an I/O
 // error code it waits 4 ticks on the configured clock, as every program of
 // the BBS does. A complete listing writes nothing.

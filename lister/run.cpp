@@ -159,16 +159,17 @@ RunOutcome ListConfiguredBbs(const ListOptions& options, const Waiting& base, Ou
   // The configuration holds the 6,858-byte record; it lives on the heap.
   auto config = std::make_unique<Configuration>();
   RunOutcome outcome;
-  // A check and a scan write nothing, not even the node file's growth.
-  bool writes = !options.check && !options.scan;
-  outcome.failure =
-      OpenConfiguration(*config, base, writes ? NodeFile::kOpenedAndGrown : NodeFile::kLeftAlone);
+  // A check and a scan write nothing, not even the node file's growth, and
+  // open every file for reading only: a node that lets others only read
+  // the files is no hindrance to them.
+  const Access access = options.check || options.scan ? Access::kReadOnly : Access::kReadWrite;
+  outcome.failure = OpenConfiguration(*config, base, access);
   outcome.timerMethod = ConfigTimerMethod(*config);
   if (outcome.failure.ok()) {
     Waiting waiting = ConfiguredWaiting(*config, base);
     UserFiles files;
     outcome.failure =
-        WithDataFolderHint(OpenUserFiles(files, DataFolder(*config), waiting), *config);
+        WithDataFolderHint(OpenUserFiles(files, DataFolder(*config), waiting, access), *config);
     if (outcome.failure.ok()) {
       ListOpenFiles(files, options, waiting, output, outcome);
     } else {

@@ -84,7 +84,8 @@ Error AfterFailedAttempt(const Held& held, FileOperation operation, const Waitin
 
 // A handle opened before another node lengthened the file may go on seeing
 // the old size where a file system caches it; opening a second handle on the
-// same path, with its size query, makes it look at the file's present size.
+// same path, with its size query, makes it look at the file's present size;
+// the second handle only reads.
 // No bytes are copied from the second handle to the first: every handle here
 // shares one view of the file, and a copy of the grown tail back over itself
 // could put back bytes that another node changed between its read and its
@@ -97,7 +98,7 @@ Error RefreshFileSize(HostFile& file, FileRole role, ByteRange bytes) {
   if (sized.ok() && !file.standardInput) {
     HostFile second;
     SetFilePath(second, file.path);
-    if (OpenExistingFile(second).ok()) {
+    if (OpenExistingFile(second, Access::kReadOnly).ok()) {
       sized = FileSizeOf(second, &size);
       CloseFile(second);
     }
@@ -146,17 +147,18 @@ FileAttempt AttemptOn(const HostFile& file, HostError error) {
 }
 
 Error OpenFailure(const HostFile& file, FileRole role, HostError error) {
-  return Error::Of(OpenFailed{role, AttemptOn(file, error), false, std::nullopt, {}});
+  return Error::Of(OpenFailed{role, AttemptOn(file, error), false, std::nullopt, {}, {}});
 }
 
 Error TransferFailure(const HostFile& file, FileRole role, FileOperation operation, HostError error,
                       ByteRange bytes, std::uint32_t waitedMs) {
-  return Error::Of(TransferFailed{role, operation, AttemptOn(file, error), bytes, waitedMs, {}});
+  return Error::Of(
+      TransferFailed{role, operation, AttemptOn(file, error), bytes, waitedMs, {}, {}});
 }
 
-Error OpenRecordFile(RecordFile& file, const Waiting& waiting) {
+Error OpenRecordFile(RecordFile& file, const Waiting& waiting, Access access) {
   file.opened = false;
-  HostError opened = OpenExistingFile(file.file);
+  HostError opened = OpenExistingFile(file.file, access);
   if (!opened.ok()) return OpenFailure(file.file, file.role, opened);
   return ReadHeader(file, waiting);
 }

@@ -68,8 +68,10 @@ struct Waiting {
 // A wait longer than this is told through the long-wait hook.
 inline constexpr std::uint32_t kLongWaitMs = 2000;
 
-// Opens the existing file at the path set in file.file and reads its header.
-[[nodiscard]] Error OpenRecordFile(RecordFile& file, const Waiting& waiting);
+// Opens the existing file at the path set in file.file, as access says, and
+// reads its header.
+[[nodiscard]] Error OpenRecordFile(RecordFile& file, const Waiting& waiting,
+                                   Access access = Access::kReadWrite);
 
 // Opens the existing file at a host path for reading only and reads its
 // header; "-" is standard input.

@@ -91,6 +91,14 @@ TEST(UserlistArchives, AReadOnlyNodeFileThatMustGrowIsAWriteError) {
   EXPECT_EQ(alone.exitCode, 0) << alone.err;
   EXPECT_TRUE(alone.out == ReferenceText("sample-fixed.txt"));
   EXPECT_TRUE(ReadFileBytes(bbs.NodePath()) == NodeFileBytes(2));
+  // The command it suggests keeps the options the user gave.
+  RunResult json =
+      RunAsReader(bbs, reader, {"/j", "--columns", "name,calls", "--wait", "5"}, options);
+  EXPECT_EQ(json.exitCode, 2);
+  std::string suggested =
+      "userlist --file " + bbs.data + "/USER.QRD /j --columns name,calls --wait 5";
+  EXPECT_EQ(ExplanationLine(json.err).substr(ExplanationLine(json.err).size() - suggested.size()),
+            suggested);
 }
 
 // A user file this user may not read: the message says who may, and what

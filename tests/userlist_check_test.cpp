@@ -3,7 +3,9 @@
 // whose tree lost a link; a user file read from a pipe as from its path.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -250,6 +252,75 @@ TEST(UserlistCheck, WritesNothing) {
     EXPECT_EQ(run.exitCode, 0) << mode << run.err;
     EXPECT_TRUE(ReadFileBytes(bbs.NodePath()) == NodeFileBytes(1)) << mode;
   }
+}
+
+// A reader that holds read leases on files: the kernel breaks a lease when
+// any process opens its file for writing, and an open for writing that does
+// not wait (as userlist's do not) fails while it is broken. Broken() tells,
+// once the run is over, whether any was.
+struct LeaseHolder {
+  pid_t pid = -1;
+  int go = -1;
+  bool supported = true;
+
+  explicit LeaseHolder(const std::vector<std::string>& paths) {
+    int ready[2], wait[2];
+    if (pipe(ready) != 0 || pipe(wait) != 0) std::abort();
+    pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      close(wait[1]);
+      signal(SIGIO, SIG_IGN);
+      std::vector<int> fds;
+      char status = 0;
+      for (const std::string& path : paths) {
+        int fd = open(path.c_str(), O_RDONLY);
+        if (fd < 0 || fcntl(fd, F_SETLEASE, F_RDLCK) != 0) status = 1;
+        fds.push_back(fd);
+      }
+      if (write(ready[1], &status, 1) != 1) _exit(3);
+      char byte;
+      while (read(wait[0], &byte, 1) > 0) {
+      }
+      for (int fd : fds) {
+        if (fcntl(fd, F_GETLEASE) != F_RDLCK) _exit(1);
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(wait[0]);
+    char status = 1;
+    if (read(ready[0], &status, 1) != 1) status = 1;
+    close(ready[0]);
+    supported = status == 0;
+    go = wait[1];
+  }
+  bool Broken() {
+    close(go);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+};
+
+// A check and a scan open every file for reading only: no lease on the
+// configuration, the user file or the alias file breaks, and a node that
+// lets others only read them is no hindrance. A listing, which opens them
+// for writing too, breaks one.
+TEST(UserlistCheck, OpensEveryFileForReadingOnly) {
+  TestBbs bbs;
+  const std::vector<std::string> files = {bbs.home + "/CONFIG.QRD", bbs.UserPath(),
+                                          bbs.AliasPath()};
+  for (const char* mode : {"--check", "--scan"}) {
+    LeaseHolder reader(files);
+    if (!reader.supported) GTEST_SKIP() << "this file system takes no leases";
+    RunResult run = RunUserlist(bbs, {mode});
+    EXPECT_EQ(run.exitCode, 0) << mode << run.err;
+    EXPECT_FALSE(reader.Broken()) << mode;
+  }
+  LeaseHolder reader(files);
+  static_cast<void>(RunUserlist(bbs, {}));
+  EXPECT_TRUE(reader.Broken());
 }
 
 // A tree that lost a link lists part of its users; the scan lists them all,

@@ -347,8 +347,9 @@ TEST(WindowsPrograms, PickcolCutsAsOnLinux) {
 
 // A Windows node that holds USER.QRD open with read sharing only: wine keeps
 // the sharing mode, the listing's open for writing too fails with access
-// denied and its explanation says so and how --file reads the file, which
-// it does at the same moment; so does a check's.
+// denied and its explanation says so and how --file reads the file, with
+// the options given, which it does at the same moment; a check and a scan,
+// which open every file for reading only, are no hindrance to it.
 TEST(WindowsPrograms, AFileHeldWithoutWriteSharingCannotBeOpened) {
   REQUIRE_WINE();
   TestBbs bbs;
@@ -377,8 +378,9 @@ TEST(WindowsPrograms, AFileHeldWithoutWriteSharingCannotBeOpened) {
     said.append(buffer, static_cast<std::size_t>(count));
   }
   EXPECT_NE(said.find("held"), std::string::npos) << "the node did not open the file";
-  RunResult run = Userlist(bbs, {});
+  RunResult run = Userlist(bbs, {"/d"});
   RunResult check = Userlist(bbs, {"--check"});
+  RunResult scan = Userlist(bbs, {"--scan", "/d"});
   RunOptions alone;
   alone.args = {"--file", ZPath(bbs.UserPath())};
   RunResult given = RunExe(kUserlistExe, alone);
@@ -392,10 +394,13 @@ TEST(WindowsPrograms, AFileHeldWithoutWriteSharingCannotBeOpened) {
             std::string::npos)
       << run.err;
   EXPECT_NE(ExplanationLine(run.err).find("; userlist --file " + ZPath(bbs.UserPath()) +
-                                          " reads it without writing"),
+                                          " /d reads it without writing"),
             std::string::npos)
       << run.err;
-  EXPECT_EQ(check.exitCode, 3) << check.err;
+  EXPECT_EQ(check.exitCode, 0) << check.err;
+  EXPECT_NE(check.out.find("verdict: sound"), std::string::npos) << check.out;
+  EXPECT_EQ(scan.exitCode, 0) << scan.err;
+  EXPECT_TRUE(scan.out == RunUserlist(bbs, {"--scan", "/d"}).out);
   EXPECT_EQ(given.exitCode, 0) << given.err;
   EXPECT_TRUE(given.out == ReferenceText("sample-fixed.txt"));
 }

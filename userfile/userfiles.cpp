@@ -36,10 +36,11 @@ Error TooShortForItsHeader(Error error, UserFiles& files) {
 
 // The alias file is optional: one that cannot be opened is left out, but
 // one that opens must hold its header and its block.
-Error OpenAliasFile(UserFiles& files, std::string_view dataDirectory, const Waiting& waiting) {
+Error OpenAliasFile(UserFiles& files, std::string_view dataDirectory, const Waiting& waiting,
+                    Access access) {
   SetFilePath(files.alias.file, std::string(dataDirectory) + "ALIAS.QRD");
   files.alias.role = FileRole::kAliasFile;
-  Error alias = OpenRecordFile(files.alias, waiting);
+  Error alias = OpenRecordFile(files.alias, waiting, access);
   if (alias.As<OpenFailed>() != nullptr) return Error{};
   if (alias) return alias;
   std::uint8_t block[kAliasBlockSize];
@@ -83,14 +84,15 @@ Error OpenUserFileAlone(UserFiles& files, std::string_view hostPath, const Waiti
   return TakeShape(files, &files.shape);
 }
 
-Error OpenUserFiles(UserFiles& files, std::string_view dataDirectory, const Waiting& waiting) {
+Error OpenUserFiles(UserFiles& files, std::string_view dataDirectory, const Waiting& waiting,
+                    Access access) {
   files.user.role = FileRole::kUserFile;
   SetFilePath(files.user.file, std::string(dataDirectory) + "USER.QRD");
-  if (Error opened = OpenRecordFile(files.user, waiting)) {
+  if (Error opened = OpenRecordFile(files.user, waiting, access)) {
     return TooShortForItsHeader(std::move(opened), files);
   }
   if (Error shaped = TakeShape(files, &files.shape)) return shaped;
-  return OpenAliasFile(files, dataDirectory, waiting);
+  return OpenAliasFile(files, dataDirectory, waiting, access);
 }
 
 Error ReadTreeRoot(UserFiles& files, std::int32_t* root, const Waiting& waiting) {

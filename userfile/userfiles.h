@@ -46,10 +46,10 @@ struct UserFiles {
 
 // Opens the user file, reads its header, takes its size and checks that it
 // is a user file (see TakeShape), then opens the alias file, under the data
-// directory (which is joined to the names as it stands). A missing or
-// unopenable alias file is no failure.
+// directory (which is joined to the names as it stands), both as access
+// says. A missing or unopenable alias file is no failure.
 [[nodiscard]] Error OpenUserFiles(UserFiles& files, std::string_view dataDirectory,
-                                  const Waiting& waiting);
+                                  const Waiting& waiting, Access access = Access::kReadWrite);
 
 // Opens a user file at a host path, for reading only, the same way, and no
 // alias file.
