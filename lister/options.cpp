@@ -166,6 +166,11 @@ constexpr OptionRow<Options> kRows[] = {
      .set = [](Options& o, std::string_view name) { return TakeTableName(name, &o.table); },
      .idle = [](const Options& o) -> const char* {
        return o.sql ? nullptr : "it names the table of an SQL script (--sql)";
+     },
+     .whyNot = [](std::string_view name) -> std::string {
+       if (!IsReservedTableName(name)) return "";
+       return "SQLite keeps the names that begin with sqlite_ for itself, and PostgreSQL "
+              "those that begin with pg_ for its catalogs";
      }},
     {.name = "columns",
      .value = "LIST",

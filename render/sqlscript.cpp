@@ -306,7 +306,17 @@ SqlText SqlTextOf(const TextMap& shown) {
   return TextOf(shown.byByte);
 }
 
+bool IsReservedTableName(std::string_view name) {
+  for (std::string_view prefix : {std::string_view("sqlite_"), std::string_view("pg_")}) {
+    if (name.size() >= prefix.size() && SameLetters(name.substr(0, prefix.size()), prefix)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool IsPlainTableName(std::string_view name) {
+  if (IsReservedTableName(name)) return false;
   auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
   if (name.empty() || name.size() > 63 || !letter(name[0])) return false;
   for (char c : name) {

@@ -38,8 +38,14 @@ struct SqlText {
 
 // Whether SQL takes the name as a table's name as it stands: a letter or
 // "_", then letters, digits and "_", at most 63 of them (PostgreSQL's
-// longest), and no keyword of SQLite or PostgreSQL (user, order, table...).
+// longest), no keyword of SQLite or PostgreSQL (user, order, table...), and
+// no name the databases keep for themselves (see IsReservedTableName).
 [[nodiscard]] bool IsPlainTableName(std::string_view name);
+
+// Whether a database keeps the name for itself: SQLite the names that begin
+// with sqlite_, PostgreSQL those that begin with pg_ (its catalogs), in any
+// case.
+[[nodiscard]] bool IsReservedTableName(std::string_view name);
 
 struct SqlStyle {
   const SqlText* text = nullptr;

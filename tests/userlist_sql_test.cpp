@@ -185,6 +185,9 @@ TEST(UserlistSql, RefusedAndIdleOptions) {
   const std::string tableIs =
       ": the value must be a table name: a letter or _, then letters, digits or _ (at most 63), "
       "and no SQL keyword (userlist --help lists the options)\r\n";
+  const std::string reserved =
+      "; SQLite keeps the names that begin with sqlite_ for itself, and PostgreSQL those that "
+      "begin with pg_ for its catalogs (userlist --help lists the options)\r\n";
   const std::string columnsIs =
       ": the value must be column names, separated by commas (pickcol /list names them); ";
   const Case refused[] = {
@@ -192,6 +195,10 @@ TEST(UserlistSql, RefusedAndIdleOptions) {
       {{"--sql", "--table=9lives"}, "--table=9lives" + tableIs},
       {{"--sql", "--table", "users;DROP"}, "--table users;DROP" + tableIs},
       {{"--sql", "--table", std::string(64, 'a')}, "--table " + std::string(64, 'a') + tableIs},
+      {{"--sql", "--table", "sqlite_master"},
+       "--table sqlite_master" + tableIs.substr(0, tableIs.find(" (userlist")) + reserved},
+      {{"--sql", "--table=PG_Class"},
+       "--table=PG_Class" + tableIs.substr(0, tableIs.find(" (userlist")) + reserved},
       {{"/j", "--columns", "name,nmae"},
        "--columns name,nmae" + columnsIs +
            "no column is named \"nmae\" (the nearest: name) (userlist --help lists the "
