@@ -71,21 +71,13 @@ HostError WriteStandardOutput(const char* bytes, std::size_t count) {
 }
 
 void ErrorLine(std::string_view text) {
-  // A message may name a path or an argument with control bytes in it; at a
-  // terminal they must not act.
-  std::string cleaned = CleanedFor(text, StandardErrorForm());
-  // One message is one line, in a log too: a line end inside it (an
-  // argument or a name that holds one) is written as its escape.
-  std::string line;
-  line.reserve(cleaned.size() + 2);
-  std::size_t kept = 0;  // where the text not yet copied begins
-  for (std::size_t i = 0; i < cleaned.size(); ++i) {
-    if (cleaned[i] != '\n' && cleaned[i] != '\r') continue;
-    line.append(cleaned, kept, i - kept);
-    line += cleaned[i] == '\n' ? "\\n" : "\\r";
-    kept = i + 1;
-  }
-  line.append(cleaned, kept);
+  // A message may name a path, an argument or a stored text with control
+  // bytes in it. They must not act on a terminal, neither here nor when a
+  // log or a mail of it reaches one, and one message stays one line: each
+  // shows as its glyph, the same into a file as at a terminal (as "?" where
+  // the terminal's character set has no glyphs).
+  TextForm form = StandardErrorForm() == TextForm::kLocale ? TextForm::kLocale : TextForm::kUtf8;
+  std::string line = CleanedFor(text, form);
   line += "\r\n";
   // Nothing is left to tell of a failed standard error.
   static_cast<void>(WriteStream(2, line.data(), line.size()));

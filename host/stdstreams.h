@@ -35,17 +35,17 @@
 [[nodiscard]] HostError WriteStandardOutput(const char* bytes, std::size_t count);
 
 // A line of a message on standard error, with CR LF as every line of both
-// programs ends; at a terminal its control bytes are shown as harmless
-// glyphs (see CleanedFor). A standard error that cannot be written has nowhere to
-// report to, so no result is returned.
+// programs ends; its control bytes are shown as harmless glyphs (see
+// CleanedFor), into a file as at a terminal. A standard error that cannot be
+// written has nowhere to report to, so no result is returned.
 void ErrorLine(std::string_view text);
 
 // A line of the program's own ("userlist: ...", "pickcol: ...") on standard
 // error, as ErrorLine writes it, in UTF-8: its host text's bytes that begin
 // no UTF-8 sequence are taken as the characters they are in the DOS code
 // page (DosCodePage), so that a configured path or a user's name shows as
-// the BBS shows it. The fixed lines of the
-// DOS programs go through ErrorLine and keep their bytes.
+// the BBS shows it. The fixed lines of the DOS programs go through
+// ErrorLine and keep their bytes, but for control bytes.
 void MessageLine(std::string_view text);
 
 // Reads up to capacity bytes of standard input. Sets *got (0 at the end of the

@@ -186,11 +186,13 @@ RunOutcome ListConfiguredBbs(const ListOptions& options, const Waiting& base, Ou
 
 RunOutcome RunListing(const ListOptions& options, const WaitClock& clock, Output& output) {
   const WaitHooks hooks = {WriteOutBeforeWait, TellOfLongWait, &output};
-  // JSON, CSV and SQL are UTF-8 of their own; the other formats are the
-  // BBS's text in its code page, shown as the encoding has it.
+  // JSON, CSV, SQL and a check's report are UTF-8 of their own; the other
+  // formats are the BBS's text in its code page, shown as the encoding has
+  // it.
   ListFormat format = FormatOf(options);
   bool ownText = format == ListFormat::kJson || format == ListFormat::kCsv ||
-                 format == ListFormat::kSql || format == ListFormat::kCheckJson;
+                 format == ListFormat::kSql || format == ListFormat::kCheckJson ||
+                 format == ListFormat::kCheckText;
   UseDosCodePage(options.codePage);
   ShowAs(output, ownText ? TextForm::kExact : StandardOutputForm(options.encoding),
          options.codePage);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "render/jsonline.h"
+#include "text/forms.h"
 #include "text/unicode.h"
 
 namespace {
@@ -24,7 +25,9 @@ std::string Plural(std::uint64_t count, const char* one, const char* many) {
 }
 
 // "record 7 at byte 1792 (JOHN SMITH)", or the tree header's root; the
-// report is UTF-8, its names decoded from the BBS's code page. Each
+// report is UTF-8, its names decoded from the BBS's code page, a control
+// byte as its glyph, so that no stored byte acts on a terminal that shows
+// the report, whether it went there or to a file first. Each
 // finding's words are added to the report where they stand: a damaged file
 // has hundreds of findings.
 void AddRef(std::string& text, const RecordRef& ref, CodePage page) {
@@ -37,7 +40,7 @@ void AddRef(std::string& text, const RecordRef& ref, CodePage page) {
   text += " at byte ";
   text += std::to_string(ref.position);
   text += " (";
-  AddUtf8OfDosText(text, ref.name, page);
+  AddUtf8GlyphsOfDosText(text, ref.name, page);
   text += ')';
 }
 
@@ -218,9 +221,14 @@ const char* VerdictKey(Verdict verdict) {
 }  // namespace
 
 std::string CheckReportText(const CheckReport& report) {
-  std::string text = "check of the user file " + Utf8OfHostText(report.path, report.page);
+  // The report is UTF-8 without a control byte but its line ends, in a file
+  // as at a terminal: the paths' controls, too, show as their glyphs.
+  auto shown = [&](const std::string& path) {
+    return CleanedFor(Utf8OfHostText(path, report.page), TextForm::kUtf8);
+  };
+  std::string text = "check of the user file " + shown(report.path);
   if (report.path == "-") text += " (standard input)";
-  if (!report.hostPath.empty()) text += " (" + Utf8OfHostText(report.hostPath, report.page) + ")";
+  if (!report.hostPath.empty()) text += " (" + shown(report.hostPath) + ")";
   text += "\r\n";
   if (report.foreign) return text + VerdictText(report) + "\r\n";
   if (report.changing) {

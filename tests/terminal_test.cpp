@@ -48,11 +48,15 @@ TEST(AtATerminal, TextIsDecodedAndNoStoredByteActs) {
                     "hold (a text longer than its field, a date or a time that is none, a code "
                     "outside its table): records 1, 2 and 3; userlist --check tells more\r\n")
         << args[0];
-    ASSERT_NE(exact.out.find('\x1b'), std::string::npos) << "the fixture holds escapes";
+    // A check's report is the program's own UTF-8, its names' controls
+    // shown as glyphs already: the same at a terminal as into a pipe.
+    const bool report = args[0] == "--check";
+    ASSERT_EQ(exact.out.find('\x1b') == std::string::npos, report) << "the fixture holds escapes";
+    EXPECT_TRUE(!report || HoldsNoControl(exact.out)) << exact.out;
     for (const Locale& locale : locales) {
       RunResult shown = RunUserlist(bbs, args, AtTerminal(InLocale(locale.variable, locale.value)));
       EXPECT_EQ(shown.exitCode, 0) << args[0] << " " << locale.what;
-      EXPECT_TRUE(shown.out == AsShown(exact.out, locale.shown))
+      EXPECT_TRUE(shown.out == (report ? exact.out : AsShown(exact.out, locale.shown)))
           << args[0] << " " << locale.what << "\n"
           << shown.out.substr(0, 400);
       EXPECT_TRUE(HoldsNoControl(shown.out)) << args[0] << " " << locale.what;
@@ -111,7 +115,7 @@ TEST(AtATerminal, JsonStaysAndCsvShowsGlyphs) {
 }
 
 // A message that names a user, or a path with control bytes in it, shows
-// them harmlessly at a terminal, and as they are into a pipe.
+// them harmlessly, as their glyphs, at a terminal and into a pipe alike.
 TEST(AtATerminal, MessagesShowNamesAndPathsHarmlessly) {
   TestBbs bbs;
   UserRecord record{};
@@ -128,11 +132,11 @@ TEST(AtATerminal, MessagesShowNamesAndPathsHarmlessly) {
     return text.replace(text.find('%'), 1, shownName);
   };
   // The program's own lines are UTF-8 wherever they go: the name decoded
-  // from code page 437, its control bytes as they are but at a terminal.
+  // from code page 437, its control bytes as their glyphs.
   RunResult piped = RunUserlist(bbs, {}, utf8);
-  EXPECT_EQ(piped.err, withName("\x1b[2J\x1b]0;owned\x07\xC3\x84"));
+  EXPECT_EQ(piped.err, withName("←[2J←]0;owned•Ä"));
   RunResult shown = RunUserlist(bbs, {}, AtTerminal(utf8));
-  EXPECT_EQ(shown.err, withName("←[2J←]0;owned•Ä"));
+  EXPECT_EQ(shown.err, piped.err);
 
   // A KORVA with an escape in it, where no configuration is.
   TempDir elsewhere;
@@ -172,3 +176,97 @@ TEST(AtATerminal, PickcolShowsItsCutsSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stored texts a sysop's file may hold that would act on a terminal:
+// sequences that clear it, set its title or reset it, a bell, line ends, a
+// NUL, DEL.
+const std::string kActingTexts[] = {
+    "\x1b[2J",           // CSI: clears the screen
+    "\x1b]0;owned\x07",  // OSC: sets the window's title, ended by a bell
+    "\x1b"
+    "c",  // resets the terminal
+    "BELL\x07",
+    "CR\rHERE",
+    "LF\nHERE",
+    std::string("NUL\0HERE", 8),
+    "DEL\x7f",
+};
+
+// Of a program's run, into a pipe and at a terminal alike: what is its own
+// (a report, a message) must hold no control byte but its line ends.
+void ExpectOwnWordsInert(const std::string& what, const RunResult& run, bool ownOutput) {
+  EXPECT_TRUE(HoldsNoControl(run.err)) << what << "\n" << run.err;
+  EXPECT_TRUE(!ownOutput || HoldsNoControl(run.out)) << what << "\n" << run.out;
+}
+
+}  // namespace
+
+// Every report and message that quotes a stored text (a user's name, the
+// configured data folder) shows its control bytes as glyphs, into a file or
+// a pipe as at a terminal: the check's report of a damaged tree and its
+// field findings, the listing's TREE Error and bad-link explanations and
+// its notice of wide lines, the explanation of a data folder that is not
+// there; and pickcol's refusal of an argument.
+TEST(OwnWords, NoStoredByteActsInAnyReportOrMessage) {
+  const RunOptions piped = InLocale("LC_ALL", "C.UTF-8");
+  const RunOptions shown = AtTerminal(piped);
+  for (const std::string& text : kActingTexts) {
+    // A loop: the root (record 1) links left to record 2, whose line is
+    // wide, and which links right back to it. The second looks of the check
+    // and the listing do not wait (timer method 3).
+    TestBbs loop;
+    loop.config.timermethod = 3;
+    UserRecord root{}, second{};
+    SetText(root, user::name, "ROOT " + text);
+    SetText(second, user::name, "SECOND " + text);
+    SetInt32(second, user::downloads, 100000);
+    SetInt32(root, user::left, 2);
+    SetInt32(second, user::right, 1);
+    loop.users.records = {root, second};
+    loop.users.root = 1;
+    loop.Write();
+    // A link past the end, from a record named so.
+    TestBbs broken;
+    broken.config.timermethod = 3;
+    SetInt32(root, user::left, 0);
+    SetInt32(root, user::right, 99);
+    broken.users.records = {root};
+    broken.users.root = 1;
+    broken.Write();
+    // A data folder whose configured name holds it, and is not there.
+    TestBbs missing;
+    missing.config.datadir = "DA" + text + "TA\\";
+    missing.Write();
+    for (const RunOptions& options : {piped, shown}) {
+      const std::string where = (options.stderrTerminal ? "at a terminal: " : "into a pipe: ") +
+                                AsShown(text, Shown::kUtf8);
+      RunResult listing = RunUserlist(loop, {}, options);
+      EXPECT_EQ(listing.exitCode, 4) << where;
+      EXPECT_NE(listing.err.find("TREE Error"), std::string::npos) << where;
+      EXPECT_NE(listing.err.find("SECOND " + AsShown(text, Shown::kUtf8)), std::string::npos)
+          << where << listing.err;
+      ExpectOwnWordsInert("listing of a loop, " + where, listing, false);
+      RunResult check = RunUserlist(loop, {"--check"}, options);
+      EXPECT_EQ(check.exitCode, 11) << where;
+      EXPECT_NE(check.out.find("(SECOND " + AsShown(text, Shown::kUtf8) + ") links right"),
+                std::string::npos)
+          << where << check.out;
+      ExpectOwnWordsInert("check of a loop, " + where, check, true);
+      RunResult past = RunUserlist(broken, {"/d"}, options);
+      EXPECT_EQ(past.exitCode, 2) << where;
+      ExpectOwnWordsInert("listing of a link past the end, " + where, past, false);
+      ExpectOwnWordsInert("check of a link past the end, " + where,
+                          RunUserlist(broken, {"--check"}, options), true);
+      RunResult lost = RunUserlist(missing, {}, options);
+      EXPECT_EQ(lost.exitCode, 3) << where;
+      ExpectOwnWordsInert("a data folder not there, " + where, lost, false);
+      RunOptions cut = options;
+      cut.args = {"name", "NA" + text + "ME"};
+      RunResult refused = RunProgram(kPickcol, cut);
+      EXPECT_EQ(refused.exitCode, 1) << where;
+      ExpectOwnWordsInert("pickcol's refusal, " + where, refused, false);
+    }
+  }
+}

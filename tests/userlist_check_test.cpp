@@ -521,7 +521,7 @@ TEST(UserlistCheck, ControlBytesAndNamesTwice) {
   SetText(bbs.users.records[1], user::name, "MARGARET\nHOLLOWAY");
   SetText(bbs.users.records[2], user::location, "Lagos\x1b[2J");
   ExpectCheckReport(bbs, 0,
-                    {"field: record 2 at byte 512 (MARGARET\nHOLLOWAY): name: holds a line feed "
+                    {"field: record 2 at byte 512 (MARGARET◙HOLLOWAY): name: holds a line feed "
                      "at character 9\r\n",
                      ": location: holds an escape at character 6\r\n"});
   // Two users of one name, but for case and trailing spaces, side by side.

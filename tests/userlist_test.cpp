@@ -137,7 +137,7 @@ TEST(UserlistOptions, RefusedBeforeAnyFileIsTouched) {
   const Case cases[] = {
       {{"--cvs"}, "userlist: unknown option --cvs; the nearest is --csv" + tail},
       // A line end inside an argument stays inside its one line.
-      {{"--ch\n"}, "userlist: unknown option --ch\\n; the nearest is --check" + tail},
+      {{"--ch\n"}, "userlist: unknown option --ch◙; the nearest is --check" + tail},
       {{"--jsno"}, "userlist: unknown option --jsno; the nearest is --json" + tail},
       {{"--legnd", "/d"}, "userlist: unknown option --legnd; the nearest is --legend" + tail},
       {{"--usage"}, "userlist: unknown option --usage" + tail},

@@ -52,7 +52,7 @@ TextMap TextMapOf(TextForm form, CodePage page, const Shown* localeHigh) {
 }
 
 std::string ShownOnError(std::string_view text, CodePage page) {
-  return Utf8OfDosText(text, page);
+  return Utf8GlyphsOfDosText(text, page);
 }
 
 std::string CleanedFor(std::string_view hostText, TextForm form) {

@@ -61,7 +61,7 @@ struct TextMap {
 
 // A text of the BBS (a user's name) as a message on standard error shows it:
 // decoded from its code page to UTF-8, as every line of the program's own
-// is; at a terminal ErrorLine shows its control characters harmlessly.
+// is, each control byte as its glyph (Utf8GlyphsOfDosText).
 [[nodiscard]] std::string ShownOnError(std::string_view text, CodePage page);
 
 // A text of the host (a path, an argument) in a form: its bytes as they

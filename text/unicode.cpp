@@ -25,6 +25,16 @@ std::string Utf8OfDosText(std::string_view text, CodePage page) {
   return out;
 }
 
+void AddUtf8GlyphsOfDosText(std::string& out, std::string_view text, CodePage page) {
+  for (char c : text) AppendUtf8(out, GlyphOf(static_cast<unsigned char>(c), page));
+}
+
+std::string Utf8GlyphsOfDosText(std::string_view text, CodePage page) {
+  std::string out;
+  AddUtf8GlyphsOfDosText(out, text, page);
+  return out;
+}
+
 std::size_t Utf8SequenceLength(std::string_view text) {
   if (text.empty()) return 0;
   unsigned char lead = Byte(text, 0);

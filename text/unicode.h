@@ -14,6 +14,16 @@
 // The same added to the end of out.
 void AddUtf8OfDosText(std::string& out, std::string_view text, CodePage page = CodePage::k437);
 
+// A DOS text as the program's own words quote it (a user's name in a report
+// or a message): UTF-8, each byte as it shows on a PC's screen, so that a
+// control byte (an escape, a bell, a line end, a NUL) is a visible symbol
+// and acts on no terminal, in a file as at a terminal.
+[[nodiscard]] std::string Utf8GlyphsOfDosText(std::string_view text,
+                                              CodePage page = CodePage::k437);
+// The same added to the end of out.
+void AddUtf8GlyphsOfDosText(std::string& out, std::string_view text,
+                            CodePage page = CodePage::k437);
+
 // Host text (a path, an argument) as valid UTF-8: its UTF-8 sequences as
 // they are, and each byte that begins none as the character it is in the
 // code page, so that a configured DOS path among UTF-8 shows as the BBS

@@ -153,7 +153,7 @@ struct CheckSource : MemorySource {
     check.report.fields[static_cast<int>(FieldKind::kSameNameAsNeighbour)].Add(FieldFinding{
         second, "name",
         "the same as record " + std::to_string(before) + " (" +
-            Utf8OfDosText(first.name, DosCodePage()) + "), its neighbour in tree order"});
+            Utf8GlyphsOfDosText(first.name, DosCodePage()) + "), its neighbour in tree order"});
     return Error{};
   }
   Error Unfollowed(const WalkLink& link, WalkFault why) {
