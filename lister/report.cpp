@@ -159,6 +159,34 @@ void KeepOptionsInRemedy(Error& failure, const std::vector<GivenOption>& given) 
   if (TransferFailed* transfer = failure.As<TransferFailed>()) transfer->options = words;
 }
 
+namespace {
+
+// "7 (linked left from record 3)", or the tree's root.
+std::string BlankReachedText(const BlankReached& blank) {
+  std::string text = std::to_string(blank.record) + " (";
+  if (blank.holder == 0) return text + "the tree's root)";
+  return text + "linked " + (blank.side == LinkSide::kLeft ? "left" : "right") + " from record " +
+         std::to_string(blank.holder) + ")";
+}
+
+}  // namespace
+
+std::string BlankNoticeText(const RunOutcome& outcome) {
+  const TreeListed& listed = outcome.listed;
+  if (listed.blanks == 0) return "";
+  std::vector<std::string> named;
+  for (const BlankReached& blank : listed.firstBlanks) named.push_back(BlankReachedText(blank));
+  std::uint64_t more = listed.blanks - listed.firstBlanks.size();
+  if (more > 0) named.push_back(Decimal(more) + " more");
+  const bool one = listed.blanks == 1;
+  std::string put = listed.blanksPut
+                        ? (one ? "listed as a line of zeros" : "listed as lines of zeros")
+                        : "left out";
+  return "userlist: wrote " + Decimal(listed.users) + (listed.users == 1 ? " user" : " users") +
+         (one ? "; record " : "; records ") + AllOf(named) + (one ? " holds" : " hold") +
+         " only zeros, wiped or never written: " + put + "; userlist --check tells more";
+}
+
 int ExitCodeOfRun(const RunOutcome& outcome) {
   if (outcome.failure || !outcome.checked) return ExitCodeOf(outcome.failure);
   switch (outcome.verdict) {

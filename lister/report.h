@@ -38,6 +38,12 @@ inline constexpr int kExitChanging = 13;      // it changed under every pass
 // than it holds; empty when it listed them all.
 [[nodiscard]] std::string ListedNoticeText(const RunOutcome& outcome);
 
+// The notice after a listing whose walk reached records of all zeros: how
+// many users it wrote, which records (and the links to them) hold only
+// zeros, and whether the format listed them or left them out; empty when it
+// reached none.
+[[nodiscard]] std::string BlankNoticeText(const RunOutcome& outcome);
+
 // The notice of a read or write that has waited a while for another node.
 [[nodiscard]] std::string LongWaitNotice(const HoldUp& holdUp);
 

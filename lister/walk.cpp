@@ -45,8 +45,9 @@ struct ListingSource {
   const Waiting& waiting;
   RecordSink& sink;
   std::int32_t root;
+  TreeListed& listed;
+  const bool putsBlanks = sink.ListsBlankRecords();
   UserRecord record = {};
-  std::uint64_t users = 0;
   // Of the links of the records visited, as followed: each record's links
   // when visited, and the left link it had when entered.
   std::uint64_t linksSum = 0;
@@ -68,13 +69,22 @@ struct ListingSource {
   }
   Error Enter(const WalkLink& link, TreeLinks* links) {
     if (Error read = Read(link.target, links)) return read;
-    if (links->left != 0) linksSum += LeftTerm(link.target, links->left);
+    if (links->left != 0) {
+      linksSum += LeftTerm(link.target, links->left);
+    } else if (IsAllZeros(record.bytes, kUserRecordSize) && listed.blanks++ < kBlanksNamed) {
+      listed.firstBlanks.push_back(BlankReached{link.target, link.holder, link.side});
+    }
     return Error{};
   }
   Error Return(std::int32_t n, TreeLinks* links) { return Read(n, links); }
+  // A record of zeros has no user to put in a typed export.
   Error Visit(std::int32_t n) {
-    if (!IsAllZeros(record.bytes, kUserRecordSize)) ++users;
     linksSum += LinksTerm(n, LinksOf(record));
+    if (IsAllZeros(record.bytes, kUserRecordSize)) {
+      if (!putsBlanks) return Error{};
+    } else {
+      ++listed.users;
+    }
     Written written = sink.Put(n, record);
     return written.ok() ? Error{} : OutputError(written);
   }
@@ -175,12 +185,12 @@ Error ListTree(UserFiles& files, std::int32_t root, const Waiting& waiting, Reco
   // The records the file held when it was opened: users that nodes add
   // while the walk goes may be listed or not, as their links are read.
   const UserFileShape atStart = files.shape;
-  ListingSource source{files, waiting, sink, root};
+  ListingSource source{files, waiting, sink, root, *listed};
+  listed->blanksPut = source.putsBlanks;
   ReachedRecords reached;
   if (root != 0) {
     if (Error walked = WalkInOrder(source, root, reached)) return walked;
   }
-  listed->users = source.users;
   // A walk that reached every record the file held listed every user.
   if (ReachedAmongFirst(reached, atStart.records) >= atStart.records) return Error{};
   return CountUsers(files, waiting, atStart, root, reached, source.linksSum, listed);

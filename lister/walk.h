@@ -10,15 +10,27 @@
 #include "render/sink.h"
 #include "userfile/reader.h"
 
+// A record of all zeros that a link reaches (wiped, or never written), and
+// the link: its holder (0: the tree header's root) and which of its links.
+struct BlankReached {
+  std::int32_t record = 0;
+  std::int32_t holder = 0;
+  LinkSide side = LinkSide::kRoot;
+};
+inline constexpr std::size_t kBlanksNamed = 10;
+
 // What a walk listed, against what the file holds: told when it listed
-// fewer of the file's users than there are.
+// fewer of the file's users than there are, or reached records of zeros.
 struct TreeListed {
-  std::uint64_t users = 0;      // records listed that are not all zeros
+  std::uint64_t users = 0;      // records put that are not all zeros
   std::uint64_t fileUsers = 0;  // the file's records that are not, when that was counted
   bool fewer = false;           // the walk listed fewer users than the file holds
   // The records listed hold other links now, or the tree another root: a
   // node changed the tree while it was listed.
   bool changed = false;
+  std::uint64_t blanks = 0;               // records of zeros the walk reached
+  std::vector<BlankReached> firstBlanks;  // the first of them
+  bool blanksPut = false;                 // and listed, as the format lists them
 };
 
 // Lists the tree from its root (0: none), each record at most once. A link

@@ -18,6 +18,7 @@ struct DelimitedSink final : RecordSink {
       : output(output), separator(separator), legends(legends) {}
   Written Begin() override;
   Written Put(std::int32_t number, const UserRecord& record) override;
+  bool ListsBlankRecords() const override { return true; }
 
   Output& output;
   char separator;

@@ -39,6 +39,7 @@ struct FixedSink final : RecordSink {
       : output(output), separator(separator), legends(legends), widths(widths) {}
   Written Begin() override;
   Written Put(std::int32_t number, const UserRecord& record) override;
+  bool ListsBlankRecords() const override { return true; }
 
   Output& output;
   char separator;

@@ -15,6 +15,11 @@ struct RecordSink {
   virtual Written Begin() { return Written{}; }
   virtual Written Put(std::int32_t number, const UserRecord& record) = 0;
   virtual Written End() { return Written{}; }
+  // Whether a record of all zeros that a walk reaches (wiped, or never
+  // written) is put: the DOS lines list every record the walk reaches, as
+  // their layout has it; the typed exports hold users, and a record of
+  // zeros is none, so they leave it out.
+  virtual bool ListsBlankRecords() const { return false; }
   // A run that failed has no end; what the sink wrote is left in whole
   // lines, and nothing that would say the output is complete.
   virtual Written Abandon() { return Written{}; }

@@ -415,8 +415,11 @@ TEST(UserlistForeignFiles, RefusedAlikeAndReportedAsNoUserFile) {
 
 // A record that a link reaches but that holds only zeros is damage, named
 // with the record that links to it; the counts add up to the file's
-// records; the listing lists its blank line and tells of the users below it
-// that it could not reach.
+// records. The DOS lines list its blank line, as the layout lists every
+// record the walk reaches; JSON Lines, CSV and SQL, which hold users, leave
+// it out: no phantom user with an empty name. Either way a notice names it
+// and the link to it, its count of users is what was written, and another
+// tells of the users below it that the walk could not reach.
 TEST(UserlistCheck, AWipedRecordALinkReaches) {
   TestBbs bbs;
   // Record 5 hangs somewhere in the sample's tree; its subtree is lost.
@@ -456,10 +459,34 @@ TEST(UserlistCheck, AWipedRecordALinkReaches) {
   RunResult listing = RunUserlist(bbs, {"/d"});
   EXPECT_EQ(listing.exitCode, 0);
   std::vector<UserRecord> listed = InOrder(bbs.users);
+  const std::string users = std::to_string(listed.size() - 1);
   EXPECT_EQ(listing.out, DelimitedListing(listed));
-  EXPECT_EQ(listing.err, "userlist: listed " + std::to_string(listed.size() - 1) +
-                             " of the 21 users the file holds: the tree's links reach no more; "
-                             "userlist --check tells why, and userlist --scan lists them all\r\n");
+  const std::string fewer = "userlist: listed " + users +
+                            " of the 21 users the file holds: the tree's links reach no more; "
+                            "userlist --check tells why, and userlist --scan lists them all\r\n";
+  const std::string blank = "userlist: wrote " + users + " users; record 5 (linked " +
+                            (right ? "right" : "left") + " from record " + std::to_string(holder) +
+                            ") holds only zeros, wiped or never written: ";
+  EXPECT_EQ(listing.err,
+            fewer + blank + "listed as a line of zeros; userlist --check tells more\r\n");
+  // The typed exports: a row a user, and none for the record of zeros.
+  for (const std::vector<std::string>& typed :
+       std::vector<std::vector<std::string>>{{"/j"}, {"--csv"}, {"--sql"}}) {
+    RunResult run = RunUserlist(bbs, typed);
+    EXPECT_EQ(run.exitCode, 0) << typed[0];
+    EXPECT_EQ(run.err, fewer + blank + "left out; userlist --check tells more\r\n") << typed[0];
+    std::size_t lines = static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n'));
+    if (typed[0] != "--sql") {
+      // CSV's rows under its header.
+      EXPECT_EQ(lines, listed.size() - (typed[0] == "/j" ? 1 : 0)) << typed[0];
+    } else {
+      RunOptions sqlite;
+      sqlite.args = {"sqlite3", ":memory:"};
+      sqlite.input = run.out + "SELECT count(*), count(NULLIF(name, '')) FROM users;\n";
+      RunResult loaded = RunProgram("/usr/bin/env", sqlite);
+      EXPECT_EQ(loaded.out, users + "|" + users + "\n") << loaded.err;
+    }
+  }
 }
 
 // A listing whose walk reaches fewer users than the file holds says so, and
