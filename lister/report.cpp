@@ -117,6 +117,14 @@ std::vector<std::string> ScanNotices(const RunOutcome& outcome) {
         (scan.unused == 1 ? std::string("1 record") : Decimal(scan.unused) + " records") +
         " of all zeros, never used");
   }
+  if (scan.trailing > 0) {
+    notices.push_back(
+        "userlist: the scan left out bytes " + Decimal(scan.trailingAt) + "-" +
+        Decimal(scan.trailingAt + scan.trailing - 1) + " (" +
+        (scan.trailing == 1 ? std::string("1 byte") : Decimal(scan.trailing) + " bytes") +
+        "), too few for a record of the " + Decimal(scan.recsize) +
+        " bytes the header gives; userlist --check tells more");
+  }
   if (scan.impossible > 0) {
     std::vector<std::string> numbers;
     for (std::int32_t n : scan.firstImpossible) numbers.push_back(std::to_string(n));

@@ -197,6 +197,11 @@ Error ListTree(UserFiles& files, std::int32_t root, const Waiting& waiting, Reco
 }
 
 Error ScanFile(UserFiles& files, const Waiting& waiting, RecordSink& sink, Scanned* scanned) {
+  const UserFileShape& shape = files.shape;
+  scanned->recsize = shape.recsize;
+  scanned->trailing = shape.trailing;
+  scanned->trailingAt =
+      static_cast<std::uint64_t>(shape.base) + std::uint64_t{shape.records} * shape.recsize;
   return ForEachInFileOrder(
       files, waiting, kEveryRecord,
       [&](std::int32_t n, const UserRecord& record) {

@@ -48,10 +48,16 @@ struct Scanned {
   std::uint32_t unused = 0;                   // records of all zeros, never used
   std::uint64_t impossible = 0;               // records listed with impossible values
   std::vector<std::int32_t> firstImpossible;  // the first of them, by number
+  // The bytes after the last whole record, too few for one, and where they
+  // begin; the size of a record, as the header gives it.
+  std::uint64_t trailing = 0;
+  std::uint64_t trailingAt = 0;
+  std::uint16_t recsize = 0;
 };
 inline constexpr std::size_t kImpossibleNamed = 10;
 
 // Puts every record of the file in file order, record 1 to the last whole
-// record, whatever the links say, but for those of all zeros.
+// record, whatever the links say, but for those of all zeros; of records
+// larger than a user record, the first 256 bytes.
 [[nodiscard]] Error ScanFile(UserFiles& files, const Waiting& waiting, RecordSink& sink,
                              Scanned* scanned);

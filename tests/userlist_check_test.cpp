@@ -531,12 +531,82 @@ TEST(UserlistScan, RecordsNoUserRecordCouldBeAreNamed) {
   EXPECT_EQ(scan.out.substr(0, ReferenceText("sample-delimited.txt").size()).size(),
             ReferenceText("sample-delimited.txt").size());
   EXPECT_EQ(scan.err,
+            "userlist: the scan left out bytes 6656-6887 (232 bytes), too few for a record of "
+            "the 256 bytes the header gives; userlist --check tells more\r\n"
             "userlist: the scan listed 3 records that hold values no user record can hold (a "
             "text longer than its field, a date or a time that is none, a code outside its "
             "table): records 23, 24 and 25; userlist --check tells more\r\n");
   // The sample's own records hold none.
   TestBbs sample;
   EXPECT_EQ(RunUserlist(sample, {"--scan", "/d"}).err, "");
+}
+
+// The scan says what it did not list: the bytes after the last whole record
+// of a file cut short, or of records larger than the file. Records larger
+// than a user record are scanned by their first 256 bytes, as the listing
+// and the check read them; smaller ones are refused as by the listing.
+TEST(UserlistScan, NamesWhatItLeavesOutAndTakesAnyRecordSize) {
+  TestBbs sample;
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(sample.UserPath());
+  const std::vector<UserRecord> users = sample.users.records;
+  auto leftOut = [](const std::string& range, const std::string& count, int recsize) {
+    return "userlist: the scan left out bytes " + range + " (" + count +
+           "), too few for a record of the " + std::to_string(recsize) +
+           " bytes the header gives; userlist --check tells more\r\n";
+  };
+  {
+    TestBbs cut;
+    WriteFileBytes(cut.UserPath(), std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 5000));
+    RunResult scan = RunUserlist(cut, {"--scan", "/j"});
+    EXPECT_EQ(scan.exitCode, 0);
+    EXPECT_EQ(std::count(scan.out.begin(), scan.out.end(), '\n'), 18);
+    EXPECT_EQ(scan.err, leftOut("4864-4999", "136 bytes", 256));
+  }
+  {
+    TestBbs huge;
+    std::vector<std::uint8_t> header = bytes;
+    header[2] = 0xFF;
+    header[3] = 0xFF;  // records of 65,535 bytes
+    WriteFileBytes(huge.UserPath(), header);
+    RunResult scan = RunUserlist(huge, {"--scan"});
+    EXPECT_EQ(scan.exitCode, 0);
+    EXPECT_EQ(scan.out, "");
+    EXPECT_EQ(scan.err, leftOut("256-5887", "5632 bytes", 65535));
+  }
+  {
+    // Records of 512 bytes: each user's 256 and as many of random bytes.
+    TestBbs wide;
+    std::vector<std::uint8_t> file(bytes.begin(), bytes.begin() + 256);
+    file[2] = 0x00;
+    file[3] = 0x02;
+    std::uint32_t seed = 7;
+    for (const UserRecord& user : users) {
+      file.insert(file.end(), user.bytes, user.bytes + 256);
+      for (int i = 0; i < 256; ++i)
+        file.push_back(static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 16));
+    }
+    WriteFileBytes(wide.UserPath(), file);
+    RunResult scan = RunUserlist(wide, {"--scan", "/d"});
+    EXPECT_EQ(scan.exitCode, 0) << scan.err;
+    EXPECT_EQ(scan.out, DelimitedListing(users));
+    EXPECT_EQ(scan.err, "");
+  }
+  {
+    TestBbs small;
+    std::vector<std::uint8_t> header = bytes;
+    header[2] = 200;
+    header[3] = 0;
+    WriteFileBytes(small.UserPath(), header);
+    RunResult listing = RunUserlist(small, {});
+    RunResult scan = RunUserlist(small, {"--scan"});
+    EXPECT_EQ(listing.exitCode, 2);
+    EXPECT_EQ(scan.exitCode, listing.exitCode);
+    EXPECT_EQ(scan.out, "");
+    EXPECT_EQ(scan.err, listing.err);
+    EXPECT_EQ(ExplanationLine(scan.err),
+              "userlist: cannot read the user file DATA\\USER.QRD (" + small.UserPath() +
+                  "): its records are 200 bytes, smaller than a user record (256)");
+  }
 }
 
 // A text that holds a line feed, a carriage return, an escape or a NUL,
