@@ -1,6 +1,7 @@
 // The listing's walk and scan over the user file's reader.
 #include "lister/walk.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -34,18 +35,62 @@ Error OutputError(Written written) {
   return Error::Of(OutputFailed{written.dos, written.readerGone});
 }
 
-// The walk's records, read from the file into the one record buffer as the
-// walk needs them: every read overwrites it.
 // How long a second look at a changed tree waits: a node writes a
 // rotation's three links, or a user and its link, in a moment.
 constexpr std::int16_t kSecondLookTicks = 4;
 
+// The pause before a second look: what has been listed goes out first, as
+// before every wait.
+void PauseForASecondLook(const Waiting& waiting) {
+  if (waiting.hooks != nullptr && waiting.hooks->beforeWait != nullptr) {
+    waiting.hooks->beforeWait(waiting.hooks->context);
+  }
+  WaitTicks(waiting.timerMethod, kSecondLookTicks, *waiting.clock);
+}
+
+// The links of the records a walk reached, read again now in file order and
+// summed in the terms the walk added them: a record whose left subtree the
+// walk is in (pending, in order) by the left link it went down, every other
+// by its links and its left link; and the file's users.
+struct LinksNow {
+  std::uint64_t sum = 0;
+  std::uint64_t users = 0;
+};
+Error ReadLinksNow(UserFiles& files, const Waiting& waiting, const UserFileShape& shape,
+                   const ReachedRecords& reached, const std::vector<std::int32_t>& pending,
+                   LinksNow* now) {
+  FileOrderCursor cursor{files, shape, waiting};
+  UserRecord record;
+  for (;;) {
+    std::int32_t n = 0;
+    const std::uint8_t* bytes = nullptr;
+    if (Error read = NextInFileOrder(cursor, &n, &bytes)) return read;
+    if (n == 0) return Error{};
+    now->users += IsAllZeros(bytes, shape.recsize) ? 0 : 1;
+    if (!WasReached(reached, n)) continue;
+    std::memcpy(record.bytes, bytes, kUserRecordSize);
+    TreeLinks links = LinksOf(record);
+    if (std::binary_search(pending.begin(), pending.end(), n)) {
+      now->sum += links.left != 0 ? LeftTerm(n, links.left) : 0;
+    } else {
+      now->sum += RecordTerms(n, links);
+    }
+  }
+}
+
+std::string SideName(LinkSide side) {
+  return side == LinkSide::kLeft ? "left" : "right";
+}
+
+// The walk's records, read from the file into the one record buffer as the
+// walk needs them: every read overwrites it.
 struct ListingSource {
   UserFiles& files;
   const Waiting& waiting;
   RecordSink& sink;
   std::int32_t root;
   TreeListed& listed;
+  const ReachedRecords& reached;
   const bool putsBlanks = sink.ListsBlankRecords();
   UserRecord record = {};
   // Of the links of the records visited, as followed: each record's links
@@ -99,33 +144,44 @@ struct ListingSource {
 
   // A link that names no record, or one the walk has reached, ends the
   // listing: its records would be listed again, or never end.
-  Error Unfollowed(const WalkLink& link, WalkFault why) {
+  Error Unfollowed(const WalkLink& link, WalkFault why, WalkPath path) {
     LinkFacts facts{link.holder, NameRead(link.holder), link.side, link.target, {}};
     FileAttempt file = AttemptOn(files.user.file, HostError{kDosShortRead, HostReason::kEndOfFile});
     if (why == WalkFault::kBelowOne || why == WalkFault::kPastTheEnd) {
       std::uint32_t records = files.shape.records;
-      std::string changed = SecondLook(link);
+      std::string changed = SecondLook(link, why, path);
       return Error::Of(BrokenLink{std::move(file), std::move(facts), records, std::move(changed)});
     }
     facts.toName = NameRead(link.target);
     file.dos = kDosOk;
     file.reason = HostReason::kNone;
     std::uint64_t position = PositionOf(files.shape, link.target);
-    std::string changed = SecondLook(link);
+    std::string changed = SecondLook(link, why, path);
     return Error::Of(TreeLoop{std::move(file), std::move(facts), position, std::move(changed)});
   }
 
-  // A link that ends the walk is looked at again, after a short pause: a
-  // node that was writing the tree (a rotation caught half-way, a user
-  // linked in) has changed the root, the link or the size since, and then
-  // the tree changed while it was listed, which is no damage. What changed,
-  // or nothing.
-  std::string SecondLook(const WalkLink& link) {
-    // What has been listed goes out first, as before every wait.
-    if (waiting.hooks != nullptr && waiting.hooks->beforeWait != nullptr) {
-      waiting.hooks->beforeWait(waiting.hooks->context);
-    }
-    WaitTicks(waiting.timerMethod, kSecondLookTicks, *waiting.clock);
+  // What a record's link on a side holds now, against what the walk
+  // followed: the words of the change, or nothing.
+  std::string LinkNow(std::int32_t n, LinkSide side, std::int32_t followed) {
+    UserRecord now;
+    if (!ReadRecordOf(files, files.shape, n, now, waiting).ok()) return std::string();
+    TreeLinks links = LinksOf(now);
+    std::int32_t target = side == LinkSide::kLeft ? links.left : links.right;
+    if (target == followed) return std::string();
+    return "record " + std::to_string(n) + " links " + SideName(side) + " to record " +
+           std::to_string(target) + " now, not record " + std::to_string(followed);
+  }
+
+  // A link that ends the walk is looked at again, after a short pause, as
+  // the check looks twice: a node that was writing the tree (a rotation
+  // caught half-way, a user linked in) has changed the root, the size, or a
+  // link on the walk's path from the root to the link's holder since, and
+  // then the tree changed while it was listed, which is no damage. A link
+  // to a record the walk reached before by another path (two links to one
+  // subtree) has that path among the records reached: their links are read
+  // again too. What changed, or nothing.
+  std::string SecondLook(const WalkLink& link, WalkFault why, WalkPath path) {
+    PauseForASecondLook(waiting);
     std::int32_t rootNow = 0;
     if (ReadTreeRoot(files, &rootNow, waiting).ok() && rootNow != root) {
       return "the tree's root is record " + std::to_string(rootNow) + " now, not record " +
@@ -136,45 +192,49 @@ struct ListingSource {
       return "it holds " + std::to_string(files.shape.records) + " records now, not " +
              std::to_string(records);
     }
-    if (link.holder == 0) return std::string();
-    UserRecord holder;
-    if (!ReadRecordOf(files, files.shape, link.holder, holder, waiting).ok()) return std::string();
-    TreeLinks now = LinksOf(holder);
-    std::int32_t target = link.side == LinkSide::kLeft ? now.left : now.right;
-    if (target == link.target) return std::string();
-    return "record " + std::to_string(link.holder) + " links " +
-           (link.side == LinkSide::kLeft ? "left" : "right") + " to record " +
-           std::to_string(target) + " now, not record " + std::to_string(link.target);
+    bool onPath = false;
+    std::vector<std::int32_t> pending;
+    for (std::size_t i = 0; i < path.Size(); ++i) {
+      const bool last = i + 1 == path.Size();
+      LinkSide side = last ? link.side : path.SideAfter(i);
+      std::int32_t next = last ? link.target : path.Record(i + 1);
+      if (std::string changed = LinkNow(path.Record(i), side, next); !changed.empty()) {
+        return changed;
+      }
+      onPath |= path.Record(i) == link.target;
+      if (side == LinkSide::kLeft) pending.push_back(path.Record(i));
+    }
+    if (why != WalkFault::kReachedBefore || onPath) return std::string();
+    std::sort(pending.begin(), pending.end());
+    LinksNow now;
+    if (!ReadLinksNow(files, waiting, files.shape, reached, pending, &now).ok() ||
+        now.sum == linksSum) {
+      return std::string();
+    }
+    return "records the walk had read hold other links now";
   }
 };
 
 // The file's users, and whether the records the walk listed still hold the
 // links it followed and the tree the root it began at: where they do not, a
 // node changed the tree while it was listed, and the users it missed are no
-// fault of the file.
+// fault of the file. Before it tells that the links reach no more, it
+// looks again after a short pause, as the check does: a rotation caught
+// half-way is done by then.
 Error CountUsers(UserFiles& files, const Waiting& waiting, const UserFileShape& shape,
                  std::int32_t root, const ReachedRecords& reached, std::uint64_t walked,
                  TreeListed* listed) {
-  FileOrderCursor cursor{files, shape, waiting};
-  std::uint64_t users = 0;
-  std::uint64_t now = 0;
-  UserRecord record;
-  for (;;) {
-    std::int32_t n = 0;
-    const std::uint8_t* bytes = nullptr;
-    if (Error read = NextInFileOrder(cursor, &n, &bytes)) return read;
-    if (n == 0) break;
-    bool zeros = IsAllZeros(bytes, shape.recsize);
-    users += zeros ? 0 : 1;
-    if (!WasReached(reached, n)) continue;
-    std::memcpy(record.bytes, bytes, kUserRecordSize);
-    now += RecordTerms(n, LinksOf(record));
+  for (int look = 1; look <= 2; ++look) {
+    if (look == 2) PauseForASecondLook(waiting);
+    LinksNow now;
+    if (Error read = ReadLinksNow(files, waiting, shape, reached, {}, &now)) return read;
+    std::int32_t rootNow = 0;
+    if (Error read = ReadTreeRoot(files, &rootNow, waiting)) return read;
+    listed->fileUsers = now.users;
+    listed->fewer = listed->users < now.users;
+    listed->changed = listed->fewer && (rootNow != root || now.sum != walked);
+    if (!listed->fewer || listed->changed) return Error{};
   }
-  std::int32_t rootNow = 0;
-  if (Error read = ReadTreeRoot(files, &rootNow, waiting)) return read;
-  listed->fileUsers = users;
-  listed->fewer = listed->users < users;
-  listed->changed = listed->fewer && (rootNow != root || now != walked);
   return Error{};
 }
 
@@ -185,9 +245,9 @@ Error ListTree(UserFiles& files, std::int32_t root, const Waiting& waiting, Reco
   // The records the file held when it was opened: users that nodes add
   // while the walk goes may be listed or not, as their links are read.
   const UserFileShape atStart = files.shape;
-  ListingSource source{files, waiting, sink, root, *listed};
-  listed->blanksPut = source.putsBlanks;
   ReachedRecords reached;
+  ListingSource source{files, waiting, sink, root, *listed, reached};
+  listed->blanksPut = source.putsBlanks;
   if (root != 0) {
     if (Error walked = WalkInOrder(source, root, reached)) return walked;
   }

@@ -145,6 +145,91 @@ TEST(UserlistSharing, ARotationUnderTheWalkIsToldAsAChange) {
       << run.err;
 }
 
+// A record of the test trees: its name and links.
+UserRecord Linked(const char* name, std::int32_t left, std::int32_t right) {
+  UserRecord record{};
+  SetText(record, user::name, name);
+  SetInt32(record, user::left, left);
+  SetInt32(record, user::right, right);
+  return record;
+}
+
+// A node rotates the tree left at NICK (record 2), the root PAUL's left
+// child, while the walk, having listed NICK, waits for CARL (3), NICK's
+// right child: NICK lets go of CARL's left subtree (BOB, 1), and CARL takes
+// NICK as its left child as the node lets go of it. The walk then meets
+// CARL's link back to NICK, which it has listed: no damage, for the link it
+// followed from NICK to CARL is gone. The second look reads the walk's path
+// again and says so, though the root, the size and CARL's own link are as
+// the walk saw them.
+TEST(UserlistSharing, ALoopThatARotationMadeIsToldAsAChange) {
+  TestBbs bbs;
+  bbs.users.records = {Linked("BOB", 0, 0), Linked("NICK", 0, 3), Linked("CARL", 1, 0),
+                       Linked("PAUL", 2, 0)};
+  bbs.users.root = 4;
+  bbs.Write();
+  const UserRecord carl = Linked("CARL", 2, 0);
+  std::vector<std::uint8_t> update(carl.bytes, carl.bytes + kUserRecordSize);
+  Locker node(bbs.UserPath(), RecordStart(bbs.users, 3), kUserRecordSize, -1, LockKind::kProcess,
+              update);
+  bool rotated = false;
+  RunOptions options;
+  options.cwd = bbs.home;
+  options.unsetEnv = {"KORVA"};
+  options.onOutput = [&](const RunResult& sofar) {
+    if (rotated || sofar.err.empty()) return;
+    rotated = true;
+    std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());
+    WriteUint32LE(bytes.data() + RecordStart(bbs.users, 2) + user::right.offset, 1);
+    WriteFileBytes(bbs.UserPath(), bytes);
+    node.Release();
+  };
+  RunResult run = RunProgram(kUserlist, options);
+  ASSERT_TRUE(rotated) << run.err;
+  EXPECT_EQ(run.exitCode, 4) << run.err;
+  EXPECT_EQ(run.out, FixedListing({Linked("NICK", 0, 3)}));
+  EXPECT_EQ(ExplanationLine(run.err),
+            "userlist: the user file DATA\\USER.QRD (" + bbs.UserPath() +
+                ") changed while it was listed: record 2 links right to record 1 now, not record "
+                "3 (a node was writing); run userlist again");
+}
+
+// A node rotates the tree at its root NICK (record 1), whose right link it
+// has moved to CARL's left subtree (BOB, 4) already when the listing starts:
+// the walk lists ALAN, NICK and BOB, and no more. The rest of the rotation
+// (CARL takes NICK as its left child, the header names CARL) comes while
+// the listing pauses for its second look, and the notice says the tree
+// changed, not that its links reach no more.
+TEST(UserlistSharing, FewerUsersMidRotationIsToldAsAChange) {
+  TestBbs bbs;
+  bbs.users.records = {Linked("NICK", 2, 4), Linked("ALAN", 0, 0), Linked("CARL", 4, 0),
+                       Linked("BOB", 0, 0)};
+  bbs.users.root = 1;
+  bbs.Write();
+  bool rotated = false;
+  RunOptions options;
+  options.cwd = bbs.home;
+  options.unsetEnv = {"KORVA"};
+  options.args = {"/d"};
+  options.onOutput = [&](const RunResult& sofar) {
+    if (rotated || sofar.out.empty()) return;
+    rotated = true;
+    std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());
+    WriteUint32LE(bytes.data() + RecordStart(bbs.users, 3) + user::left.offset, 1);
+    WriteUint32LE(bytes.data() + 12, 3);
+    WriteFileBytes(bbs.UserPath(), bytes);
+  };
+  RunResult run = RunProgram(kUserlist, options);
+  ASSERT_TRUE(rotated) << run.err;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            DelimitedListing({Linked("ALAN", 0, 0), Linked("NICK", 2, 4), Linked("BOB", 0, 0)}));
+  EXPECT_EQ(run.err,
+            "userlist: listed 3 of the 4 users the file holds: the tree changed while it was "
+            "listed (a node was writing); run userlist again, or userlist --scan lists them "
+            "all\r\n");
+}
+
 TEST(UserlistSharing, ARegionLockedForGoodFailsAfterTheWaits) {
   TestBbs bbs;
   bbs.config.timermethod = 3;  // waits return at once

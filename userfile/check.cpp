@@ -156,7 +156,7 @@ struct CheckSource : MemorySource {
             Utf8GlyphsOfDosText(first.name, DosCodePage()) + "), its neighbour in tree order"});
     return Error{};
   }
-  Error Unfollowed(const WalkLink& link, WalkFault why) {
+  Error Unfollowed(const WalkLink& link, WalkFault why, WalkPath) {
     AddBadLink(link, KindOf(why));
     return Error{};
   }

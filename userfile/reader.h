@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,21 @@ struct WalkLink {
 // Why a link cannot be followed.
 enum class WalkFault : std::uint8_t { kBelowOne, kPastTheEnd, kToItself, kReachedBefore };
 
+// The path of a walk from the root to the record it is at: each record
+// entered and not yet done with, its number negated where its parent's
+// right link led to it (the root first, as a positive number). A record is
+// in the left subtree of the one before it where its number is positive.
+struct WalkPath {
+  std::span<const std::int32_t> steps;
+  explicit WalkPath(const std::vector<std::int32_t>& path) : steps(path) {}
+  std::size_t Size() const { return steps.size(); }
+  std::int32_t Record(std::size_t i) const { return steps[i] < 0 ? -steps[i] : steps[i]; }
+  // The link of record i the walk followed to record i + 1.
+  LinkSide SideAfter(std::size_t i) const {
+    return steps[i + 1] < 0 ? LinkSide::kRight : LinkSide::kLeft;
+  }
+};
+
 // The walk of the tree in order (left subtree, record, right subtree), from
 // root (not 0), over a source of records:
 //   Error Holds(std::int32_t n, bool* holds): whether n is a record of the
@@ -70,15 +86,16 @@ enum class WalkFault : std::uint8_t { kBelowOne, kPastTheEnd, kToItself, kReache
 //   Error Return(std::int32_t n, TreeLinks*): record n again, after its left
 //     subtree (the right link is the one it holds then);
 //   Error Visit(std::int32_t n): record n in its place in the order;
-//   Error Unfollowed(const WalkLink&, WalkFault): a link it cannot follow;
-//     the walk goes on as if it were 0 unless this returns a failure.
+//   Error Unfollowed(const WalkLink&, WalkFault, WalkPath path): a link it
+//     cannot follow, and the path to its holder (see WalkPath); the walk
+//     goes on as if it were 0 unless this returns a failure.
 // Each record is entered at most once: a link to a record reached already
 // is unfollowed, so that no loop can make the walk list records twice or
 // never end. The depth of a tree is limited by memory only: an explicit
-// stack of four bytes a level.
+// path of four bytes a level.
 template <typename Source>
 Error WalkInOrder(Source& source, std::int32_t root, ReachedRecords& reached) {
-  std::vector<std::int32_t> pending;  // records whose left subtree is being walked
+  std::vector<std::int32_t> path;
   WalkLink link{0, LinkSide::kRoot, root};
   TreeLinks links;
   // Follows the link; *entered tells whether it could be.
@@ -98,18 +115,26 @@ Error WalkInOrder(Source& source, std::int32_t root, ReachedRecords& reached) {
       }
       why = n == link.holder ? WalkFault::kToItself : WalkFault::kReachedBefore;
     }
-    return source.Unfollowed(link, why);
+    return source.Unfollowed(link, why, WalkPath(path));
   };
   for (;;) {
     bool entered = false;
     if (Error followed = follow(&entered)) return followed;
     std::int32_t n = link.target;
-    if (entered && links.left != 0) {
-      pending.push_back(n);
-      link = WalkLink{n, LinkSide::kLeft, links.left};
-      continue;
+    if (entered) {
+      path.push_back(link.side == LinkSide::kRight ? -n : n);
+      if (links.left != 0) {
+        link = WalkLink{n, LinkSide::kLeft, links.left};
+        continue;
+      }
     }
     bool visit = entered;
+    if (!entered && link.side == LinkSide::kLeft) {
+      // A left link that could not be followed: on to its holder's visit.
+      n = link.holder;
+      if (Error again = source.Return(n, &links)) return again;
+      visit = true;
+    }
     for (;;) {
       if (visit) {
         if (Error visited = source.Visit(n)) return visited;
@@ -118,9 +143,15 @@ Error WalkInOrder(Source& source, std::int32_t root, ReachedRecords& reached) {
           break;
         }
       }
-      if (pending.empty()) return Error{};
-      n = pending.back();
-      pending.pop_back();
+      // The record's subtrees are done: up to the nearest record whose left
+      // subtree held it, and its visit.
+      bool fromLeft = false;
+      while (!path.empty() && !fromLeft) {
+        fromLeft = path.size() > 1 && path.back() > 0;
+        path.pop_back();
+      }
+      if (!fromLeft) return Error{};
+      n = path.back() < 0 ? -path.back() : path.back();
       if (Error again = source.Return(n, &links)) return again;
       visit = true;
     }
