@@ -1,8 +1,9 @@
-// The check beside writer nodes that keep a sound tree: two local nodes
-// that add users, rewrite records and rotate the tree, and, where Samba is
-// installed, one that takes its locks through a share, while userlist
-// --check runs again and again. No check may call the file damaged or advise
-// a rebuild; once the nodes are done, the check says sound.
+// The check and the listing beside writer nodes that keep a sound tree: two
+// local nodes that add users, rewrite records and rotate the tree, and,
+// where Samba is installed, one that takes its locks through a share, while
+// userlist --check, or the listing, runs again and again. No check may call
+// the file damaged or advise a rebuild, no listing its tree; once the nodes
+// are done, the check says sound and the listing is whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -38,7 +40,10 @@ off_t RecordStart(std::int32_t n) {
 // lock of the record's range.
 class SharedNode {
  public:
-  SharedNode(const std::string& path, int id) : id_(id), random_(static_cast<unsigned>(id)) {
+  // A node whose writes of a link take pauseUs more, as a node under a DOS
+  // emulator or beyond a slow share does between the writes of one change.
+  SharedNode(const std::string& path, int id, int pauseUs = 0)
+      : id_(id), pauseUs_(pauseUs), random_(static_cast<unsigned>(id)) {
     fd_ = open(path.c_str(), O_RDWR);
     tree_.root = [this] { return Root(); };
     tree_.link = [this](std::int32_t n, Int32Field side) { return ReadInt32(Record(n), side); };
@@ -49,11 +54,13 @@ class SharedNode {
   }
   ~SharedNode() { close(fd_); }
 
-  void Run(double seconds) {
+  // Its work, at random; a node that holds no record rotates in its stead.
+  void Run(double seconds, bool holds = true) {
+    auto rotate = [this] { WithTree([this] { RotateSomewhere(tree_, random_); }); };
+    std::function<void()> hold = [this] { HoldBriefly(fd_, RecordStart(RandomRecord())); };
     WorkFor(static_cast<long>(seconds * 1000), random_,
-            {[this] { WithTree([this] { Append(); }); }, [this] { Rewrite(); },
-             [this] { WithTree([this] { RotateSomewhere(tree_, random_); }); },
-             [this] { HoldBriefly(fd_, RecordStart(RandomRecord())); }});
+            {[this] { WithTree([this] { Append(); }); }, [this] { Rewrite(); }, rotate,
+             holds ? hold : rotate});
   }
 
  private:
@@ -91,6 +98,7 @@ class SharedNode {
     std::uint8_t bytes[4];
     WriteUint32LE(bytes, static_cast<std::uint32_t>(value));
     PutLocked(fd_, n == 0 ? 12 : RecordStart(n) + field.offset, bytes, 4);
+    if (pauseUs_ > 0) usleep(static_cast<useconds_t>(pauseUs_));
   }
 
   static std::string Name(const UserRecord& record) {
@@ -117,6 +125,7 @@ class SharedNode {
   }
 
   int id_;
+  int pauseUs_;
   int added_ = 0;
   std::mt19937 random_;
   int fd_;
@@ -144,58 +153,93 @@ void RunSambaNode(int port, const std::string& hostFile, double seconds) {
   _exit(0);
 }
 
-TEST(LiveCheck, NoCheckCallsALiveSoundFileDamaged) {
+// A BBS of kStartUsers users, linked by name, and its writer nodes: two
+// local ones and, where Samba is installed, one through a share, at work for
+// SOAK_SECONDS from the start.
+struct LiveBbs {
   TestBbs bbs;
-  bbs.users.records.clear();
-  std::vector<int> order(kStartUsers);
-  for (int i = 0; i < kStartUsers; ++i) order[static_cast<std::size_t>(i)] = i;
-  std::shuffle(order.begin(), order.end(), std::mt19937(5));
-  for (int i : order) {
-    UserRecord record{};
-    char name[16];
-    std::snprintf(name, sizeof name, "U%06d", i);
-    SetText(record, user::name, name);
-    SetInt32(record, user::calls, i);
-    bbs.users.records.push_back(record);
-  }
-  bbs.users.root = LinkByName(bbs.users.records);
-  bbs.config.timermethod = 2;
-  bbs.Write();
-
   std::unique_ptr<SambaServer> server;
   TempDir work;
-  if (OnPath("smbd") && OnPath("smbclient")) {
-    chmod(bbs.dir.path.c_str(), 0755);
-    MakeDir(work.path + "/smb");
-    server = std::make_unique<SambaServer>(work.path + "/smb", bbs.home);
-    ASSERT_TRUE(server->ready) << "smbd did not start";
-  } else if (std::getenv("CI") != nullptr) {
-    FAIL() << "smbd or smbclient is missing";
-  }
-  const double seconds = SoakSeconds();
   std::vector<pid_t> writers;
-  for (int id = 1; id <= 2; ++id) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      SharedNode(bbs.UserPath(), id).Run(seconds);
-      _exit(0);
+
+  LiveBbs() {
+    bbs.users.records.clear();
+    std::vector<int> order(kStartUsers);
+    for (int i = 0; i < kStartUsers; ++i) order[static_cast<std::size_t>(i)] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(5));
+    for (int i : order) {
+      UserRecord record{};
+      char name[16];
+      std::snprintf(name, sizeof name, "U%06d", i);
+      SetText(record, user::name, name);
+      SetInt32(record, user::calls, i);
+      bbs.users.records.push_back(record);
     }
-    writers.push_back(pid);
-  }
-  if (server) {
-    pid_t pid = fork();
-    if (pid == 0) RunSambaNode(server->port, bbs.UserPath(), seconds);
-    writers.push_back(pid);
+    bbs.users.root = LinkByName(bbs.users.records);
+    bbs.config.timermethod = 2;
+    bbs.Write();
   }
 
-  int checks = 0, sound = 0, changing = 0;
-  RunOptions options;
-  options.cwd = bbs.home;
-  options.unsetEnv = {"KORVA"};
-  options.args = {"--check"};
-  for (bool writing = true; writing;) {
-    writing = false;
+  // False when the share could not be had where it must be. The local
+  // nodes hold records for a moment, or rotate in their stead, and pause
+  // pauseUs after each link they write.
+  bool Start(int locals = 2, bool holds = true, int pauseUs = 0) {
+    if (OnPath("smbd") && OnPath("smbclient")) {
+      chmod(bbs.dir.path.c_str(), 0755);
+      MakeDir(work.path + "/smb");
+      server = std::make_unique<SambaServer>(work.path + "/smb", bbs.home);
+      if (!server->ready) return false;
+    } else if (std::getenv("CI") != nullptr) {
+      return false;
+    }
+    const double seconds = SoakSeconds();
+    for (int id = 1; id <= locals; ++id) {
+      pid_t pid = fork();
+      if (pid == 0) {
+        SharedNode(bbs.UserPath(), id, pauseUs).Run(seconds, holds);
+        _exit(0);
+      }
+      writers.push_back(pid);
+    }
+    if (server) {
+      pid_t pid = fork();
+      if (pid == 0) RunSambaNode(server->port, bbs.UserPath(), seconds);
+      writers.push_back(pid);
+    }
+    return true;
+  }
+
+  bool Writing() const {
+    bool writing = false;
     for (pid_t pid : writers) writing |= waitpid(pid, nullptr, WNOHANG) == 0;
+    return writing;
+  }
+
+  // Waits for the nodes; whether each ended well.
+  void Join() {
+    int status = 0;
+    for (pid_t pid : writers) {
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+  }
+
+  RunOptions In(std::vector<std::string> args) const {
+    RunOptions options;
+    options.cwd = bbs.home;
+    options.unsetEnv = {"KORVA"};
+    options.args = std::move(args);
+    return options;
+  }
+};
+
+TEST(LiveCheck, NoCheckCallsALiveSoundFileDamaged) {
+  LiveBbs live;
+  ASSERT_TRUE(live.Start()) << "smbd did not start, or smbd or smbclient is missing";
+  int checks = 0, sound = 0, changing = 0;
+  const RunOptions options = live.In({"--check"});
+  for (bool writing = true; writing;) {
+    writing = live.Writing();
     RunResult run = RunProgram(kUserlist, options);
     if (std::getenv("LIVECHECK_DEBUG")) std::printf("%ld ms exit %d\n", run.endMs, run.exitCode);
     ++checks;
@@ -205,18 +249,54 @@ TEST(LiveCheck, NoCheckCallsALiveSoundFileDamaged) {
     sound += run.exitCode == 0;
     changing += run.exitCode == 13;
   }
-  int status = 0;
-  for (pid_t pid : writers) {
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  live.Join();
   std::printf("live check: %d checks beside %zu nodes, %d sound, %d changing\n", checks,
-              writers.size(), sound, changing);
+              live.writers.size(), sound, changing);
   EXPECT_GE(checks, 2);
   // Once the nodes are done, the tree they left is sound.
   RunResult last = RunProgram(kUserlist, options);
   EXPECT_EQ(last.exitCode, 0) << last.out;
   EXPECT_NE(last.out.find("\r\nverdict: sound\r\n"), std::string::npos) << last.out;
+}
+
+// The listing beside the same nodes, which rotate the tree (its root too)
+// as they go: no listing's own explanation calls the tree damaged, says
+// that its links reach no more, or sends the user to a rebuild or a check.
+// A listing that a rotation cut short ends as the tree changed while it was
+// listed.
+TEST(LiveListing, NoListingCallsALiveSoundTreeDamaged) {
+  LiveBbs live;
+  // Three local nodes that rotate where the others hold records, and take a
+  // moment over each link they write: a listing meets a rotation half-way
+  // under its walk every few runs.
+  ASSERT_TRUE(live.Start(3, false, 2000)) << "smbd did not start, or smbd or smbclient is missing";
+  int listings = 0, whole = 0, fewer = 0, cut = 0;
+  RunOptions options = live.In({});
+  options.stdoutPath = "/dev/null";
+  for (bool writing = true; writing;) {
+    writing = live.Writing();
+    RunResult run = RunProgram(kUserlist, options);
+    ++listings;
+    const std::string& err = run.err;
+    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 2 || run.exitCode == 4) << run.exitCode << "\n"
+                                                                             << err;
+    for (const char* word : {"is damaged", "links reach no more", "User/Balance", "--check"}) {
+      EXPECT_EQ(err.find(word), std::string::npos) << err;
+    }
+    if (run.exitCode != 0) {
+      EXPECT_NE(err.find("changed while it was listed"), std::string::npos) << err;
+    }
+    whole += run.exitCode == 0 && err.empty();
+    fewer += run.exitCode == 0 && !err.empty();
+    cut += run.exitCode != 0;
+  }
+  live.Join();
+  std::printf("live listing: %d listings beside %zu nodes, %d whole, %d fewer, %d cut short\n",
+              listings, live.writers.size(), whole, fewer, cut);
+  EXPECT_GE(listings, 2);
+  RunResult last = RunProgram(kUserlist, options);
+  EXPECT_EQ(last.exitCode, 0) << last.err;
+  EXPECT_EQ(last.err, "");
 }
 
 }  // namespace
