@@ -158,10 +158,15 @@ std::string ListedNoticeText(const RunOutcome& outcome) {
 }
 
 void KeepOptionsInRemedy(Error& failure, const std::vector<GivenOption>& given) {
+  // Appended piece by piece: GCC 12 at -O3 warns falsely of an overlapping
+  // copy in the sum of a literal and a string.
   std::string words;
   for (const GivenOption& option : given) {
-    words += " " + ShellWord(option.spelled);
-    if (!option.value.empty()) words += " " + ShellWord(option.value);
+    words += ' ';
+    words += ShellWord(option.spelled);
+    if (option.value.empty()) continue;
+    words += ' ';
+    words += ShellWord(option.value);
   }
   if (OpenFailed* open = failure.As<OpenFailed>()) open->options = words;
   if (TransferFailed* transfer = failure.As<TransferFailed>()) transfer->options = words;

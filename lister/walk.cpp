@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 
 namespace {
@@ -78,10 +79,6 @@ Error ReadLinksNow(UserFiles& files, const Waiting& waiting, const UserFileShape
   }
 }
 
-std::string SideName(LinkSide side) {
-  return side == LinkSide::kLeft ? "left" : "right";
-}
-
 // The walk's records, read from the file into the one record buffer as the
 // walk needs them: every read overwrites it.
 struct ListingSource {
@@ -114,18 +111,19 @@ struct ListingSource {
   }
   Error Enter(const WalkLink& link, TreeLinks* links) {
     if (Error read = Read(link.target, links)) return read;
-    if (links->left != 0) {
-      linksSum += LeftTerm(link.target, links->left);
-    } else if (IsAllZeros(record.bytes, kUserRecordSize) && listed.blanks++ < kBlanksNamed) {
-      listed.firstBlanks.push_back(BlankReached{link.target, link.holder, link.side});
-    }
+    if (links->left != 0) linksSum += LeftTerm(link.target, links->left);
     return Error{};
   }
   Error Return(std::int32_t n, TreeLinks* links) { return Read(n, links); }
-  // A record of zeros has no user to put in a typed export.
-  Error Visit(std::int32_t n) {
+  // A record of zeros has no user to put in a typed export. It has no left
+  // subtree either: the link the walk followed last is the one that reached
+  // it.
+  Error Visit(std::int32_t n, const WalkLink& last) {
     linksSum += LinksTerm(n, LinksOf(record));
-    if (IsAllZeros(record.bytes, kUserRecordSize)) {
+    if (IsAllZeros(record.bytes, kUserRecordSize)) [[unlikely]] {
+      if (listed.blanks++ < kBlanksNamed) {
+        listed.firstBlanks.push_back(BlankReached{n, last.holder, last.side});
+      }
       if (!putsBlanks) return Error{};
     } else {
       ++listed.users;
@@ -144,32 +142,81 @@ struct ListingSource {
 
   // A link that names no record, or one the walk has reached, ends the
   // listing: its records would be listed again, or never end.
-  Error Unfollowed(const WalkLink& link, WalkFault why, WalkPath path) {
+  Error Unfollowed(const WalkLink& link, WalkFault why, std::span<const PendingRecord> pending) {
     LinkFacts facts{link.holder, NameRead(link.holder), link.side, link.target, {}};
     FileAttempt file = AttemptOn(files.user.file, HostError{kDosShortRead, HostReason::kEndOfFile});
     if (why == WalkFault::kBelowOne || why == WalkFault::kPastTheEnd) {
       std::uint32_t records = files.shape.records;
-      std::string changed = SecondLook(link, why, path);
+      std::string changed = SecondLook(link, why, pending);
       return Error::Of(BrokenLink{std::move(file), std::move(facts), records, std::move(changed)});
     }
     facts.toName = NameRead(link.target);
     file.dos = kDosOk;
     file.reason = HostReason::kNone;
     std::uint64_t position = PositionOf(files.shape, link.target);
-    std::string changed = SecondLook(link, why, path);
+    std::string changed = SecondLook(link, why, pending);
     return Error::Of(TreeLoop{std::move(file), std::move(facts), position, std::move(changed)});
   }
 
-  // What a record's link on a side holds now, against what the walk
-  // followed: the words of the change, or nothing.
-  std::string LinkNow(std::int32_t n, LinkSide side, std::int32_t followed) {
+  // Record n's links as they stand now; false when it cannot be read.
+  bool LinksNowOf(std::int32_t n, TreeLinks* links) {
     UserRecord now;
-    if (!ReadRecordOf(files, files.shape, n, now, waiting).ok()) return std::string();
-    TreeLinks links = LinksOf(now);
-    std::int32_t target = side == LinkSide::kLeft ? links.left : links.right;
-    if (target == followed) return std::string();
-    return "record " + std::to_string(n) + " links " + SideName(side) + " to record " +
-           std::to_string(target) + " now, not record " + std::to_string(followed);
+    if (n < 1 || DecodeLink(files.shape, n) != LinkFault::kNone ||
+        !ReadRecordOf(files, files.shape, n, now, waiting).ok()) {
+      return false;
+    }
+    *links = LinksOf(now);
+    return true;
+  }
+
+  // The right links from record `from` as they stand now, which the walk
+  // followed to record `to`: what changed, or nothing; *onPath tells whether
+  // the target of the link is among them.
+  std::string RightLinksNow(std::int32_t from, std::int32_t to, std::int32_t target, bool* onPath) {
+    std::int32_t at = from;
+    // No path of right links is longer than the records the walk reached.
+    for (std::uint64_t steps = 0;; ++steps) {
+      *onPath |= at == target;
+      if (at == to) return std::string();
+      TreeLinks links;
+      if (steps > reached.count || !LinksNowOf(at, &links) || links.right == 0) {
+        return "the right links from record " + std::to_string(from) + " lead to record " +
+               std::to_string(to) + " no more, as the walk followed them";
+      }
+      at = links.right;
+    }
+  }
+
+  // The walk's path again, from the root to the link's holder, as the links
+  // stand now: the left link of each record the walk went down left from
+  // (the walk kept those), and the right links between them, which must
+  // still lead from one to the next; and the holder's link. What changed, or
+  // nothing; *onPath tells whether the link's target is on the path.
+  std::string PathNow(const WalkLink& link, std::span<const PendingRecord> pending, bool* onPath) {
+    std::int32_t at = root;
+    for (const PendingRecord& down : pending) {
+      if (std::string changed = RightLinksNow(at, down.record, link.target, onPath);
+          !changed.empty()) {
+        return changed;
+      }
+      TreeLinks links;
+      if (LinksNowOf(down.record, &links) && links.left != down.left) {
+        return "record " + std::to_string(down.record) + " links left to record " +
+               std::to_string(links.left) + " now, not record " + std::to_string(down.left);
+      }
+      at = down.left;
+    }
+    // A left link's holder is the last record gone down from, its link the
+    // one kept.
+    if (link.side != LinkSide::kRight) return std::string();
+    if (std::string changed = RightLinksNow(at, link.holder, link.target, onPath);
+        !changed.empty()) {
+      return changed;
+    }
+    TreeLinks links;
+    if (!LinksNowOf(link.holder, &links) || links.right == link.target) return std::string();
+    return "record " + std::to_string(link.holder) + " links right to record " +
+           std::to_string(links.right) + " now, not record " + std::to_string(link.target);
   }
 
   // A link that ends the walk is looked at again, after a short pause, as
@@ -180,7 +227,8 @@ struct ListingSource {
   // to a record the walk reached before by another path (two links to one
   // subtree) has that path among the records reached: their links are read
   // again too. What changed, or nothing.
-  std::string SecondLook(const WalkLink& link, WalkFault why, WalkPath path) {
+  std::string SecondLook(const WalkLink& link, WalkFault why,
+                         std::span<const PendingRecord> pending) {
     PauseForASecondLook(waiting);
     std::int32_t rootNow = 0;
     if (ReadTreeRoot(files, &rootNow, waiting).ok() && rootNow != root) {
@@ -192,22 +240,15 @@ struct ListingSource {
       return "it holds " + std::to_string(files.shape.records) + " records now, not " +
              std::to_string(records);
     }
+    if (link.holder == 0) return std::string();
     bool onPath = false;
-    std::vector<std::int32_t> pending;
-    for (std::size_t i = 0; i < path.Size(); ++i) {
-      const bool last = i + 1 == path.Size();
-      LinkSide side = last ? link.side : path.SideAfter(i);
-      std::int32_t next = last ? link.target : path.Record(i + 1);
-      if (std::string changed = LinkNow(path.Record(i), side, next); !changed.empty()) {
-        return changed;
-      }
-      onPath |= path.Record(i) == link.target;
-      if (side == LinkSide::kLeft) pending.push_back(path.Record(i));
-    }
+    if (std::string changed = PathNow(link, pending, &onPath); !changed.empty()) return changed;
     if (why != WalkFault::kReachedBefore || onPath) return std::string();
-    std::sort(pending.begin(), pending.end());
+    std::vector<std::int32_t> entered;
+    for (const PendingRecord& each : pending) entered.push_back(each.record);
+    std::sort(entered.begin(), entered.end());
     LinksNow now;
-    if (!ReadLinksNow(files, waiting, files.shape, reached, pending, &now).ok() ||
+    if (!ReadLinksNow(files, waiting, files.shape, reached, entered, &now).ok() ||
         now.sum == linksSum) {
       return std::string();
     }

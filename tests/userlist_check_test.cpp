@@ -728,52 +728,6 @@ TEST(UserlistFile, StandardInputThatIsATerminalIsRefused) {
 
 }  // namespace
 
-namespace {
-
-// The user file of a small BBS grown, as a sparse file, past 4 GiB: a
-// user at record 16,777,215, the last record wholly below 4 GiB, linked
-// as the rightmost of the tree, and an unused record after it, on which
-// the file ends 256 bytes past 4 GiB. The users in tree order, for the
-// listing; in file order, for the scan.
-struct FileOf4GiB {
-  static constexpr std::int32_t kFar = 16777215;
-  static constexpr std::uint64_t kSize = 0x100000000ULL + 256;
-  TestBbs bbs;
-  TempDir dir = SparseFileDir();
-  std::string path = dir.path + "/USER.QRD";
-  std::vector<UserRecord> inTreeOrder;
-  std::vector<UserRecord> inFileOrder;
-
-  FileOf4GiB() {
-    MakeSmall(bbs);
-    UserRecord far = bbs.users.records[1];
-    SetText(far, user::name, "ZZ FARAWAY");
-    // As record 7 of the small file, the tree's order of it is known.
-    bbs.users.records.push_back(far);
-    bbs.users.root = LinkByName(bbs.users.records);
-    inTreeOrder = InOrder(bbs.users);
-    inFileOrder = bbs.users.records;
-    std::vector<UserRecord>& records = bbs.users.records;
-    for (UserRecord& record : records) {
-      for (Int32Field side : {user::left, user::right}) {
-        if (ReadInt32(record, side) == 7) SetInt32(record, side, kFar);
-      }
-    }
-    far = records.back();
-    records.pop_back();
-    bbs.Write();
-    WriteFileBytes(path, ReadFileBytes(bbs.UserPath()));
-    int fd = open(path.c_str(), O_WRONLY);
-    EXPECT_GE(fd, 0);
-    off_t at = 256 + static_cast<off_t>(kFar - 1) * 256;
-    EXPECT_EQ(pwrite(fd, far.bytes, 256, at), 256);
-    EXPECT_EQ(ftruncate(fd, static_cast<off_t>(kSize)), 0);
-    close(fd);
-  }
-};
-
-}  // namespace
-
 // Sizes and positions are 64-bit: a user file of 4 GiB and more lists,
 // scans and checks every whole record it holds.
 TEST(UserlistLargeFile, AFileOf4GiBListsScansAndChecksEveryRecord) {

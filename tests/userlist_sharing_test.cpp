@@ -190,8 +190,8 @@ TEST(UserlistSharing, ALoopThatARotationMadeIsToldAsAChange) {
   EXPECT_EQ(run.out, FixedListing({Linked("NICK", 0, 3)}));
   EXPECT_EQ(ExplanationLine(run.err),
             "userlist: the user file DATA\\USER.QRD (" + bbs.UserPath() +
-                ") changed while it was listed: record 2 links right to record 1 now, not record "
-                "3 (a node was writing); run userlist again");
+                ") changed while it was listed: the right links from record 2 lead to record 3 no "
+                "more, as the walk followed them (a node was writing); run userlist again");
 }
 
 // A node rotates the tree at its root NICK (record 1), whose right link it

@@ -405,6 +405,33 @@ TEST(WindowsPrograms, AFileHeldWithoutWriteSharingCannotBeOpened) {
   EXPECT_TRUE(given.out == ReferenceText("sample-fixed.txt"));
 }
 
+// A user file of 4 GiB and more: the Windows programs list, scan and check
+// every whole record it holds, as the Linux program does; the check names
+// the file by the path it was given.
+TEST(WindowsPrograms, AFileOf4GiBListsScansAndChecksEveryRecord) {
+  REQUIRE_WINE();
+  FileOf4GiB file;
+  for (const std::vector<std::string>& mode :
+       std::vector<std::vector<std::string>>{{}, {"--scan"}, {"--check"}}) {
+    RunOptions linux;
+    linux.args = {"--file", file.path};
+    linux.args.insert(linux.args.end(), mode.begin(), mode.end());
+    RunResult expected = RunProgram(USERLIST_PATH, linux);
+    RunOptions windows = linux;
+    windows.args[1] = ZPath(file.path);
+    RunResult run = RunExe(kUserlistExe, windows);
+    std::string shown = mode.empty() ? "the listing" : mode[0];
+    EXPECT_EQ(run.exitCode, expected.exitCode) << shown << run.err;
+    EXPECT_EQ(run.err, expected.err) << shown;
+    auto afterFirstLine = [](const std::string& text) { return text.substr(text.find('\n') + 1); };
+    EXPECT_TRUE(mode.empty() || mode[0] != "--check"
+                    ? run.out == expected.out
+                    : afterFirstLine(run.out) == afterFirstLine(expected.out))
+        << shown << "\n"
+        << run.out.substr(0, 400);
+  }
+}
+
 // A run of the fault-injecting build in the BBS's home folder, its host
 // call k failing with the error n that the fault "k:n" names, and its log
 // of calls at log.

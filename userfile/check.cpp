@@ -139,7 +139,7 @@ struct CheckSource : MemorySource {
   }
   // Two neighbours in the order with the same name: the BBS finds a user by
   // name, and only one of them.
-  Error Visit(std::int32_t n) {
+  Error Visit(std::int32_t n, const WalkLink&) {
     if (check.pass.Zeros(n)) return Error{};
     std::int32_t before = previous;
     previous = n;
@@ -156,7 +156,7 @@ struct CheckSource : MemorySource {
             Utf8GlyphsOfDosText(first.name, DosCodePage()) + "), its neighbour in tree order"});
     return Error{};
   }
-  Error Unfollowed(const WalkLink& link, WalkFault why, WalkPath) {
+  Error Unfollowed(const WalkLink& link, WalkFault why, std::span<const PendingRecord>) {
     AddBadLink(link, KindOf(why));
     return Error{};
   }

@@ -130,7 +130,8 @@ LinkFault DecodeLink(const UserFileShape& shape, std::int32_t n) {
 }
 
 std::uint64_t PositionOf(const UserFileShape& shape, std::int32_t n) {
-  return static_cast<std::uint64_t>(shape.base) + static_cast<std::uint64_t>(n - 1) * shape.recsize;
+  // n is 1 or more: its 32 bits unsigned are the same number.
+  return shape.origin + std::uint64_t{static_cast<std::uint32_t>(n)} * shape.recsize;
 }
 
 Error ReadRecordOf(UserFiles& files, const UserFileShape& shape, std::int32_t n, UserRecord& record,

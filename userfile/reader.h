@@ -62,19 +62,11 @@ struct WalkLink {
 // Why a link cannot be followed.
 enum class WalkFault : std::uint8_t { kBelowOne, kPastTheEnd, kToItself, kReachedBefore };
 
-// The path of a walk from the root to the record it is at: each record
-// entered and not yet done with, its number negated where its parent's
-// right link led to it (the root first, as a positive number). A record is
-// in the left subtree of the one before it where its number is positive.
-struct WalkPath {
-  std::span<const std::int32_t> steps;
-  explicit WalkPath(const std::vector<std::int32_t>& path) : steps(path) {}
-  std::size_t Size() const { return steps.size(); }
-  std::int32_t Record(std::size_t i) const { return steps[i] < 0 ? -steps[i] : steps[i]; }
-  // The link of record i the walk followed to record i + 1.
-  LinkSide SideAfter(std::size_t i) const {
-    return steps[i + 1] < 0 ? LinkSide::kRight : LinkSide::kLeft;
-  }
+// A record whose left subtree a walk is in (entered, not yet visited), and
+// the left link it went down.
+struct PendingRecord {
+  std::int32_t record = 0;
+  std::int32_t left = 0;
 };
 
 // The walk of the tree in order (left subtree, record, right subtree), from
@@ -85,17 +77,22 @@ struct WalkPath {
 //   Error Enter(const WalkLink&, TreeLinks*): the record, first reached;
 //   Error Return(std::int32_t n, TreeLinks*): record n again, after its left
 //     subtree (the right link is the one it holds then);
-//   Error Visit(std::int32_t n): record n in its place in the order;
-//   Error Unfollowed(const WalkLink&, WalkFault, WalkPath path): a link it
-//     cannot follow, and the path to its holder (see WalkPath); the walk
-//     goes on as if it were 0 unless this returns a failure.
+//   Error Visit(std::int32_t n, const WalkLink& last): record n in its place
+//     in the order, and the link the walk followed last, which is the one
+//     that entered n where n has no left subtree;
+//   Error Unfollowed(const WalkLink&, WalkFault,
+//                    std::span<const PendingRecord> pending): a link it
+//     cannot follow, and the records whose left subtree the walk is in, the
+//     root's side first (between two of them, and after the last, the walk
+//     went down the left link and then right links only); the walk goes on
+//     as if it were 0 unless this returns a failure.
 // Each record is entered at most once: a link to a record reached already
 // is unfollowed, so that no loop can make the walk list records twice or
 // never end. The depth of a tree is limited by memory only: an explicit
-// path of four bytes a level.
+// stack of eight bytes a level.
 template <typename Source>
 Error WalkInOrder(Source& source, std::int32_t root, ReachedRecords& reached) {
-  std::vector<std::int32_t> path;
+  std::vector<PendingRecord> pending;
   WalkLink link{0, LinkSide::kRoot, root};
   TreeLinks links;
   // Follows the link; *entered tells whether it could be.
@@ -115,43 +112,29 @@ Error WalkInOrder(Source& source, std::int32_t root, ReachedRecords& reached) {
       }
       why = n == link.holder ? WalkFault::kToItself : WalkFault::kReachedBefore;
     }
-    return source.Unfollowed(link, why, WalkPath(path));
+    return source.Unfollowed(link, why, std::span<const PendingRecord>(pending));
   };
   for (;;) {
     bool entered = false;
     if (Error followed = follow(&entered)) return followed;
     std::int32_t n = link.target;
-    if (entered) {
-      path.push_back(link.side == LinkSide::kRight ? -n : n);
-      if (links.left != 0) {
-        link = WalkLink{n, LinkSide::kLeft, links.left};
-        continue;
-      }
+    if (entered && links.left != 0) {
+      pending.push_back(PendingRecord{n, links.left});
+      link = WalkLink{n, LinkSide::kLeft, links.left};
+      continue;
     }
     bool visit = entered;
-    if (!entered && link.side == LinkSide::kLeft) {
-      // A left link that could not be followed: on to its holder's visit.
-      n = link.holder;
-      if (Error again = source.Return(n, &links)) return again;
-      visit = true;
-    }
     for (;;) {
       if (visit) {
-        if (Error visited = source.Visit(n)) return visited;
+        if (Error visited = source.Visit(n, link)) return visited;
         if (links.right != 0) {
           link = WalkLink{n, LinkSide::kRight, links.right};
           break;
         }
       }
-      // The record's subtrees are done: up to the nearest record whose left
-      // subtree held it, and its visit.
-      bool fromLeft = false;
-      while (!path.empty() && !fromLeft) {
-        fromLeft = path.size() > 1 && path.back() > 0;
-        path.pop_back();
-      }
-      if (!fromLeft) return Error{};
-      n = path.back() < 0 ? -path.back() : path.back();
+      if (pending.empty()) return Error{};
+      n = pending.back().record;
+      pending.pop_back();
       if (Error again = source.Return(n, &links)) return again;
       visit = true;
     }

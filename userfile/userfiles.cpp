@@ -18,6 +18,7 @@ constexpr std::uint64_t kHighestRecord = 0x7FFFFFFF;
 
 void Count(UserFileShape* shape) {
   auto base = static_cast<std::uint64_t>(shape->base);
+  shape->origin = base - shape->recsize;
   std::uint64_t after = shape->size > base ? shape->size - base : 0;
   std::uint64_t records = after / shape->recsize;
   if (records > kHighestRecord) records = kHighestRecord;

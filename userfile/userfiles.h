@@ -36,6 +36,9 @@ struct UserFileShape {
   std::uint64_t size = 0;
   std::uint32_t records = 0;   // whole records from base on, as far as a record number reaches
   std::uint64_t trailing = 0;  // bytes after the last of them
+  // Where record n begins is origin + n * recsize, in wrapping 64-bit
+  // arithmetic: base - recsize, once, rather than at every read.
+  std::uint64_t origin = 0;
 };
 
 struct UserFiles {

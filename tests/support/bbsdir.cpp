@@ -1,6 +1,7 @@
 // Temporary BBS folders and the expected listings of them.
 #include "tests/support/bbsdir.h"
 
+#include <fcntl.h>
 #include <ftw.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -60,6 +61,35 @@ TempDir SparseFileDir() {
   bool memory =
       stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) && access("/dev/shm", W_OK | X_OK) == 0;
   return TempDir(memory ? "/dev/shm" : TemporaryFolder());
+}
+
+FileOf4GiB::FileOf4GiB() {
+  std::vector<UserRecord>& records = bbs.users.records;
+  records.resize(6);
+  SetInt32(records[0], user::downloads, 99999);  // no line wider than 342
+  UserRecord far = records[1];
+  SetText(far, user::name, "ZZ FARAWAY");
+  // As record 7 of the small file, the tree's order of it is known.
+  records.push_back(far);
+  bbs.users.root = LinkByName(records);
+  inTreeOrder = InOrder(bbs.users);
+  inFileOrder = records;
+  for (UserRecord& record : records) {
+    for (Int32Field side : {user::left, user::right}) {
+      if (ReadInt32(record, side) == 7) SetInt32(record, side, kFar);
+    }
+  }
+  far = records.back();
+  records.pop_back();
+  bbs.Write();
+  WriteFileBytes(path, ReadFileBytes(bbs.UserPath()));
+  int fd = open(path.c_str(), O_WRONLY);
+  if (fd < 0) std::abort();
+  off_t at = 256 + static_cast<off_t>(kFar - 1) * 256;
+  if (pwrite(fd, far.bytes, 256, at) != 256 || ftruncate(fd, static_cast<off_t>(kSize)) != 0) {
+    std::abort();
+  }
+  close(fd);
 }
 
 void MakeDir(const std::string& path) {

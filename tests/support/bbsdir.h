@@ -51,6 +51,23 @@ struct TestBbs {
   std::string NodePath() const { return data + "/NODES.QRD"; }
 };
 
+// The user file of a small BBS (six of the sample's users, linked by name)
+// grown, as a sparse file in a SparseFileDir, past 4 GiB: a seventh user at
+// record 16,777,215, the last record wholly below 4 GiB, linked as the
+// rightmost of the tree, and an unused record after it, on which the file
+// ends 256 bytes past 4 GiB. The users in tree order, for the listing; in
+// file order, for the scan.
+struct FileOf4GiB {
+  static constexpr std::int32_t kFar = 16777215;
+  static constexpr std::uint64_t kSize = 0x100000000ULL + 256;
+  TestBbs bbs;
+  TempDir dir = SparseFileDir();
+  std::string path = dir.path + "/USER.QRD";
+  std::vector<UserRecord> inTreeOrder;
+  std::vector<UserRecord> inFileOrder;
+  FileOf4GiB();
+};
+
 // Two of the sample's users whose links make a loop: the root, record 1,
 // links right to record 2, which links left back to it.
 void MakeTwoRecordLoop(TestBbs& bbs);
