@@ -76,8 +76,8 @@ void ErrorLine(std::string_view text) {
   // log or a mail of it reaches one, and one message stays one line: each
   // shows as its glyph, the same into a file as at a terminal (as "?" where
   // the terminal's character set has no glyphs).
-  TextForm form = StandardErrorForm() == TextForm::kLocale ? TextForm::kLocale : TextForm::kUtf8;
-  std::string line = CleanedFor(text, form);
+  std::string line = StandardErrorForm() == TextForm::kLocale ? TextInLocale(text)
+                                                              : CleanedFor(text, TextForm::kUtf8);
   line += "\r\n";
   // Nothing is left to tell of a failed standard error.
   static_cast<void>(WriteStream(2, line.data(), line.size()));

@@ -2,6 +2,7 @@
 #include "host/terminal.h"
 
 #include "host/methods.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -20,6 +21,41 @@ void TakeTerminalForm() {
 TextForm TerminalForm() {
   if (!FormTaken) TakeTerminalForm();
   return Form;
+}
+
+std::string TextInLocale(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    if (lead == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      out += "\r\n";
+      i += 2;
+      continue;
+    }
+    std::size_t length = Utf8SequenceLength(text.substr(i));
+    if (length <= 1) {
+      out += length == 1 && !IsControlByte(lead) ? static_cast<char>(lead) : '?';
+      ++i;
+      continue;
+    }
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    i += length;
+    Shown shown;
+    if (code >= 0xA0 && code < 0x10000) {
+      const char16_t unit = static_cast<char16_t>(code);
+      Host().encodeInLocale(&unit, &shown, 1);
+    }
+    if (shown.length == 0) {
+      out += '?';
+    } else {
+      out.append(shown.bytes, shown.length);
+    }
+  }
+  return out;
 }
 
 TextMap MapOfForm(TextForm form, CodePage page) {

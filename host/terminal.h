@@ -16,3 +16,11 @@ void TakeTerminalForm();
 // The map of a form on this host for texts in a code page: the locale's
 // form with the locale's characters.
 [[nodiscard]] TextMap MapOfForm(TextForm form, CodePage page = CodePage::k437);
+
+// The program's own UTF-8 text (a message, a check's report) at a terminal
+// whose locale is not UTF-8: each character in the locale's character set,
+// and a control, a character the locale lacks or a byte that begins no
+// UTF-8 as "?", so that no byte of it is a control there either (UTF-8's
+// continuation bytes are C1 controls to a terminal of 8-bit characters).
+// CR LF stay, as the ends of lines.
+[[nodiscard]] std::string TextInLocale(std::string_view text);

@@ -192,12 +192,16 @@ std::string BlankNoticeText(const RunOutcome& outcome) {
   std::uint64_t more = listed.blanks - listed.firstBlanks.size();
   if (more > 0) named.push_back(Decimal(more) + " more");
   const bool one = listed.blanks == 1;
-  std::string put = listed.blanksPut
-                        ? (one ? "listed as a line of zeros" : "listed as lines of zeros")
-                        : "left out";
-  return "userlist: wrote " + Decimal(listed.users) + (listed.users == 1 ? " user" : " users") +
-         (one ? "; record " : "; records ") + AllOf(named) + (one ? " holds" : " hold") +
-         " only zeros, wiped or never written: " + put + "; userlist --check tells more";
+  std::string wrote =
+      "userlist: wrote " + Decimal(listed.users) + (listed.users == 1 ? " user" : " users");
+  if (listed.blanksPut) {
+    wrote +=
+        " and " + (one ? std::string("1 line") : Decimal(listed.blanks) + " lines") + " of zeros";
+  }
+  return wrote + (one ? "; record " : "; records ") + AllOf(named) + (one ? " holds" : " hold") +
+         " only zeros, wiped or never written: " +
+         (listed.blanksPut ? (one ? "listed as that line" : "listed as those lines") : "left out") +
+         "; userlist --check tells more";
 }
 
 int ExitCodeOfRun(const RunOutcome& outcome) {

@@ -71,7 +71,8 @@ std::unique_ptr<RecordSink> MakeSink(const ListOptions& options, Output& output,
 // The style of a check's report the options choose.
 std::unique_ptr<ReportSink> MakeReportSink(const ListOptions& options, Output& output) {
   if (options.json) return std::make_unique<JsonReportSink>(output);
-  return std::make_unique<TextReportSink>(output);
+  return std::make_unique<TextReportSink>(
+      output, StandardOutputForm(options.encoding) == TextForm::kLocale);
 }
 
 // The report of a check, into the output.

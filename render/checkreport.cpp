@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "host/terminal.h"
 #include "render/jsonline.h"
 #include "text/forms.h"
 #include "text/unicode.h"
@@ -332,6 +333,7 @@ std::string CheckReportJson(const CheckReport& report) {
 
 Written TextReportSink::Put(const CheckReport& report) {
   std::string text = CheckReportText(report);
+  if (inLocale) text = TextInLocale(text);
   return OutputBytes(output, text.data(), text.size());
 }
 

@@ -19,10 +19,13 @@ struct ReportSink {
   virtual Written Put(const CheckReport& report) = 0;
 };
 
+// The text report, UTF-8; or, at a terminal whose locale is not UTF-8, in
+// the locale's characters (TextInLocale).
 struct TextReportSink final : ReportSink {
-  explicit TextReportSink(Output& output) : output(output) {}
+  TextReportSink(Output& output, bool inLocale) : output(output), inLocale(inLocale) {}
   Written Put(const CheckReport& report) override;
   Output& output;
+  bool inLocale;
 };
 
 struct JsonReportSink final : ReportSink {

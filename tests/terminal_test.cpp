@@ -19,6 +19,27 @@ using namespace terminaltest;
 
 const std::string kPickcol = PICKCOL_PATH;
 
+// No byte but ASCII's printable ones and CR LF, as a terminal whose locale
+// is C must get: a byte from 0x80 on may be a C1 control there.
+bool PlainAscii(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return HoldsNoControl(text);
+}
+
+// Each character of UTF-8 text as "?" but ASCII's printable ones and CR LF:
+// the program's own text at a terminal of the C locale.
+std::string QuestionMarksOfUtf8(const std::string& text) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto b = static_cast<unsigned char>(text[i]);
+    if ((b & 0xC0) == 0x80) continue;  // a continuation of the character before
+    shown += b >= 0x80 || (IsControl(b) && b != '\r' && b != '\n') ? '?' : static_cast<char>(b);
+  }
+  return shown;
+}
+
 // Every format of code page 437 text, in every kind of locale: what reaches
 // the terminal is exactly the exact output as that locale shows it.
 TEST(AtATerminal, TextIsDecodedAndNoStoredByteActs) {
@@ -49,16 +70,19 @@ TEST(AtATerminal, TextIsDecodedAndNoStoredByteActs) {
                     "outside its table): records 1, 2 and 3; userlist --check tells more\r\n")
         << args[0];
     // A check's report is the program's own UTF-8, its names' controls
-    // shown as glyphs already: the same at a terminal as into a pipe.
+    // shown as glyphs already: the same at a UTF-8 terminal as into a pipe,
+    // and in the locale's characters at another.
     const bool report = args[0] == "--check";
     ASSERT_EQ(exact.out.find('\x1b') == std::string::npos, report) << "the fixture holds escapes";
     EXPECT_TRUE(!report || HoldsNoControl(exact.out)) << exact.out;
     for (const Locale& locale : locales) {
       RunResult shown = RunUserlist(bbs, args, AtTerminal(InLocale(locale.variable, locale.value)));
       EXPECT_EQ(shown.exitCode, 0) << args[0] << " " << locale.what;
-      EXPECT_TRUE(shown.out == (report ? exact.out : AsShown(exact.out, locale.shown)))
-          << args[0] << " " << locale.what << "\n"
-          << shown.out.substr(0, 400);
+      std::string expected = !report                        ? AsShown(exact.out, locale.shown)
+                             : locale.shown == Shown::kUtf8 ? exact.out
+                                                            : QuestionMarksOfUtf8(exact.out);
+      EXPECT_TRUE(shown.out == expected) << args[0] << " " << locale.what << "\n"
+                                         << shown.out.substr(0, 400);
       EXPECT_TRUE(HoldsNoControl(shown.out)) << args[0] << " " << locale.what;
     }
   }
@@ -195,10 +219,15 @@ const std::string kActingTexts[] = {
 };
 
 // Of a program's run, into a pipe and at a terminal alike: what is its own
-// (a report, a message) must hold no control byte but its line ends.
-void ExpectOwnWordsInert(const std::string& what, const RunResult& run, bool ownOutput) {
-  EXPECT_TRUE(HoldsNoControl(run.err)) << what << "\n" << run.err;
-  EXPECT_TRUE(!ownOutput || HoldsNoControl(run.out)) << what << "\n" << run.out;
+// (a report, a message) must hold no control byte but its line ends, and at
+// a terminal of the C locale nothing but ASCII.
+void ExpectOwnWordsInert(const std::string& what, const RunResult& run, bool ownOutput,
+                         bool ascii) {
+  auto inert = [&](const std::string& text) {
+    return ascii ? PlainAscii(text) : HoldsNoControl(text);
+  };
+  EXPECT_TRUE(inert(run.err)) << what << "\n" << run.err;
+  EXPECT_TRUE(!ownOutput || inert(run.out)) << what << "\n" << run.out;
 }
 
 }  // namespace
@@ -212,6 +241,7 @@ void ExpectOwnWordsInert(const std::string& what, const RunResult& run, bool own
 TEST(OwnWords, NoStoredByteActsInAnyReportOrMessage) {
   const RunOptions piped = InLocale("LC_ALL", "C.UTF-8");
   const RunOptions shown = AtTerminal(piped);
+  const RunOptions ascii = AtTerminal(InLocale("LC_ALL", "C"));
   for (const std::string& text : kActingTexts) {
     // A loop: the root (record 1) links left to record 2, whose line is
     // wide, and which links right back to it. The second looks of the check
@@ -239,34 +269,38 @@ TEST(OwnWords, NoStoredByteActsInAnyReportOrMessage) {
     TestBbs missing;
     missing.config.datadir = "DA" + text + "TA\\";
     missing.Write();
-    for (const RunOptions& options : {piped, shown}) {
-      const std::string where = (options.stderrTerminal ? "at a terminal: " : "into a pipe: ") +
+    for (const RunOptions* each : {&piped, &shown, &ascii}) {
+      const RunOptions& options = *each;
+      const bool c = each == &ascii;
+      const std::string where = (c                        ? "at a terminal of the C locale: "
+                                 : options.stderrTerminal ? "at a terminal: "
+                                                          : "into a pipe: ") +
                                 AsShown(text, Shown::kUtf8);
+      const std::string quoted =
+          c ? AsShown(text, Shown::kQuestionMarks) : AsShown(text, Shown::kUtf8);
       RunResult listing = RunUserlist(loop, {}, options);
       EXPECT_EQ(listing.exitCode, 4) << where;
       EXPECT_NE(listing.err.find("TREE Error"), std::string::npos) << where;
-      EXPECT_NE(listing.err.find("SECOND " + AsShown(text, Shown::kUtf8)), std::string::npos)
-          << where << listing.err;
-      ExpectOwnWordsInert("listing of a loop, " + where, listing, false);
+      EXPECT_NE(listing.err.find("SECOND " + quoted), std::string::npos) << where << listing.err;
+      ExpectOwnWordsInert("listing of a loop, " + where, listing, false, c);
       RunResult check = RunUserlist(loop, {"--check"}, options);
       EXPECT_EQ(check.exitCode, 11) << where;
-      EXPECT_NE(check.out.find("(SECOND " + AsShown(text, Shown::kUtf8) + ") links right"),
-                std::string::npos)
+      EXPECT_NE(check.out.find("(SECOND " + quoted + ") links right"), std::string::npos)
           << where << check.out;
-      ExpectOwnWordsInert("check of a loop, " + where, check, true);
+      ExpectOwnWordsInert("check of a loop, " + where, check, true, c);
       RunResult past = RunUserlist(broken, {"/d"}, options);
       EXPECT_EQ(past.exitCode, 2) << where;
-      ExpectOwnWordsInert("listing of a link past the end, " + where, past, false);
+      ExpectOwnWordsInert("listing of a link past the end, " + where, past, false, c);
       ExpectOwnWordsInert("check of a link past the end, " + where,
-                          RunUserlist(broken, {"--check"}, options), true);
+                          RunUserlist(broken, {"--check"}, options), true, c);
       RunResult lost = RunUserlist(missing, {}, options);
       EXPECT_EQ(lost.exitCode, 3) << where;
-      ExpectOwnWordsInert("a data folder not there, " + where, lost, false);
+      ExpectOwnWordsInert("a data folder not there, " + where, lost, false, c);
       RunOptions cut = options;
       cut.args = {"name", "NA" + text + "ME"};
       RunResult refused = RunProgram(kPickcol, cut);
       EXPECT_EQ(refused.exitCode, 1) << where;
-      ExpectOwnWordsInert("pickcol's refusal, " + where, refused, false);
+      ExpectOwnWordsInert("pickcol's refusal, " + where, refused, false, c);
     }
   }
 }

@@ -464,17 +464,19 @@ TEST(UserlistCheck, AWipedRecordALinkReaches) {
   const std::string fewer = "userlist: listed " + users +
                             " of the 21 users the file holds: the tree's links reach no more; "
                             "userlist --check tells why, and userlist --scan lists them all\r\n";
-  const std::string blank = "userlist: wrote " + users + " users; record 5 (linked " +
-                            (right ? "right" : "left") + " from record " + std::to_string(holder) +
+  const std::string blank = "; record 5 (linked " + std::string(right ? "right" : "left") +
+                            " from record " + std::to_string(holder) +
                             ") holds only zeros, wiped or never written: ";
-  EXPECT_EQ(listing.err,
-            fewer + blank + "listed as a line of zeros; userlist --check tells more\r\n");
+  EXPECT_EQ(listing.err, fewer + "userlist: wrote " + users + " users and 1 line of zeros" + blank +
+                             "listed as that line; userlist --check tells more\r\n");
   // The typed exports: a row a user, and none for the record of zeros.
   for (const std::vector<std::string>& typed :
        std::vector<std::vector<std::string>>{{"/j"}, {"--csv"}, {"--sql"}}) {
     RunResult run = RunUserlist(bbs, typed);
     EXPECT_EQ(run.exitCode, 0) << typed[0];
-    EXPECT_EQ(run.err, fewer + blank + "left out; userlist --check tells more\r\n") << typed[0];
+    EXPECT_EQ(run.err, fewer + "userlist: wrote " + users + " users" + blank +
+                           "left out; userlist --check tells more\r\n")
+        << typed[0];
     std::size_t lines = static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n'));
     if (typed[0] != "--sql") {
       // CSV's rows under its header.
