@@ -316,6 +316,9 @@ TEST(UserlistCheck, OpensEveryFileForReadingOnly) {
     if (!reader.supported) GTEST_SKIP() << "this file system takes no leases";
     RunResult run = RunUserlist(bbs, {mode});
     EXPECT_EQ(run.exitCode, 0) << mode << run.err;
+    EXPECT_EQ(run.err, std::string(mode) == "--check"
+                           ? ""
+                           : WidthNotice(2, 1, "SYSOP", "downloads does not fit its column"));
     EXPECT_FALSE(reader.Broken()) << mode;
   }
   LeaseHolder reader(files);
