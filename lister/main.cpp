@@ -30,9 +30,10 @@ constexpr std::string_view kSynopsis[] = {
     "",
 };
 constexpr std::string_view kAfterOptions[] = {
-    "Every --option is also /option, in any case: /check, /csv, /file PATH.",
+    "Every --option is also /option, in any case: /check, /csv, /file PATH, and a",
+    "value goes after = or :, or as the next argument: /table:members.",
     "Any other argument is ignored, with a warning on standard error; a mistyped",
-    "option (--cvs, /chekc) is refused with exit code 64 before any file is opened.",
+    "option (--cvs, /chekc, -j) is refused with exit code 64 before a file is opened.",
     "",
     "CONFIG.QRD is looked for in the current folder, then in the folder KORVA names.",
 };

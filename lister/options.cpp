@@ -96,6 +96,7 @@ using Options = ListOptions;
 constexpr OptionRow<Options> kRows[] = {
     {.name = "legend",
      .letter = "l",
+     .fromDos = true,
      .help = "the column legend first, once for each /l",
      .set = [](Options& o, std::string_view) { return ++o.legends, true; },
      .idle = [](const Options& o) -> const char* {
@@ -104,6 +105,7 @@ constexpr OptionRow<Options> kRows[] = {
      }},
     {.name = "delimited",
      .letter = "d",
+     .fromDos = true,
      .help = "comma-separated lines in the DOS form instead of fixed columns",
      .asksFor = "delimited lines",
      .excludes = Rows({kJson, kCsv, kSql, kCheck}),

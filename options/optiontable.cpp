@@ -13,19 +13,21 @@ namespace optiontable {
 namespace {
 
 // "--name", "--name=VALUE", or after a slash in any case "/name",
-// "/name=VALUE".
+// "/name=VALUE" and, as Windows switches take their values, "/name:VALUE".
 Spelled SpellLong(std::string_view argument, std::string_view name) {
   std::string_view rest;
+  bool slash = false;
   if (argument.rfind("--", 0) == 0 && argument.substr(2, name.size()) == name) {
     rest = argument.substr(2 + name.size());
   } else if (argument.size() > 1 && argument[0] == '/' &&
              SameLetters(argument.substr(1, name.size()), name)) {
     rest = argument.substr(1 + name.size());
+    slash = true;
   } else {
     return Spelled{};
   }
   if (rest.empty()) return Spelled{true, false, {}};
-  if (rest[0] == '=') return Spelled{true, true, rest.substr(1)};
+  if (rest[0] == '=' || (slash && rest[0] == ':')) return Spelled{true, true, rest.substr(1)};
   return Spelled{};
 }
 
@@ -45,9 +47,11 @@ Spelled Spell(std::string_view argument, std::string_view name, std::string_view
   for (std::string_view spelling : also) {
     if (argument == spelling) return Spelled{true, false, {}};
   }
-  if (!letter.empty() && argument.size() == 2 && argument[0] == '/' &&
-      SameLetters(argument.substr(1), letter)) {
-    return Spelled{true, false, {}};
+  if (!letter.empty() && argument.size() >= 2 && argument[0] == '/' &&
+      SameLetters(argument.substr(1, 1), letter)) {
+    // "/j=x" or "/j:x": the switch with a value, which it takes none of.
+    if (argument.size() == 2) return Spelled{true, false, {}};
+    if (argument[2] == '=' || argument[2] == ':') return Spelled{true, true, argument.substr(3)};
   }
   if (name.empty()) return Spelled{};
   return SpellLong(argument, name);
@@ -67,6 +71,20 @@ bool SlashWordShaped(std::string_view argument) {
 
 bool ShapedLikeAnOption(std::string_view argument) {
   return LongShaped(argument) || SlashWordShaped(argument);
+}
+
+std::string_view SingleDashWord(std::string_view argument) {
+  if (argument.size() < 2 || argument[0] != '-' || argument[1] == '-') return {};
+  return argument.substr(1, argument.find_first_of("=:") - 1);
+}
+
+std::string_view LongNameBeforeColon(std::string_view argument) {
+  if (!LongShaped(argument)) return {};
+  std::size_t colon = argument.find(':');
+  if (colon == std::string_view::npos || argument.substr(0, colon).find('=') != argument.npos) {
+    return {};
+  }
+  return argument.substr(2, colon - 2);
 }
 
 Mistyped MistypedOption(std::string_view argument, const std::vector<std::string>& longForms,
@@ -144,6 +162,16 @@ std::string NotAValueLine(std::string_view program, std::string_view argument,
                      std::string(valueIs);
   if (!why.empty()) line += "; " + std::string(why);
   return line + Tail(program);
+}
+
+std::string ColonValueLine(std::string_view program, std::string_view argument,
+                           std::string_view name, bool takesValue) {
+  std::string line =
+      std::string(program) + ": " + std::string(argument) + ": --" + std::string(name);
+  if (!takesValue) return line + " takes no value" + Tail(program);
+  std::string value(argument.substr(argument.find(':') + 1));
+  return line + " takes its value after = or as the next argument (--" + std::string(name) + "=" +
+         value + "); /" + std::string(name) + ":" + value + " is the Windows way" + Tail(program);
 }
 
 std::string TakesNoValueLine(std::string_view program, std::string_view argument,

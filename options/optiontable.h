@@ -18,11 +18,16 @@
 #include "failure/error.h"
 #include "host/files.h"
 #include "text/forms.h"
+#include "text/letters.h"
 
 template <typename Settings>
 struct OptionRow {
-  std::string_view name;                        // the long name, for --name and /name
-  std::string_view letter = {};                 // the DOS switch /x, in either case
+  std::string_view name;         // the long name, for --name and /name
+  std::string_view letter = {};  // the DOS switch /x, in either case
+  // A switch the DOS program had (/l, /d): its single-dash form (-l) was
+  // ignored there, and is ignored, with a warning, still. The single-dash
+  // form of any other row's letter or name (-j, -csv) is refused.
+  bool fromDos = false;
   std::span<const std::string_view> also = {};  // other spellings, exactly as written
   std::string_view value = {};    // the value's name in the usage ("PATH"); none: no value
   std::string_view valueIs = {};  // what the value must be, when it is missing or unknown
@@ -143,6 +148,19 @@ Mistyped MistypedOption(std::string_view argument, const std::vector<std::string
 // mistyped (before the table's forms are gathered to compare it with).
 bool ShapedLikeAnOption(std::string_view argument);
 
+// The word of a single-dash argument ("j" of "-j", "csv" of "-CSV=x"), or
+// nothing where it has none (no "-", or "--").
+std::string_view SingleDashWord(std::string_view argument);
+
+// The name of a long option written with ":" before its value
+// ("table" of "--table:members"), or nothing.
+std::string_view LongNameBeforeColon(std::string_view argument);
+
+// The refusal of a long option given its value after ":", as Windows
+// switches take it, where a long option takes "=".
+std::string ColonValueLine(std::string_view program, std::string_view argument,
+                           std::string_view name, bool takesValue);
+
 // The usage's line of a row: "  /l, /L, --legend      the legend first".
 std::vector<std::string> UsageLines(std::string_view spellings, std::string_view help);
 
@@ -172,6 +190,26 @@ std::vector<std::string> LongForms(std::span<const OptionRow<Settings>> rows) {
     if (!row.name.empty()) forms.push_back(optiontable::Prefixed("--", row.name));
   }
   return forms;
+}
+
+// The spellings a single "-" before a row's letter or name means ("-j":
+// /j and --json), or nothing where it names no row, or a DOS switch's
+// letter (-l, -d), which stays ignored.
+template <typename Settings>
+std::vector<std::string> SingleDashMeant(std::string_view argument,
+                                         std::span<const OptionRow<Settings>> rows) {
+  std::string_view word = optiontable::SingleDashWord(argument);
+  if (word.empty()) return {};
+  for (const auto& row : rows) {
+    bool byLetter = !row.letter.empty() && SameLetters(word, row.letter);
+    if (byLetter && row.fromDos) return {};
+    if (!byLetter && (row.name.empty() || !SameLetters(word, row.name))) continue;
+    std::vector<std::string> forms;
+    if (!row.letter.empty()) forms.push_back(optiontable::Prefixed("/", row.letter));
+    if (!row.name.empty()) forms.push_back(optiontable::Prefixed("--", row.name));
+    return forms;
+  }
+  return {};
 }
 
 // The shortest spelling of every row as a user would type it, DOS forms
@@ -253,6 +291,19 @@ ParsedArguments<Settings> ParseWithTable(std::string_view program,
     for (; r < rows.size(); ++r) {
       spelled = Spell(argument, rows[r].name, rows[r].letter, rows[r].also);
       if (spelled.matched) break;
+    }
+    if (r == rows.size() && others == OthersAre::kIgnored) {
+      // A single dash before an option of this tool is a GNU habit, not a
+      // DOS one: refused, with the spelling meant.
+      if (std::vector<std::string> meant = SingleDashMeant(argument, rows); !meant.empty()) {
+        return refuse(UnknownOptionLine(program, argument, meant));
+      }
+      std::string_view colon = LongNameBeforeColon(argument);
+      for (const auto& row : rows) {
+        if (!colon.empty() && row.name == colon) {
+          return refuse(ColonValueLine(program, argument, row.name, !row.value.empty()));
+        }
+      }
     }
     if (r == rows.size()) {
       if (others == OthersAre::kIgnored && ShapedLikeAnOption(argument)) {

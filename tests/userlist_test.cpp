@@ -80,7 +80,9 @@ TEST(UserlistOptions, IgnoredArgumentsAreWarnedOf) {
   };
   const Case cases[] = {
       {"-d", "userlist: ignoring -d: it is not an option; the nearest is /d" + tail},
-      {"-j", "userlist: ignoring -j: it is not an option; the nearest is /j" + tail},
+      // The DOS switches' single-dash forms, in any case, were ignored by the
+      // DOS program and stay so.
+      {"-L", "userlist: ignoring -L: it is not an option; the nearest is /l" + tail},
       {"d", "userlist: ignoring d: it is not an option; the nearest is /d" + tail},
       {"/ld", "userlist: ignoring /ld: it is not an option; the nearest is /l or /d" + tail},
       {"///", "userlist: ignoring ///: it is not an option; the nearest is //" + tail},
@@ -171,6 +173,30 @@ TEST(UserlistOptions, RefusedBeforeAnyFileIsTouched) {
       {{"--encoding=latin1"}, "userlist: --encoding=latin1" + encodings + tail},
       {{"/encoding", "latin1"}, "userlist: /encoding latin1" + encodings + tail},
       {{"--csv=yes"}, "userlist: --csv=yes: --csv takes no value" + tail},
+      // A single dash before this tool's own options is no DOS form: refused,
+      // with the spellings meant, where it would change the output unasked.
+      {{"-j"}, "userlist: unknown option -j; the nearest is /j or --json" + tail},
+      {{"-J"}, "userlist: unknown option -J; the nearest is /j or --json" + tail},
+      {{"-csv"}, "userlist: unknown option -csv; the nearest is --csv" + tail},
+      {{"-SQL"}, "userlist: unknown option -SQL; the nearest is --sql" + tail},
+      {{"-check"}, "userlist: unknown option -check; the nearest is --check" + tail},
+      {{"-scan"}, "userlist: unknown option -scan; the nearest is --scan" + tail},
+      {{"-file", "x.qrd"}, "userlist: unknown option -file; the nearest is --file" + tail},
+      {{"-columns=name"},
+       "userlist: unknown option -columns=name; the nearest is --columns" + tail},
+      {{"-legend"}, "userlist: unknown option -legend; the nearest is /l or --legend" + tail},
+      // Windows switches take their values after ":", long options do not.
+      {{"--sql", "--table:members"},
+       "userlist: --table:members: --table takes its value after = or as the next argument "
+       "(--table=members); /table:members is the Windows way" +
+           tail},
+      {{"--csv:yes"}, "userlist: --csv:yes: --csv takes no value" + tail},
+      {{"/csv:yes"}, "userlist: /csv:yes: /csv takes no value" + tail},
+      {{"/j:x"}, "userlist: /j:x: /j takes no value" + tail},
+      {{"/codepage:851"},
+       "userlist: /codepage:851: the value must be the number of a DOS code page: 437, 850, "
+       "852, 865 or 866" +
+           tail},
   };
   for (const Case& c : cases) {
     RunResult run = RunUserlist(bbs, c.args);
@@ -241,6 +267,26 @@ TEST(UserlistOptions, EveryLongOptionHasItsSlashForm) {
   EXPECT_TRUE(RunUserlist(bbs, {"/file", userFile, "/d"}).out ==
               ReferenceText("sample-delimited.txt"));
   EXPECT_EQ(RunUserlist(bbs, {"/check"}).out, RunUserlist(bbs, {"--check"}).out);
+  // A value after ":", as Windows switches take it: everything after the
+  // first ":" (a drive's colon is the value's own).
+  struct Windows {
+    std::vector<std::string> equals, colon;
+  };
+  const Windows windows[] = {
+      {{"--sql", "--table=members"}, {"--sql", "/table:members"}},
+      {{"--codepage=850", "/j"}, {"/CODEPAGE:850", "/j"}},
+      {{"--file=" + userFile}, {"/file:" + userFile}},
+      {{"--wait=0"}, {"/wait:0"}},
+      {{"/j", "--columns=name,calls"}, {"/j", "/columns:name,calls"}},
+      {{"--encoding=utf-8"}, {"/encoding:utf-8"}},
+  };
+  for (const Windows& each : windows) {
+    RunResult equals = RunUserlist(bbs, each.equals);
+    RunResult colon = RunUserlist(bbs, each.colon);
+    EXPECT_EQ(colon.exitCode, equals.exitCode) << each.colon.back();
+    EXPECT_TRUE(colon.out == equals.out) << each.colon.back();
+    EXPECT_EQ(colon.err, equals.err);
+  }
 }
 
 // An option that takes no effect beside the others is named in a warning;
