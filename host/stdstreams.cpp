@@ -76,7 +76,7 @@ void ErrorLine(std::string_view text) {
   // log or a mail of it reaches one, and one message stays one line: each
   // shows as its glyph, the same into a file as at a terminal (as "?" where
   // the terminal's character set has no glyphs).
-  std::string line = StandardErrorForm() == TextForm::kLocale ? TextInLocale(text)
+  std::string line = StandardErrorForm() == TextForm::kLocale ? TextInLocale(text, false)
                                                               : CleanedFor(text, TextForm::kUtf8);
   line += "\r\n";
   // Nothing is left to tell of a failed standard error.

@@ -11,3 +11,7 @@ inline constexpr HostSystem kHostSystem = HostSystem::kWindows;
 #else
 inline constexpr HostSystem kHostSystem = HostSystem::kPosix;
 #endif
+
+// How the host's text files end their lines: the check's report, which is
+// this tool's own text and no DOS line, ends its lines so.
+inline constexpr const char* kHostLineEnd = kHostSystem == HostSystem::kWindows ? "\r\n" : "\n";

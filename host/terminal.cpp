@@ -23,14 +23,15 @@ TextForm TerminalForm() {
   return Form;
 }
 
-std::string TextInLocale(std::string_view text) {
+std::string TextInLocale(std::string_view text, bool lineEnds) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     auto lead = static_cast<unsigned char>(text[i]);
-    if (lead == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      out += "\r\n";
-      i += 2;
+    std::size_t end = lead == '\n' ? 1 : lead == '\r' && text.substr(i, 2) == "\r\n" ? 2 : 0;
+    if (lineEnds && end > 0) {
+      out.append(text.substr(i, end));
+      i += end;
       continue;
     }
     std::size_t length = Utf8SequenceLength(text.substr(i));

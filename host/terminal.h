@@ -22,5 +22,5 @@ void TakeTerminalForm();
 // and a control, a character the locale lacks or a byte that begins no
 // UTF-8 as "?", so that no byte of it is a control there either (UTF-8's
 // continuation bytes are C1 controls to a terminal of 8-bit characters).
-// CR LF stay, as the ends of lines.
-[[nodiscard]] std::string TextInLocale(std::string_view text);
+// With lineEnds, CR LF and LF stay, as the ends of lines.
+[[nodiscard]] std::string TextInLocale(std::string_view text, bool lineEnds);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "host/system.h"
 #include "host/terminal.h"
 #include "render/jsonline.h"
 #include "text/forms.h"
@@ -99,7 +100,7 @@ template <typename Example>
 void RestLine(std::string& text, const char* what, const Findings<Example>& findings) {
   if (findings.count > findings.first.size()) {
     text += what + std::string(": ") + std::to_string(findings.count - findings.first.size()) +
-            " more\r\n";
+            " more\n";
   }
 }
 
@@ -110,17 +111,17 @@ std::uint64_t FieldCount(const CheckReport& report) {
 }
 
 void Summary(std::string& text, const CheckReport& report) {
-  text += "summary:\r\n";
+  text += "summary:\n";
   text +=
-      "  information: " + Plural(report.reached, "record", "records") + " reached by the links\r\n";
+      "  information: " + Plural(report.reached, "record", "records") + " reached by the links\n";
   text += "  information: " + Plural(report.unused, "record", "records") +
-          " of all zeros, never used\r\n";
+          " of all zeros, never used\n";
   text += "  information: " + Plural(report.trailing, "byte", "bytes") +
-          " after the last whole record\r\n";
+          " after the last whole record\n";
   text += std::string(report.unreached.count > 0 ? "  error: " : "  information: ") +
-          Plural(report.unreached.count, "record", "records") + " that no link reaches\r\n";
+          Plural(report.unreached.count, "record", "records") + " that no link reaches\n";
   text += std::string(report.badLinks.count > 0 ? "  error: " : "  information: ") +
-          Plural(report.badLinks.count, "bad link", "bad links") + "\r\n";
+          Plural(report.badLinks.count, "bad link", "bad links") + "\n";
   text += "  information: " + Plural(FieldCount(report), "field finding", "field findings");
   std::string kinds;
   for (int k = 0; k < kFieldKinds; ++k) {
@@ -128,7 +129,7 @@ void Summary(std::string& text, const CheckReport& report) {
     kinds += (kinds.empty() ? ": " : ", ") + std::to_string(report.fields[k].count) + " " +
              kFieldKindNames[k];
   }
-  text += kinds + "\r\n";
+  text += kinds + "\n";
 }
 
 // What a file that is no user file holds, against what a user file holds.
@@ -219,9 +220,8 @@ const char* VerdictKey(Verdict verdict) {
   return "";
 }
 
-}  // namespace
-
-std::string CheckReportText(const CheckReport& report) {
+// The report's lines, each ended by a line feed.
+std::string ReportLines(const CheckReport& report) {
   // The report is UTF-8 without a control byte but its line ends, in a file
   // as at a terminal: the paths' controls, too, show as their glyphs.
   auto shown = [&](const std::string& path) {
@@ -230,30 +230,30 @@ std::string CheckReportText(const CheckReport& report) {
   std::string text = "check of the user file " + shown(report.path);
   if (report.path == "-") text += " (standard input)";
   if (!report.hostPath.empty()) text += " (" + shown(report.hostPath) + ")";
-  text += "\r\n";
-  if (report.foreign) return text + VerdictText(report) + "\r\n";
+  text += "\n";
+  if (report.foreign) return text + VerdictText(report) + "\n";
   if (report.changing) {
     text += "header: records of " + std::to_string(report.recsize) + " bytes from byte " +
-            std::to_string(report.base) + "\r\n";
-    return text + VerdictText(report) + "\r\n";
+            std::to_string(report.base) + "\n";
+    return text + VerdictText(report) + "\n";
   }
   text += "header: records of " + std::to_string(report.recsize) + " bytes from byte " +
-          std::to_string(report.base) + "\r\n";
+          std::to_string(report.base) + "\n";
   text += "size: " + Plural(report.size, "byte", "bytes") + ", " +
           Plural(report.records, "whole record", "whole records") + ", " +
-          Plural(report.trailing, "byte", "bytes") + " after the last\r\n";
+          Plural(report.trailing, "byte", "bytes") + " after the last\n";
   text += "tree: root record " + std::to_string(report.root) + ", " +
-          Plural(report.reached, "record", "records") + " reached by the links\r\n";
+          Plural(report.reached, "record", "records") + " reached by the links\n";
   for (const RecordRef& ref : report.unreached.first) {
     text += "unreached: ";
     AddRef(text, ref, report.page);
-    text += "\r\n";
+    text += "\n";
   }
   RestLine(text, "unreached", report.unreached);
   for (const BadLink& link : report.badLinks.first) {
     text += "bad link: ";
     AddBadLinkText(text, link, report);
-    text += "\r\n";
+    text += "\n";
   }
   RestLine(text, "bad link", report.badLinks);
   for (int k = 0; k < kFieldKinds; ++k) {
@@ -264,13 +264,15 @@ std::string CheckReportText(const CheckReport& report) {
       text += field.column;
       text += ": ";
       text += field.value;
-      text += "\r\n";
+      text += "\n";
     }
     RestLine(text, (std::string("field ") + kFieldKindNames[k]).c_str(), report.fields[k]);
   }
   Summary(text, report);
-  return text + VerdictText(report) + "\r\n";
+  return text + VerdictText(report) + "\n";
 }
+
+}  // namespace
 
 std::string CheckReportJson(const CheckReport& report) {
   std::string json = "{\"file\":" + JsonStringOfHostText(report.path, report.page) +
@@ -331,9 +333,21 @@ std::string CheckReportJson(const CheckReport& report) {
   return json + "},\"verdict\":\"" + VerdictKey(VerdictOf(report)) + "\"}\n";
 }
 
+std::string CheckReportText(const CheckReport& report) {
+  std::string text = ReportLines(report);
+  if (std::string_view(kHostLineEnd) == "\n") return text;
+  std::string ended;
+  ended.reserve(text.size() + text.size() / 32);
+  for (char c : text) {
+    if (c == '\n') ended += '\r';
+    ended += c;
+  }
+  return ended;
+}
+
 Written TextReportSink::Put(const CheckReport& report) {
   std::string text = CheckReportText(report);
-  if (inLocale) text = TextInLocale(text);
+  if (inLocale) text = TextInLocale(text, true);
   return OutputBytes(output, text.data(), text.size());
 }
 

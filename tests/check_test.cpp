@@ -136,11 +136,11 @@ TEST(CheckSecondLook, AFileThatNeverHoldsStillGetsAVerdictOfItsOwn) {
   EXPECT_GE(check.report.changing->records, 1u);
   EXPECT_EQ(check.report.unreached.count, 0u) << "no finding of a changing file is told";
   std::string text = CheckReportText(check.report);
-  EXPECT_NE(text.find("\r\nverdict: the file changed while it was read: "), std::string::npos)
+  EXPECT_NE(text.find("\nverdict: the file changed while it was read: "), std::string::npos)
       << text;
   EXPECT_NE(text.find("in each of 5 passes; nothing can be told of a file that nodes change as "
                       "it is read: run the check when the nodes are idle, or on a copy of the "
-                      "file\r\n"),
+                      "file\n"),
             std::string::npos)
       << text;
   EXPECT_EQ(text.find("User/Balance"), std::string::npos);

@@ -256,7 +256,7 @@ TEST(LiveCheck, NoCheckCallsALiveSoundFileDamaged) {
   // Once the nodes are done, the tree they left is sound.
   RunResult last = RunProgram(kUserlist, options);
   EXPECT_EQ(last.exitCode, 0) << last.out;
-  EXPECT_NE(last.out.find("\r\nverdict: sound\r\n"), std::string::npos) << last.out;
+  EXPECT_NE(last.out.find("\nverdict: sound\n"), std::string::npos) << last.out;
 }
 
 // The listing beside the same nodes, which rotate the tree (its root too)

@@ -21,11 +21,11 @@ const std::string kPickcol = PICKCOL_PATH;
 
 // No byte but ASCII's printable ones and CR LF, as a terminal whose locale
 // is C must get: a byte from 0x80 on may be a C1 control there.
-bool PlainAscii(const std::string& text) {
+bool PlainAscii(const std::string& text, bool lineFeeds) {
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
-  return HoldsNoControl(text);
+  return HoldsNoControl(text, lineFeeds);
 }
 
 // Each character of UTF-8 text as "?" but ASCII's printable ones and CR LF:
@@ -74,7 +74,7 @@ TEST(AtATerminal, TextIsDecodedAndNoStoredByteActs) {
     // and in the locale's characters at another.
     const bool report = args[0] == "--check";
     ASSERT_EQ(exact.out.find('\x1b') == std::string::npos, report) << "the fixture holds escapes";
-    EXPECT_TRUE(!report || HoldsNoControl(exact.out)) << exact.out;
+    EXPECT_TRUE(!report || HoldsNoControl(exact.out, true)) << exact.out;
     for (const Locale& locale : locales) {
       RunResult shown = RunUserlist(bbs, args, AtTerminal(InLocale(locale.variable, locale.value)));
       EXPECT_EQ(shown.exitCode, 0) << args[0] << " " << locale.what;
@@ -83,7 +83,7 @@ TEST(AtATerminal, TextIsDecodedAndNoStoredByteActs) {
                                                             : QuestionMarksOfUtf8(exact.out);
       EXPECT_TRUE(shown.out == expected) << args[0] << " " << locale.what << "\n"
                                          << shown.out.substr(0, 400);
-      EXPECT_TRUE(HoldsNoControl(shown.out)) << args[0] << " " << locale.what;
+      EXPECT_TRUE(HoldsNoControl(shown.out, report)) << args[0] << " " << locale.what;
     }
   }
 }
@@ -223,11 +223,12 @@ const std::string kActingTexts[] = {
 // a terminal of the C locale nothing but ASCII.
 void ExpectOwnWordsInert(const std::string& what, const RunResult& run, bool ownOutput,
                          bool ascii) {
-  auto inert = [&](const std::string& text) {
-    return ascii ? PlainAscii(text) : HoldsNoControl(text);
+  // The check's report ends its lines as the host's text files do.
+  auto inert = [&](const std::string& text, bool lineFeeds) {
+    return ascii ? PlainAscii(text, lineFeeds) : HoldsNoControl(text, lineFeeds);
   };
-  EXPECT_TRUE(inert(run.err)) << what << "\n" << run.err;
-  EXPECT_TRUE(!ownOutput || inert(run.out)) << what << "\n" << run.out;
+  EXPECT_TRUE(inert(run.err, false)) << what << "\n" << run.err;
+  EXPECT_TRUE(!ownOutput || inert(run.out, true)) << what << "\n" << run.out;
 }
 
 }  // namespace

@@ -24,13 +24,12 @@ std::string Head(const TestBbs& bbs, std::uint32_t size, std::uint32_t records,
   auto plural = [](std::uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
-  return "check of the user file DATA\\USER.QRD (" + bbs.data + "/USER.QRD)\r\n" +
-         "header: records of 256 bytes from byte 256\r\n" +
-         "size: " + plural(size, "byte", "bytes") + ", " +
-         plural(records, "whole record", "whole records") + ", " +
-         plural(trailing, "byte", "bytes") + " after the last\r\n" + "tree: root record " +
+  return "check of the user file DATA\\USER.QRD (" + bbs.data + "/USER.QRD)\n" +
+         "header: records of 256 bytes from byte 256\n" + "size: " + plural(size, "byte", "bytes") +
+         ", " + plural(records, "whole record", "whole records") + ", " +
+         plural(trailing, "byte", "bytes") + " after the last\n" + "tree: root record " +
          std::to_string(root) + ", " + plural(reached, "record", "records") +
-         " reached by the links\r\n";
+         " reached by the links\n";
 }
 
 // The summary and the verdict.
@@ -40,13 +39,13 @@ std::string Tail(std::uint64_t reached, std::uint64_t unused, std::uint64_t trai
   auto count = [](std::uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
-  return "summary:\r\n  information: " + count(reached, "record", "records") +
-         " reached by the links\r\n  information: " + count(unused, "record", "records") +
-         " of all zeros, never used\r\n  information: " + count(trailing, "byte", "bytes") +
-         " after the last whole record\r\n" + (unreached > 0 ? "  error: " : "  information: ") +
-         count(unreached, "record", "records") + " that no link reaches\r\n" +
+  return "summary:\n  information: " + count(reached, "record", "records") +
+         " reached by the links\n  information: " + count(unused, "record", "records") +
+         " of all zeros, never used\n  information: " + count(trailing, "byte", "bytes") +
+         " after the last whole record\n" + (unreached > 0 ? "  error: " : "  information: ") +
+         count(unreached, "record", "records") + " that no link reaches\n" +
          (bad > 0 ? "  error: " : "  information: ") + count(bad, "bad link", "bad links") +
-         "\r\n  information: " + fields + "\r\nverdict: " + verdict + "\r\n";
+         "\n  information: " + fields + "\nverdict: " + verdict + "\n";
 }
 
 // Six of the sample's users, all their values in range, linked by name:
@@ -83,8 +82,8 @@ TEST(UserlistCheck, TheSampleIsSound) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
             Head(bbs, 5888, 22, 0, 1, 22) + "field: " + Ref(bbs, 1) +
-                ": downloads: 130572 widens the fixed-column line\r\nfield: " + Ref(bbs, 14) +
-                ": downloads: 105090 widens the fixed-column line\r\n" +
+                ": downloads: 130572 widens the fixed-column line\nfield: " + Ref(bbs, 14) +
+                ": downloads: 105090 widens the fixed-column line\n" +
                 Tail(22, 0, 0, 0, 0, "2 field findings: 2 widens the fixed-column line", "sound"));
 }
 
@@ -109,7 +108,7 @@ TEST(UserlistCheck, RecordsNoLinkReaches) {
     for (const UserRecord& r : reachedOnes)
       found |=
           std::memcmp(r.bytes, bbs.users.records[static_cast<std::size_t>(n - 1)].bytes, 256) == 0;
-    if (!found) unreached += "unreached: " + Ref(bbs, n) + "\r\n";
+    if (!found) unreached += "unreached: " + Ref(bbs, n) + "\n";
   }
   const int count = 6 - reached;
   EXPECT_EQ(run.out,
@@ -144,13 +143,13 @@ TEST(UserlistCheck, EveryKindOfBadLink) {
   EXPECT_EQ(run.exitCode, 11);
   // Depth first, left before right.
   EXPECT_EQ(run.out,
-            Head(bbs, 256 + 6 * 256, 6, 0, 1, 5) + "unreached: " + Ref(bbs, 6) + "\r\n" +
+            Head(bbs, 256 + 6 * 256, 6, 0, 1, 5) + "unreached: " + Ref(bbs, 6) + "\n" +
                 "bad link: " + Ref(bbs, 2) +
-                " links left to record 9999: past the end; the file holds 6 records\r\n" +
-                "bad link: " + Ref(bbs, 2) + " links right to record -4: below record 1\r\n" +
-                "bad link: " + Ref(bbs, 3) + " links left to record 3: to itself\r\n" +
+                " links left to record 9999: past the end; the file holds 6 records\n" +
+                "bad link: " + Ref(bbs, 2) + " links right to record -4: below record 1\n" +
+                "bad link: " + Ref(bbs, 3) + " links left to record 3: to itself\n" +
                 "bad link: " + Ref(bbs, 4) +
-                " links left to record 1: reached before: a loop, or two links to one subtree\r\n" +
+                " links left to record 1: reached before: a loop, or two links to one subtree\n" +
                 Tail(5, 0, 0, 1, 4, "0 field findings",
                      "damaged, 4 bad links; userlist --scan lists every record, and the BBS's "
                      "User/Balance rebuilds the tree"));
@@ -158,7 +157,7 @@ TEST(UserlistCheck, EveryKindOfBadLink) {
   bbs.users.root = 77;
   ExpectCheckReport(bbs, 11,
                     {"bad link: the tree's root at byte 12 is record 77: past the end; the file "
-                     "holds 6 records\r\n"});
+                     "holds 6 records\n"});
 }
 
 TEST(UserlistCheck, EveryKindOfFieldFindingFailsNothing) {
@@ -177,11 +176,11 @@ TEST(UserlistCheck, EveryKindOfFieldFindingFailsNothing) {
   const std::string ref = Ref(bbs, 2);
   EXPECT_EQ(run.out,
             Head(bbs, 256 + 6 * 256, 6, 0, 1, 6) + "field: " + ref +
-                ": alias: text length 30, more than its 25\r\n" + "field: " + ref +
-                ": firston: 02-30-95 is no calendar date\r\n" + "field: " + ref +
-                ": lasttime: 24:05 is no time of day\r\n" + "field: " + ref +
-                ": netaddrtype: code 3 is outside its table\r\n" + "field: " + ref +
-                ": calls: 123456 widens the fixed-column line\r\n" +
+                ": alias: text length 30, more than its 25\n" + "field: " + ref +
+                ": firston: 02-30-95 is no calendar date\n" + "field: " + ref +
+                ": lasttime: 24:05 is no time of day\n" + "field: " + ref +
+                ": netaddrtype: code 3 is outside its table\n" + "field: " + ref +
+                ": calls: 123456 widens the fixed-column line\n" +
                 Tail(6, 0, 0, 0, 0,
                      "5 field findings: 1 text too long, 1 no calendar date, 1 no time of day, 1 "
                      "code outside its table, 1 widens the fixed-column line",
@@ -208,11 +207,11 @@ TEST(UserlistCheck, ExamplesAreCappedCountsAreNot) {
       ++n;
     return n;
   };
-  EXPECT_EQ(count("\r\nunreached: record "), 100u);
-  EXPECT_NE(run.out.find("\r\nunreached: 49 more\r\n"), std::string::npos);
-  EXPECT_EQ(count("\r\nfield: record "), 100u);
-  EXPECT_NE(run.out.find("\r\nfield widens the fixed-column line: 50 more\r\n"), std::string::npos);
-  EXPECT_NE(run.out.find("  error: 149 records that no link reaches\r\n"), std::string::npos);
+  EXPECT_EQ(count("\nunreached: record "), 100u);
+  EXPECT_NE(run.out.find("\nunreached: 49 more\n"), std::string::npos);
+  EXPECT_EQ(count("\nfield: record "), 100u);
+  EXPECT_NE(run.out.find("\nfield widens the fixed-column line: 50 more\n"), std::string::npos);
+  EXPECT_NE(run.out.find("  error: 149 records that no link reaches\n"), std::string::npos);
   EXPECT_NE(run.out.find("  information: 150 field findings: 150 widens the fixed-column line"),
             std::string::npos);
 }
@@ -408,7 +407,7 @@ TEST(UserlistForeignFiles, RefusedAlikeAndReportedAsNoUserFile) {
     std::string verdict = check.out.substr(check.out.find("verdict: "));
     EXPECT_EQ(verdict.rfind("verdict: not a user file: ", 0), 0u) << c.what;
     if (!c.why.empty()) {
-      EXPECT_EQ(verdict, "verdict: not a user file: " + c.why + "\r\n");
+      EXPECT_EQ(verdict, "verdict: not a user file: " + c.why + "\n");
     }
     RunResult json = RunUserlist(bbs, {"--check", "/j"});
     EXPECT_EQ(json.exitCode, 12) << c.what;
@@ -445,7 +444,7 @@ TEST(UserlistCheck, AWipedRecordALinkReaches) {
                            std::to_string(256 * holder) + " (" +
                            std::string(reinterpret_cast<const char*>(name.chars), name.length) +
                            ") links " + (right ? "right" : "left") +
-                           " to record 5: a record of all zeros, wiped or never written\r\n"),
+                           " to record 5: a record of all zeros, wiped or never written\n"),
             std::string::npos)
       << check.out;
   RunOptions python;
@@ -624,8 +623,8 @@ TEST(UserlistCheck, ControlBytesAndNamesTwice) {
   SetText(bbs.users.records[2], user::location, "Lagos\x1b[2J");
   ExpectCheckReport(bbs, 0,
                     {"field: record 2 at byte 512 (MARGARET◙HOLLOWAY): name: holds a line feed "
-                     "at character 9\r\n",
-                     ": location: holds an escape at character 6\r\n"});
+                     "at character 9\n",
+                     ": location: holds an escape at character 6\n"});
   // Two users of one name, but for case and trailing spaces, side by side.
   TestBbs twice;
   MakeSmall(twice);
@@ -638,7 +637,7 @@ TEST(UserlistCheck, ControlBytesAndNamesTwice) {
   }());
   twice.users.root = LinkByName(twice.users.records);
   ExpectCheckReport(twice, 0,
-                    {"its neighbour in tree order\r\n", "1 the same name as its neighbour"});
+                    {"its neighbour in tree order\n", "1 the same name as its neighbour"});
 }
 
 // The report is UTF-8 throughout: names decoded from code page 437, the
@@ -754,12 +753,12 @@ TEST(UserlistLargeFile, AFileOf4GiBListsScansAndChecksEveryRecord) {
   EXPECT_EQ(check.err, "");
   EXPECT_NE(
       check.out.find("size: 4294967552 bytes, 16777216 whole records, 0 bytes after the "
-                     "last\r\ntree: root record " +
-                     std::to_string(file.bbs.users.root) + ", 7 records reached by the links\r\n"),
+                     "last\ntree: root record " +
+                     std::to_string(file.bbs.users.root) + ", 7 records reached by the links\n"),
       std::string::npos)
       << check.out;
-  EXPECT_NE(check.out.find("information: 16777209 records of all zeros, never used\r\n"),
+  EXPECT_NE(check.out.find("information: 16777209 records of all zeros, never used\n"),
             std::string::npos)
       << check.out;
-  EXPECT_NE(check.out.find("verdict: sound\r\n"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("verdict: sound\n"), std::string::npos) << check.out;
 }

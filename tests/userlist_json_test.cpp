@@ -143,7 +143,7 @@ TEST(UserlistJson, DecodedFormsTakeTheCodePage) {
   EXPECT_TRUE(bytes.out == bytes437.out) << "into a pipe, the file's bytes";
   RunResult check = RunUserlist(bbs, {"--check", "--codepage", "866"});
   EXPECT_EQ(check.exitCode, 10) << check.err;
-  EXPECT_NE(check.out.find("(ПЕТР)\r\n"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("(ПЕТР)\n"), std::string::npos) << check.out;
   RunResult checkJson = RunUserlist(bbs, {"--check", "/j", "--codepage", "866"});
   EXPECT_NE(checkJson.out.find("\"name\":\"ПЕТР\""), std::string::npos) << checkJson.out;
 }

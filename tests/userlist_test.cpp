@@ -1319,7 +1319,7 @@ TEST(UserlistTree, PositionsNeverWrap) {
         c.root == 1 ? "record 1 at byte 256 (R1) links right to" : "the tree's root at byte 12 is";
     EXPECT_NE(check.out.find("bad link: " + holder + " record " +
                              std::to_string(c.root == 1 ? 16777219 : c.root) +
-                             ": past the end; the file holds 3 records\r\n"),
+                             ": past the end; the file holds 3 records\n"),
               std::string::npos)
         << c.what << "\n"
         << check.out;

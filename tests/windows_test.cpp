@@ -188,8 +188,12 @@ TEST(WindowsPrograms, HostileRecordsByteForByte) {
                                               {"--check", "/j"},
                                               {"--encoding=utf-8", "/l"}};
   // A check's report names the user file's host path, which is each host's
-  // own; as JSON with its backslashes escaped.
-  auto asOnLinux = [&](std::string text) {
+  // own; as JSON with its backslashes escaped. Its text ends its lines as
+  // each host's text files do.
+  auto asOnLinux = [&](std::string text, bool report) {
+    for (std::size_t at; report && (at = text.find("\r\n")) != std::string::npos;) {
+      text.erase(at, 1);
+    }
     std::string z = ZPath(bbs.UserPath()), json;
     for (char c : z) json += c == '\\' ? std::string("\\\\") : std::string(1, c);
     for (const std::string& windows : {json, z}) {
@@ -202,7 +206,7 @@ TEST(WindowsPrograms, HostileRecordsByteForByte) {
   for (const std::vector<std::string>& args : formats) {
     RunResult linux = RunUserlist(bbs, args);
     RunResult windows = Userlist(bbs, args);
-    windows.out = asOnLinux(windows.out);
+    windows.out = asOnLinux(windows.out, args == std::vector<std::string>{"--check"});
     EXPECT_EQ(windows.exitCode, linux.exitCode) << args[0];
     EXPECT_TRUE(windows.out == linux.out)
         << args[0] << " " << WhereTheyDiffer(windows.out, linux.out);
@@ -423,7 +427,10 @@ TEST(WindowsPrograms, AFileOf4GiBListsScansAndChecksEveryRecord) {
     std::string shown = mode.empty() ? "the listing" : mode[0];
     EXPECT_EQ(run.exitCode, expected.exitCode) << shown << run.err;
     EXPECT_EQ(run.err, expected.err) << shown;
-    auto afterFirstLine = [](const std::string& text) { return text.substr(text.find('\n') + 1); };
+    auto afterFirstLine = [](std::string text) {
+      for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+      return text.substr(text.find('\n') + 1);
+    };
     EXPECT_TRUE(mode.empty() || mode[0] != "--check"
                     ? run.out == expected.out
                     : afterFirstLine(run.out) == afterFirstLine(expected.out))

@@ -70,11 +70,15 @@ inline std::string AsShown(const std::string& exact, Shown shown) {
   return text;
 }
 
-// No byte that a terminal takes as a control, but the CR LF of line ends.
-inline bool HoldsNoControl(const std::string& text) {
+// No byte that a terminal takes as a control, but the CR LF of line ends
+// (with lineFeeds, a line feed alone too, as the host's text files end
+// their lines).
+inline bool HoldsNoControl(const std::string& text, bool lineFeeds = false) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text.compare(i, 2, "\r\n") == 0) {
       ++i;
+    } else if (lineFeeds && text[i] == '\n') {
+      continue;
     } else if (IsControl(static_cast<unsigned char>(text[i]))) {
       return false;
     }
