@@ -29,7 +29,7 @@ Error LocateConfigFile(Configuration& config, std::uint64_t* size) {
   AddBackslash(config.homeDir);
   HostError found = FindConfigFile(config, size);
   if (found.ok()) return Error{};
-  ConfigNotFound missing{AttemptOn(config.configFile, found), std::nullopt};
+  ConfigNotFound missing{AttemptOn(config.configFile, found), std::nullopt, false};
   if (!config.homeDir.empty()) return Error::Of(std::move(missing));
   std::optional<PathSettingValue> korva = PathSetting(kHomeVariable);
   if (korva && korva->cleaned) config.cleanedKorva = korva;
@@ -38,6 +38,7 @@ Error LocateConfigFile(Configuration& config, std::uint64_t* size) {
   found = FindConfigFile(config, size);
   if (found.ok()) return Error{};
   if (korva && !korva->value.empty()) missing.there = AttemptOn(config.configFile, found);
+  missing.korvaBlank = korva && korva->value.empty();
   return Error::Of(std::move(missing));
 }
 
@@ -105,9 +106,13 @@ Error GrowAndLoadNodeFile(Configuration& config, const Waiting& waiting) {
                 kNodeRecordSize, waiting);
 }
 
-// NODES.QRD in the data directory, else in the home directory.
+// NODES.QRD in the data directory, else in the home directory, where that
+// is another folder (an empty data directory is the home folder).
 Error OpenNodeFile(Configuration& config, const Waiting& waiting) {
   HostError opened = OpenJoined(config.nodeFile, DataFolder(config), "NODES.QRD");
+  if (!opened.ok() && DataFolder(config) == config.homeDir) {
+    return WithDataFolderHint(OpenFailure(config.nodeFile, FileRole::kNodeFile, opened), config);
+  }
   if (!opened.ok()) {
     FileAttempt first = AttemptOn(config.nodeFile, opened);
     opened = OpenJoined(config.nodeFile, config.homeDir, "NODES.QRD");

@@ -11,6 +11,7 @@
 #include "host/files.h"
 #include "host/shell.h"
 #include "host/stdstreams.h"
+#include "host/system.h"
 #include "options/nearest.h"
 #include "text/forms.h"
 #include "userfile/userfiles.h"
@@ -22,6 +23,11 @@ const std::string kCheckHint = "; userlist --check reports the whole file";
 
 std::string Decimal(std::uint64_t value) {
   return std::to_string(value);
+}
+
+// "1 byte", "256 bytes".
+std::string Bytes(std::uint64_t count) {
+  return Decimal(count) + (count == 1 ? " byte" : " bytes");
 }
 
 }  // namespace
@@ -93,12 +99,22 @@ std::string NoPermission(const FileAttempt& file) {
 }
 
 // What a reason may say of the call beyond the file: that the path was
-// given, not configured; the bytes it wanted; how long it waited.
+// given, not configured, or set (KORVA); the bytes it wanted; how long it
+// waited.
 struct CallFacts {
   bool given = false;
   ByteRange bytes;
   std::uint32_t waitedMs = 0;
+  bool setting = false;
 };
+
+// A DOS path that begins at the top of its drive without naming the drive
+// (\BBS\DATA\): where DOS drives are folders of the host, it is taken
+// from the host's top folder.
+bool WithoutItsDrive(const std::string& dosPath) {
+  return kHostSystem != HostSystem::kWindows && !HasDriveLetter(dosPath) && !dosPath.empty() &&
+         dosPath[0] == '\\';
+}
 
 // Why a call on a file failed, in plain words, with the remedy where there
 // is one.
@@ -107,6 +123,16 @@ std::string ReasonWords(const FileAttempt& file, const CallFacts& call) {
     case HostReason::kDriveNotSet:
       return DriveReason(file);
     case HostReason::kFolderMissing:
+      if (call.setting && IsRelative(file.path)) {
+        return "no such folder (KORVA is taken from the current folder, " + CurrentFolder() +
+               "; set it to the BBS's home folder, such as its full path)";
+      }
+      if (WithoutItsDrive(file.path) && !call.given) {
+        return "no such folder (a path without a drive letter is taken from the host's top "
+               "folder; configure its drive, as C:" +
+               file.path.substr(0, file.path.find_last_of('\\') + 1) + ", and set " +
+               std::string(kDriveVariablePrefix) + "C to the host folder that holds drive C:)";
+      }
       if (!IsRelative(file.path) || call.given) return "no such folder";
       return "no such folder (a relative data folder is taken from the folder of CONFIG.QRD; "
              "configure the one that holds the data files)";
@@ -121,7 +147,9 @@ std::string ReasonWords(const FileAttempt& file, const CallFacts& call) {
     case HostReason::kPathTooLong:
       return "the path is too long";
     case HostReason::kNotOrdinaryFile:
-      return "not an ordinary file (a folder, a device or a pipe)";
+      // A user file given by its path may be a pipe; a configured one not.
+      return call.given ? "not an ordinary file (a folder or a device)"
+                        : "not an ordinary file (a folder, a device or a pipe)";
     case HostReason::kHeldExclusively:
       return "another program" + Holder(file) +
              " holds it open for itself; try again once it has let go";
@@ -221,7 +249,7 @@ std::string NotAUserFileReason(const NotAUserFile& facts) {
            " bytes of a user file's two headers; it may not be a user "
            "file, or be damaged";
   }
-  return "its header gives records of " + Decimal(facts.recsize) + " bytes from byte " +
+  return "its header gives records of " + Bytes(facts.recsize) + " from byte " +
          std::to_string(facts.base) + ", but a user file's records are " +
          Decimal(kUserRecordSize) + " bytes from byte " + Decimal(kUserHeadersSize) +
          " or later, and this file is " + Decimal(facts.size) + " bytes; it may not be a user file";
@@ -283,11 +311,15 @@ void Lines(const ConfigNotFound& facts, Ending& ending) {
   } else {
     line += "it is not in the current folder (" + here + ")";
   }
-  if (!facts.there) {
+  if (facts.korvaBlank) {
+    line +=
+        ", and KORVA names no folder: it is empty, or spaces or quotes alone (set KORVA to "
+        "the BBS's home folder)";
+  } else if (!facts.there) {
     line += ", and KORVA is not set (set KORVA to the BBS's home folder)";
   } else {
     line += ", nor where KORVA points: " + Where(*facts.there) + ": " +
-            Reason(*facts.there, CallFacts{});
+            Reason(*facts.there, CallFacts{false, {}, 0, true});
   }
   ending.Own(line);
 }
@@ -390,8 +422,8 @@ void Lines(const RecordsTooSmall& facts, Ending& ending) {
   ending.Fixed(TransferLine(FileOperation::kRead, facts.file));
   IoErrorLines(facts.file.dos, ending);
   ending.Own("userlist: cannot read " + Named(FileRole::kUserFile, facts.file) +
-             ": its records are " + Decimal(facts.recsize) +
-             " bytes, smaller than a user record (" + Decimal(kUserRecordSize) + ")");
+             ": its records are " + Bytes(facts.recsize) + ", smaller than a user record (" +
+             Decimal(kUserRecordSize) + ")");
 }
 
 void Lines(const TreeLoop& facts, Ending& ending) {
@@ -415,6 +447,10 @@ void Lines(const OutputFailed& facts, Ending& ending) {
   std::string line = "userlist: cannot write standard output: ";
   if (facts.dos == kDosShortWrite) {
     line += "the disk is full";
+  } else if (facts.readOnly) {
+    line +=
+        "it is open for reading only (give it a file or a pipe to write to: userlist > "
+        "users.txt)";
   } else if (facts.dos == kDosInvalidHandle) {
     line += "it is closed (start userlist with its output going somewhere)";
   } else {
@@ -429,6 +465,12 @@ void Lines(const UsageRefused& facts, Ending& ending) {
 
 void Lines(const BadColumnArgument& facts, Ending& ending) {
   ending.Fixed("PICKCOL Error - Bad Argument: `" + facts.argument + "'");
+  if (facts.listBesideColumns) {
+    ending.Own("pickcol: " + facts.argument +
+               " is given alone, to name the columns (pickcol /list); beside column names it "
+               "is none");
+    return;
+  }
   if (facts.nearest.empty()) {
     ending.Own("pickcol: no column has a name near it; pickcol /list names them all");
     return;

@@ -56,6 +56,7 @@ struct LinkFacts {
 struct ConfigNotFound {
   FileAttempt here;                  // the current folder's try
   std::optional<FileAttempt> there;  // KORVA's, when it is set
+  bool korvaBlank = false;           // KORVA is set, but to spaces or quotes alone
 };
 
 // CONFIG.QRD is not 6,858 bytes.
@@ -143,6 +144,7 @@ struct TreeLoop {
 struct OutputFailed {
   std::uint16_t dos = kDosOk;
   bool readerGone = false;  // the reader of the pipe went away: a filter's normal end
+  bool readOnly = false;    // standard output is open, but for reading only
 };
 
 // A request that cannot be carried out as given, told before any file is
@@ -155,6 +157,7 @@ struct UsageRefused {
 struct BadColumnArgument {
   std::string argument;
   std::vector<std::string> nearest;
+  bool listBesideColumns = false;  // the argument is /list, given with column names
 };
 
 // pickcol could not write its output, or read its input.

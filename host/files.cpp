@@ -106,9 +106,10 @@ HostError Resolve(HostFile& file) {
   return ResolveDosPath(file.path, &file.hostPath);
 }
 
-// The bytes of standard input that was a pipe, read to its end, a block at
-// a time.
-HostError ReadPipedInput(HostFile& file) {
+// The bytes of a pipe, read to its end, a block at a time by read(into,
+// capacity, &got), which returns a DOS number.
+template <typename Read>
+HostError ReadPipedBytes(HostFile& file, Read read) {
   auto bytes = std::make_shared<PipedBytes>();
   constexpr std::size_t kBlock = PipedBytes::kBlock;
   for (;;) {
@@ -116,10 +117,10 @@ HostError ReadPipedInput(HostFile& file) {
     std::size_t used = bytes->size % kBlock;
     if (used == 0) bytes->blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock));
     std::size_t got = 0;
-    std::uint16_t read =
-        InputBytes(reinterpret_cast<char*>(bytes->blocks.back().get() + used), kBlock - used, &got);
+    std::uint16_t result =
+        read(reinterpret_cast<char*>(bytes->blocks.back().get() + used), kBlock - used, &got);
     bytes->size += got;
-    if (read != kDosOk) return HostFailure(read, HostReason::kDevice);
+    if (result != kDosOk) return HostFailure(result, HostReason::kDevice);
     if (got == 0) break;
   }
   if (bytes->size > kPipedMost) return HostFailure(kDosAccessDenied, HostReason::kTooLarge);
@@ -184,11 +185,38 @@ HostError MissingFolderOrFile(std::string_view hostPath, HostError missing) {
 
 }  // namespace
 
+namespace {
+
+// A pipe given by its path, read to its end into memory as standard input
+// that is a pipe is: no other program's locks are asked about on its bytes.
+// Anything but a pipe is still not an ordinary file.
+HostError ReadPipeAt(HostFile& file, HostError refused) {
+  HostFile pipe;
+  pipe.path = file.path;
+  pipe.hostPath = file.hostPath;
+  if (!Host().openPipe(pipe, &pipe.handle).ok()) return refused;
+  HostError read = ReadPipedBytes(file, [&](char* into, std::size_t capacity, std::size_t* got) {
+    for (;;) {
+      HostError piece = Host().readPipe(pipe, into, capacity, got);
+      if (piece.reason != HostReason::kInterrupted) return piece.dos;
+    }
+  });
+  Host().close(pipe);
+  if (!read.ok()) return read;
+  file.readOnly = true;
+  file.open = true;
+  return HostError{};
+}
+
+}  // namespace
+
 HostError OpenHostFileForReading(HostFile& file, std::string_view hostPath) {
   CloseFile(file);
   file.path = hostPath;
   file.hostPath = hostPath;
-  return MissingFolderOrFile(hostPath, OpenResolved(file, true));
+  HostError opened = OpenResolved(file, true);
+  if (opened.reason == HostReason::kNotOrdinaryFile) return ReadPipeAt(file, opened);
+  return MissingFolderOrFile(hostPath, opened);
 }
 
 HostError OpenStandardInputForReading(HostFile& file) {
@@ -206,7 +234,7 @@ HostError OpenStandardInputForReading(HostFile& file) {
       }
       break;
     default:
-      if (HostError read = ReadPipedInput(file); !read.ok()) return read;
+      if (HostError read = ReadPipedBytes(file, InputBytes); !read.ok()) return read;
       break;
   }
   file.open = true;

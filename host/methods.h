@@ -44,6 +44,13 @@ struct HostMethods {
                        std::size_t count, std::size_t* done);
   HostError (*sizeOf)(const HostFile& file, std::uint64_t* size);
   void (*close)(const HostFile& file);
+  // Opens the pipe at file.hostPath (a named pipe, a process
+  // substitution's, /dev/stdin that is a pipe) for reading, once its writer
+  // has opened it; anything else is refused as not an ordinary file. Where
+  // the host has no such pipes, everything is.
+  HostError (*openPipe)(const HostFile& file, std::intptr_t* handle);
+  // The next bytes of such a pipe, up to count; *done 0 at its end.
+  HostError (*readPipe)(const HostFile& file, void* buffer, std::size_t count, std::size_t* done);
 
   // Paths.
 

@@ -21,6 +21,9 @@ struct Platform {
                            std::size_t count, std::size_t* done);
   static HostError SizeOf(const HostFile& file, std::uint64_t* size);
   static void Close(const HostFile& file);
+  static HostError OpenPipe(const HostFile& file, std::intptr_t* handle);
+  static HostError ReadPipe(const HostFile& file, void* buffer, std::size_t count,
+                            std::size_t* done);
 
   static HostError Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size);
   static HostError ResolveNames(std::string_view root, std::string_view names, std::string* out);

@@ -104,7 +104,7 @@ int Finish(RunOutcome outcome, Output& output) {
     MessageLine(CleanedSettingNotice(setting));
   }
   if (!flushed.ok() && failed == nullptr) {
-    outcome.failure = Error::Of(OutputFailed{flushed.dos, false});
+    outcome.failure = Error::Of(OutputFailed{flushed.dos, false, flushed.readOnly});
   }
   // Of lines that reached their reader.
   if (flushed.ok()) {

@@ -6,6 +6,7 @@
 #include "host/dospath.h"
 #include "host/shell.h"
 #include "host/stdstreams.h"
+#include "host/system.h"
 #include "lister/options.h"
 #include "options/nearest.h"
 #include "text/forms.h"
@@ -82,12 +83,22 @@ std::string CleanedSettingNotice(const PathSettingValue& setting) {
   bool spaces = trimmed.size() != raw.size();
   bool quotes = trimmed.size() != value.size();
   std::string line = "userlist: " + name + " is ";
-  if (spaces) {
-    // Brackets show where the spaces are.
+  // Brackets show where the spaces are.
+  if (value.empty()) {
+    return line + "[" + std::string(raw) + "], " + (quotes ? "quotes and " : "") +
+           "spaces alone; it names no folder";
+  }
+  if (spaces && kHostSystem == HostSystem::kWindows) {
     return line + "[" + std::string(raw) + "] with " + (quotes ? "quotes and " : "") +
            "spaces around it; taken as " + value +
            " (cmd's set keeps every space before && in the value: set " + name + "=" + value +
            "&& userlist)";
+  }
+  if (spaces) {
+    return line + "[" + std::string(raw) + "] with " + (quotes ? "quotes and " : "") +
+           "spaces around it; taken as " + value +
+           " (a shell keeps the spaces inside a setting's quotes: " +
+           RunWithSetting(name, value, "userlist") + ")";
   }
   if (trimmed.front() == '"') {
     return line + std::string(raw) + " with its quotes; taken as " + value +

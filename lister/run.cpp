@@ -32,7 +32,7 @@ void TellOfLongWait(void*, const HoldUp& holdUp) {
 }
 
 Error OutputFailure(Written written) {
-  return Error::Of(OutputFailed{written.dos, written.readerGone});
+  return Error::Of(OutputFailed{written.dos, written.readerGone, written.readOnly});
 }
 
 // The texts of the CSV and the SQL as their output shows them: a file's

@@ -33,7 +33,7 @@ std::uint64_t RecordTerms(std::int32_t n, TreeLinks links) {
 }
 
 Error OutputError(Written written) {
-  return Error::Of(OutputFailed{written.dos, written.readerGone});
+  return Error::Of(OutputFailed{written.dos, written.readerGone, written.readOnly});
 }
 
 // How long a second look at a changed tree waits: a node writes a

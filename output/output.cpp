@@ -11,7 +11,8 @@ namespace {
 struct StandardOutputTarget final : OutputTarget {
   Written Write(const char* bytes, std::size_t count) override {
     HostError written = WriteStandardOutput(bytes, count);
-    return Written{written.dos, written.reason == HostReason::kReaderGone};
+    return Written{written.dos, written.reason == HostReason::kReaderGone,
+                   written.reason == HostReason::kReadOnly};
   }
 };
 

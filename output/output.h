@@ -23,6 +23,7 @@ inline constexpr std::size_t kOutputBlock = 64 * 1024;
 struct [[nodiscard]] Written {
   std::uint16_t dos = kDosOk;
   bool readerGone = false;
+  bool readOnly = false;  // the stream is open, but for reading only
   bool ok() const { return dos == kDosOk; }
 };
 

@@ -38,9 +38,19 @@ void WriteText(Output& output, std::initializer_list<std::string_view> lines) {
   }
 }
 
+// The DOS program's syntax, whose `type` is cmd's.
 void WriteUsage(Output& output) {
   WriteText(output, {"Syntax:", "", "  type filename.ext | pickcol name alias phoneno", "",
                      "Use `pickcol /list' for a list of possible arguments."});
+}
+
+// Where the host has no type command, after the syntax, its own way.
+void TellTheHostsWay() {
+  if constexpr (kHostSystem != HostSystem::kWindows) {
+    MessageLine(
+        "pickcol: here: userlist | pickcol name alias phoneno, or pickcol name alias phoneno "
+        "< users.txt (pickcol --help tells more)");
+  }
 }
 
 void WriteHelp(Output& output) {
@@ -101,9 +111,13 @@ int Finish(Output& output, int exitCode, bool* quiet = nullptr) {
 // The argument as typed, however long, and the column names nearest to it.
 // A standard error that cannot be written leaves the exit code to tell.
 int ReportBadArgument(std::string_view argument) {
+  if (IsListArgument(std::string(argument).c_str())) {
+    return End(Error::Of(BadColumnArgument{std::string(argument), {}, true}));
+  }
   std::vector<std::string_view> names;
   for (const Column& column : kColumns) names.push_back(column.name);
-  return End(Error::Of(BadColumnArgument{std::string(argument), NearestNames(argument, names)}));
+  return End(
+      Error::Of(BadColumnArgument{std::string(argument), NearestNames(argument, names), false}));
 }
 
 // What the input's lines were, against what pickcol cuts: fixed-column
@@ -247,7 +261,9 @@ int ProgramMain(int argc, char** argv) {
   ShowAs(output, StandardOutputForm(options.encoding));
   if (words.empty() && !options.help && !options.version) {
     WriteUsage(output);
-    return Finish(output, kExitDone);
+    int code = Finish(output, kExitDone);
+    if (code == kExitDone) TellTheHostsWay();
+    return code;
   }
   if (options.help) {
     WriteHelp(output);

@@ -139,8 +139,8 @@ std::string ForeignText(const ForeignFile& foreign) {
     return what + ", shorter than the " + std::to_string(kUserHeadersSize) +
            " bytes of a user file's two headers";
   }
-  return what + ", and its header gives records of " + std::to_string(foreign.recsize) +
-         " bytes from byte " + std::to_string(foreign.base) + "; a user file's records are " +
+  return what + ", and its header gives records of " + Plural(foreign.recsize, "byte", "bytes") +
+         " from byte " + std::to_string(foreign.base) + "; a user file's records are " +
          std::to_string(kUserRecordSize) + " bytes or more, from byte " +
          std::to_string(kUserHeadersSize) + " or later and inside the file";
 }
@@ -233,11 +233,11 @@ std::string ReportLines(const CheckReport& report) {
   text += "\n";
   if (report.foreign) return text + VerdictText(report) + "\n";
   if (report.changing) {
-    text += "header: records of " + std::to_string(report.recsize) + " bytes from byte " +
+    text += "header: records of " + Plural(report.recsize, "byte", "bytes") + " from byte " +
             std::to_string(report.base) + "\n";
     return text + VerdictText(report) + "\n";
   }
-  text += "header: records of " + std::to_string(report.recsize) + " bytes from byte " +
+  text += "header: records of " + Plural(report.recsize, "byte", "bytes") + " from byte " +
           std::to_string(report.base) + "\n";
   text += "size: " + Plural(report.size, "byte", "bytes") + ", " +
           Plural(report.records, "whole record", "whole records") + ", " +

@@ -79,7 +79,10 @@ TEST(PickcolCommandLine, NoArgumentsWritesTheUsage) {
   EXPECT_EQ(run.out,
             "Syntax:\r\n\r\n  type filename.ext | pickcol name alias phoneno\r\n\r\n"
             "Use `pickcol /list' for a list of possible arguments.\r\n");
-  EXPECT_EQ(run.err, "");
+  // The DOS syntax's type is cmd's; here, the host's own way.
+  EXPECT_EQ(run.err,
+            "pickcol: here: userlist | pickcol name alias phoneno, or pickcol name alias phoneno "
+            "< users.txt (pickcol --help tells more)\r\n");
 }
 
 TEST(PickcolCommandLine, ListInAnyCaseWritesTheNames) {
@@ -122,7 +125,14 @@ TEST(PickcolCommandLine, FirstUnknownArgumentIsReportedAsTyped) {
       {{"name", "phone"},
        "phone",
        "pickcol: the nearest column name is phoneno; pickcol /list names them all"},
-      {{"/list", "name"}, "/list", none},
+      {{"/list", "name"},
+       "/list",
+       "pickcol: /list is given alone, to name the columns (pickcol /list); beside column names "
+       "it is none"},
+      {{"name", "/LIST"},
+       "/LIST",
+       "pickcol: /LIST is given alone, to name the columns (pickcol /list); beside column names "
+       "it is none"},
       {{"Name", "PhoneNumber", "bogus"},
        "PhoneNumber",
        "pickcol: the nearest column name is phoneno; pickcol /list names them all"},

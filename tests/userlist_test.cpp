@@ -1,7 +1,10 @@
 // userlist as a process on real BBS folders: options, every failure path with
 // its message and exit code, configuration lookup, node-file growth, tree
 // shapes and damaged trees.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -811,6 +814,141 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
   }
 }
 
+// Each explanation fits the case and this host: what KORVA names, a data
+// folder that is the home folder, a DOS path without its drive, a standard
+// output open for reading only, one record of one byte. The whole of
+// standard error, and the exit code.
+TEST(UserlistMessages, FitTheCaseAndTheHost) {
+  struct Case {
+    const char* what;
+    int exitCode;
+    std::vector<std::string> args;
+    std::function<void(TestBbs&, RunOptions&)> setUp;
+    std::function<std::string(const TestBbs&)> err;
+  };
+  const Case cases[] = {
+      {"KORVA naming a relative folder that is not there",
+       3,
+       {},
+       [](TestBbs& bbs, RunOptions& options) {
+         options.cwd = bbs.dir.path;
+         options.setEnv = {{"KORVA", "relbbs"}};
+       },
+       [](const TestBbs& bbs) {
+         return "Could not open CONFIG File.\r\nuserlist: cannot open the configuration "
+                "CONFIG.QRD: it is not in the current folder (" +
+                bbs.dir.path + "), nor where KORVA points: relbbs\\CONFIG.QRD (" + bbs.dir.path +
+                "/relbbs): no such folder (KORVA is taken from the current folder, " +
+                bbs.dir.path + "; set it to the BBS's home folder, such as its full path)\r\n";
+       }},
+      {"an empty data folder, which is the home folder",
+       3,
+       {},
+       [](TestBbs& bbs, RunOptions&) {
+         bbs.config.datadir = "";
+         bbs.Write();
+       },
+       [](const TestBbs& bbs) {
+         return "Could not open CONFIG File.\r\nuserlist: cannot open the node file NODES.QRD (" +
+                bbs.home + "/NODES.QRD): no such file\r\n";
+       }},
+      {"a data folder without its drive",
+       3,
+       {},
+       [](TestBbs& bbs, RunOptions&) {
+         bbs.config.datadir = "\\BBS\\DATA\\";
+         bbs.Write();
+       },
+       [](const TestBbs& bbs) {
+         return "Could not open CONFIG File.\r\nuserlist: cannot open the node file "
+                "\\BBS\\DATA\\NODES.QRD (/BBS): no such folder (a path without "
+                "a drive letter is taken from the host's top folder; configure its drive, as "
+                "C:\\BBS\\DATA\\, and set DOSDRIVE_C to the host folder that holds drive C:); "
+                "nor NODES.QRD (" +
+                bbs.home + "/NODES.QRD): no such file\r\n";
+       }},
+      {"standard output open for reading only",
+       6,
+       {},
+       [](TestBbs& bbs, RunOptions& options) {
+         options.stdoutPath = bbs.home + "/CONFIG.QRD";
+         options.stdoutForReading = true;
+       },
+       [](const TestBbs&) {
+         return std::string(
+             "Runtime error 6 (invalid handle) on standard output\r\nuserlist: cannot write "
+             "standard output: it is open for reading only (give it a file or a pipe to write "
+             "to: userlist > users.txt)\r\n");
+       }},
+      {"records of one byte",
+       2,
+       {"--scan"},
+       [](TestBbs& bbs, RunOptions&) {
+         std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());
+         bytes[2] = 1;
+         bytes[3] = 0;
+         WriteFileBytes(bbs.UserPath(), bytes);
+       },
+       [](const TestBbs& bbs) {
+         return "READ Error 13 on file DATA\\USER.QRD\r\nI/O Error Code = 13\r\nuserlist: cannot "
+                "read the user file DATA\\USER.QRD (" +
+                bbs.data +
+                "/USER.QRD): its records are 1 byte, smaller than a user record (256)\r\n";
+       }},
+  };
+  for (const Case& c : cases) {
+    TestBbs bbs;
+    RunOptions options;
+    c.setUp(bbs, options);
+    const std::vector<std::uint8_t> nodes = ReadFileBytes(bbs.NodePath());
+    RunResult run = RunUserlist(bbs, c.args, options);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
+    EXPECT_EQ(run.err, c.err(bbs)) << c.what;
+    EXPECT_TRUE(ReadFileBytes(bbs.NodePath()) == nodes) << c.what;
+  }
+}
+
+// A user file given by a path that is a pipe (a process substitution's, a
+// named pipe, /dev/stdin that is a pipe) is read to its end, as --file -
+// reads one; a device is still no user file.
+TEST(UserlistFile, APipeGivenByItsPathIsRead) {
+  TestBbs bbs;
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(bbs.UserPath());
+  RunOptions byStandardInput;
+  byStandardInput.args = {"--file", "/dev/stdin", "/d"};
+  byStandardInput.input.assign(bytes.begin(), bytes.end());
+  RunResult stdin = RunProgram(kUserlist, byStandardInput);
+  EXPECT_EQ(stdin.exitCode, 0) << stdin.err;
+  EXPECT_TRUE(stdin.out == ReferenceText("sample-delimited.txt"));
+  EXPECT_EQ(stdin.err, "");
+  const std::string fifo = bbs.dir.path + "/users.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  pid_t writer = fork();
+  if (writer == 0) {
+    int fd = open(fifo.c_str(), O_WRONLY);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  RunOptions named;
+  named.args = {"--file", fifo, "/d"};
+  RunResult read = RunProgram(kUserlist, named);
+  int status = 0;
+  waitpid(writer, &status, 0);
+  EXPECT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_TRUE(read.out == ReferenceText("sample-delimited.txt"));
+  EXPECT_EQ(read.err, "");
+  RunOptions device;
+  device.args = {"--file", "/dev/null"};
+  RunResult refused = RunProgram(kUserlist, device);
+  EXPECT_EQ(refused.exitCode, 3);
+  EXPECT_EQ(refused.err,
+            "Could not open the user file /dev/null.\r\nI/O Error Code = 5\r\nuserlist: cannot "
+            "open the user file /dev/null (/dev/null): not an ordinary file (a folder or a "
+            "device)\r\n");
+}
+
 // A user file given with --file that is some other file, as a user may give
 // the configuration by mistake: its header is no user file's, and the
 // explanation says so with the values found.
@@ -975,14 +1113,15 @@ TEST(UserlistConfiguration, PathSettingsWithSpacesOrQuotes) {
       {"'" + home + "'", "userlist: KORVA is '" + home + "' with its quotes; taken as " + home +
                              " (quotes inside a setting are part of its value: set it without "
                              "them)\r\n"},
+      // A shell's words here, not cmd's.
       {home + " ", "userlist: KORVA is [" + home + " ] with spaces around it; taken as " + home +
-                       " (cmd's set keeps every space before && in the value: set KORVA=" + home +
-                       "&& userlist)\r\n"},
+                       " (a shell keeps the spaces inside a setting's quotes: run KORVA=" + home +
+                       " userlist)\r\n"},
       {" \"" + home + "\" ", "userlist: KORVA is [ \"" + home +
                                  "\" ] with quotes and spaces around it; taken as " + home +
-                                 " (cmd's set keeps every space before && in the value: set "
+                                 " (a shell keeps the spaces inside a setting's quotes: run "
                                  "KORVA=" +
-                                 home + "&& userlist)\r\n"},
+                                 home + " userlist)\r\n"},
   };
   for (const Case& c : cases) {
     RunOptions options;
@@ -993,6 +1132,19 @@ TEST(UserlistConfiguration, PathSettingsWithSpacesOrQuotes) {
     EXPECT_EQ(run.out, SampleListing(bbs)) << c.korva;
     EXPECT_EQ(run.err, c.notice + kSampleWidthNotice) << c.korva;
   }
+  // Spaces alone name no folder: KORVA is set, but to nothing.
+  RunOptions blank;
+  blank.cwd = elsewhere.path;
+  blank.setEnv = {{"KORVA", "   "}};
+  RunResult run = RunUserlist(bbs, {}, blank);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.err,
+            "userlist: KORVA is [   ], spaces alone; it names no folder\r\n"
+            "Could not open CONFIG File.\r\nuserlist: cannot open the configuration "
+            "CONFIG.QRD: it is not in the current folder (" +
+                elsewhere.path +
+                "), and KORVA names no folder: it is empty, or spaces or quotes alone "
+                "(set KORVA to the BBS's home folder)\r\n");
 }
 
 // A data folder configured without its trailing backslash has the file

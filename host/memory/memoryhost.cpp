@@ -114,6 +114,16 @@ HostError SizeOf(const HostFile& handle, std::uint64_t* size) {
   return HostError{};
 }
 
+// The in-memory host holds no pipes but standard input.
+HostError OpenPipe(const HostFile&, std::intptr_t*) {
+  return HostError{kDosAccessDenied, HostReason::kNotOrdinaryFile};
+}
+
+HostError ReadPipe(const HostFile&, void*, std::size_t, std::size_t* done) {
+  *done = 0;
+  return HostError{};
+}
+
 void Close(const HostFile& file) {
   Handles.erase(file.handle);
   OwnLocks.erase(file.handle);
@@ -318,6 +328,8 @@ void UseMemoryHost() {
   memory.writeAt = WriteAt;
   memory.sizeOf = SizeOf;
   memory.close = Close;
+  memory.openPipe = OpenPipe;
+  memory.readPipe = ReadPipe;
   memory.look = Look;
   memory.resolveNames = ResolveNames;
   memory.currentFolder = CurrentFolder;

@@ -145,6 +145,26 @@ void Platform::Close(const HostFile& file) {
   close(Descriptor(file));
 }
 
+// A FIFO is opened as a reader of it is: once its writer has it open, as cat
+// reads one; a device or a folder never is.
+HostError Platform::OpenPipe(const HostFile& file, std::intptr_t* handle) {
+  struct stat info;
+  if (stat(file.hostPath.c_str(), &info) != 0) return FromErrno();
+  if (!S_ISFIFO(info.st_mode)) return HostError{kDosAccessDenied, HostReason::kNotOrdinaryFile};
+  int fd = open(file.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return FromErrno();
+  *handle = fd;
+  return HostError{};
+}
+
+HostError Platform::ReadPipe(const HostFile& file, void* buffer, std::size_t count,
+                             std::size_t* done) {
+  ssize_t got = read(Descriptor(file), buffer, count);
+  if (got < 0) return FromErrno();
+  *done = static_cast<std::size_t>(got);
+  return HostError{};
+}
+
 HostError Platform::Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size) {
   struct stat info;
   if (stat(hostPath.c_str(), &info) != 0) return MissingOrDangling(hostPath, FromErrno());

@@ -45,6 +45,11 @@ HostError Platform::TakeStreams(bool (&missing)[3], bool (&terminal)[3]) {
 HostError Platform::WriteStream(int stream, const char* bytes, std::size_t count,
                                 std::size_t* done) {
   ssize_t written = write(stream, bytes, count);
+  // A stream the program was started with open for reading only (1<file):
+  // told as such, not as one that is closed.
+  if (written < 0 && errno == EBADF && (fcntl(stream, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+    return HostError{kDosInvalidHandle, HostReason::kReadOnly};
+  }
   if (written < 0) return HostErrorFromSystemError(errno);
   *done = static_cast<std::size_t>(written);
   return HostError{};

@@ -103,6 +103,16 @@ void Platform::Close(const HostFile& file) {
   CloseHandle(Handle(file));
 }
 
+// A pipe is read through standard input (--file -) here.
+HostError Platform::OpenPipe(const HostFile&, std::intptr_t*) {
+  return HostError{kDosAccessDenied, HostReason::kNotOrdinaryFile};
+}
+
+HostError Platform::ReadPipe(const HostFile&, void*, std::size_t, std::size_t* done) {
+  *done = 0;
+  return HostError{};
+}
+
 HostError Platform::Look(const std::string& hostPath, PathKind* kind, std::uint64_t* size) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(WidePath(hostPath).c_str(), GetFileExInfoStandard, &data)) {

@@ -51,7 +51,9 @@ namespace {
   if (options.closeStdout) {
     close(1);
   } else if (!options.stdoutPath.empty()) {
-    int fd = open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int fd = options.stdoutForReading
+                 ? open(options.stdoutPath.c_str(), O_RDONLY)
+                 : open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) _exit(126);
     dup2(fd, 1);
     close(fd);

@@ -17,7 +17,8 @@ struct RunOptions {
   std::string cwd;             // empty: the test's own
   std::vector<std::pair<std::string, std::string>> setEnv;
   std::vector<std::string> unsetEnv;
-  std::string stdoutPath;  // non-empty: standard output goes to this file
+  std::string stdoutPath;         // non-empty: standard output goes to this file
+  bool stdoutForReading = false;  // and is opened for reading only (1<file)
   // Standard output or error is a pseudo-terminal in raw mode (no line-end
   // translation), so that what reaches it is seen byte for byte.
   bool stdoutTerminal = false;
