@@ -28,7 +28,9 @@ build:
 
 # A dot for each test that passes, ctest's summary, and the whole output of
 # any test that fails (tools/runtests says why a filter is needed).
-test: build
+test:
+	@sh tools/packages.sh test
+	@$(MAKE) build
 	@sh tools/runtests $(BUILD) -j $(JOBS) $(TESTS)
 
 # The whole test suite again, built with AddressSanitizer and
@@ -72,7 +74,8 @@ fuzz-coverage: fuzz
 
 # The listing, not the build's chatter: the build speaks only when it fails.
 run:
-	@$(MAKE) build TARGET=userlist > /dev/null
+	@sh tools/packages.sh build
+	@$(MAKE) build TARGET="userlist pickcol" > /dev/null
 	@cd examples/bbs && ../../$(BUILD)/lister/userlist /l
 
 # Both programs and their manual pages under PREFIX (and DESTDIR, when set).

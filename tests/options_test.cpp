@@ -11,6 +11,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "picker/options.h"
 #include "tests/support/run.h"
@@ -228,6 +230,87 @@ TEST(Documents, TheReadmesContentsAndNoDeveloperSections) {
   for (const char* section : {"## Tests, sanitizers, fuzzing", "## Performance", "## Layout"}) {
     EXPECT_NE(hacking.find(section), std::string::npos) << section;
   }
+}
+
+// The indented blocks of the README's section that begins with heading,
+// each as its lines without their four spaces, in order.
+std::vector<std::vector<std::string>> ReadmeBlocks(const std::string& heading) {
+  const std::string readme = FileText(std::string(SOURCE_DIR) + "/README.md");
+  std::istringstream lines(readme.substr(readme.find("\n" + heading + "\n") + 1));
+  std::vector<std::vector<std::string>> blocks;
+  bool inBlock = false;
+  std::string line;
+  std::getline(lines, line);  // the heading
+  while (std::getline(lines, line) && line.rfind("## ", 0) != 0) {
+    bool code = line.rfind("    ", 0) == 0;
+    if (code && !inBlock) blocks.emplace_back();
+    if (code) blocks.back().push_back(line.substr(4));
+    inBlock = code;
+  }
+  return blocks;
+}
+
+// Lines without CR LF and the spaces at their ends, as a block shows them.
+std::vector<std::string> ShownLines(const std::string& text) {
+  std::vector<std::string> shown;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    shown.push_back(line);
+  }
+  return shown;
+}
+
+// The README's first run, as written, in the sample's folder, with the
+// programs of this build in place of build/: exactly what it shows, on
+// standard output and on standard error, and its further steps all work.
+TEST(Documents, TheFirstRunDoesWhatTheReadmeShows) {
+  const std::vector<std::vector<std::string>> blocks = ReadmeBlocks("## A first run");
+  ASSERT_EQ(blocks.size(), 4u) << "the commands, what they print, the notices, more steps";
+  ASSERT_EQ(blocks[0].front(), "cd examples/bbs");
+  auto here = [](std::string command) {
+    for (const auto& [written, built] :
+         {std::pair<std::string, std::string>{"../../build/lister/userlist", USERLIST_PATH},
+          {"../../build/picker/pickcol", PICKCOL_PATH}}) {
+      for (std::size_t at; (at = command.find(written)) != std::string::npos;) {
+        command.replace(at, written.size(), built);
+      }
+    }
+    return command;
+  };
+  auto run = [](const std::string& command) {
+    RunOptions options;
+    options.args = {"-c", command};
+    options.cwd = std::string(SOURCE_DIR) + "/examples/bbs";
+    options.unsetEnv = {"KORVA"};
+    return RunProgram("/bin/sh", options);
+  };
+  RunResult first = run(here(blocks[0][1]));
+  EXPECT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(ShownLines(first.out), blocks[1]);
+  EXPECT_EQ(ShownLines(first.err), blocks[2]);
+  for (const std::string& step : blocks[3]) {
+    RunResult more = run(here(step.substr(0, step.find('#'))));
+    EXPECT_EQ(more.exitCode, 0) << step << more.err;
+    EXPECT_FALSE(more.out.empty()) << step;
+  }
+}
+
+// The packages the README's Install names are those make run and make test
+// install.
+TEST(Documents, TheReadmeNamesThePackagesTheSetUpInstalls) {
+  const std::vector<std::vector<std::string>> blocks = ReadmeBlocks("## Install");
+  ASSERT_GE(blocks.size(), 3u);
+  auto listed = [](const std::string& set) {
+    RunOptions options;
+    options.args = {std::string(SOURCE_DIR) + "/tools/packages.sh", "list", set};
+    std::string words = RunProgram("/bin/sh", options).out;
+    while (!words.empty() && (words.back() == '\n' || words.back() == ' ')) words.pop_back();
+    return words;
+  };
+  const std::string build = listed("build");
+  EXPECT_EQ(blocks[1], std::vector<std::string>{build});
+  EXPECT_EQ(build + " " + blocks[2][0], listed("test"));
 }
 
 }  // namespace

@@ -45,10 +45,23 @@ bool CannotWrite(const Reader& reader, const std::string& file) {
   return RunProgram("/bin/sh", probe).exitCode == 0;
 }
 
+// The program as the reader runs it: another user than the one who built it
+// may not reach the build folder (a checkout only its owner may enter), and
+// runs a copy in the BBS's folder, which that user may reach.
+std::string ProgramFor(const TestBbs& bbs, const Reader& reader) {
+  if (reader.uid < 0) return kUserlist;
+  const std::string copy = bbs.dir.path + "/userlist";
+  if (!FileExists(copy)) {
+    WriteFileBytes(copy, ReadFileBytes(kUserlist));
+    chmod(copy.c_str(), 0755);
+  }
+  return copy;
+}
+
 RunResult RunAsReader(const TestBbs& bbs, const Reader& reader, std::vector<std::string> args,
                       RunOptions options = {}) {
   options.uid = reader.uid;
-  return RunUserlist(bbs, std::move(args), options);
+  return RunUserlist(bbs, std::move(args), options, ProgramFor(bbs, reader));
 }
 
 TEST(UserlistArchives, AReadOnlyBbsListsCompletely) {
@@ -143,8 +156,8 @@ TEST(UserlistArchives, AReadOnlyBbsStillWaitsForALockedRecord) {
   options.uid = reader.uid;
   options.cwd = bbs.home;
   options.unsetEnv = {"KORVA"};
-  RunResult run =
-      RunWhileANodeUpdates(bbs, bbs.UserPath(), 4, changed, LockKind::kOpenFile, options);
+  RunResult run = RunWhileANodeUpdates(bbs, bbs.UserPath(), 4, changed, LockKind::kOpenFile,
+                                       options, ProgramFor(bbs, reader));
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, FixedListing(InOrder(bbs.users)));
 }
