@@ -24,7 +24,7 @@ constexpr std::string_view kSynopsis[] = {
     "Usage: userlist [/l] [/d] [//] [/j] [--csv [--bom] [--no-formula-guard]]",
     "                [--sql [--table NAME]] [--columns LIST] [--scan] [--codepage N]",
     "                [--wait SECONDS] [--encoding NAME] [--file PATH]",
-    "       userlist --check [/j] [--file PATH]",
+    "       userlist --check [/j] [--codepage N] [--wait SECONDS] [--file PATH]",
     "       userlist --help | --version",
     "Lists the user file of a multi-node BBS, one line per user in the order of its tree.",
     "",

@@ -313,4 +313,73 @@ TEST(Documents, TheReadmeNamesThePackagesTheSetUpInstalls) {
   EXPECT_EQ(build + " " + blocks[2][0], listed("test"));
 }
 
+// A synopsis as words without their spaces and case: the manual's roff
+// (.B, .RB, .IR and .br) taken off, \- as -.
+std::string SynopsisWords(const std::string& text) {
+  std::string words;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\\-") == 0) {
+      words += '-';
+      ++i;
+    } else if (!std::isspace(static_cast<unsigned char>(text[i]))) {
+      words += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    }
+  }
+  return words;
+}
+
+std::string ManualSynopsisText(const std::string& manual) {
+  std::size_t start = manual.find(".SH SYNOPSIS\n") + 13;
+  std::istringstream lines(manual.substr(start, manual.find(".SH DESCRIPTION") - start));
+  std::string text;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == ".br") continue;
+    for (const char* macro : {".RB ", ".IR ", ".BR ", ".B ", ".I "}) {
+      if (line.rfind(macro, 0) == 0) {
+        line = line.substr(std::string(macro).size());
+        break;
+      }
+    }
+    // The quoted spaces of a macro's argument (" | ") are words' spaces.
+    for (std::size_t at; (at = line.find('"')) != std::string::npos;) line.erase(at, 1);
+    text += line + " ";
+  }
+  return text;
+}
+
+// The README, the manual and --help give userlist's one synopsis, and one
+// table of exit codes: the README's and the manual's name the same codes.
+TEST(Documents, TheSynopsisAndTheExitCodesAgree) {
+  const std::string readme = FileText(std::string(SOURCE_DIR) + "/README.md");
+  const std::string manual = FileText(std::string(SOURCE_DIR) + "/man/userlist.1.in");
+  std::string usage = Usage(USERLIST_PATH);
+  usage = usage.substr(0, usage.find("Lists the user file"));
+  usage.erase(0, usage.find("userlist"));
+  const std::vector<std::vector<std::string>> blocks = ReadmeBlocks("## userlist");
+  ASSERT_FALSE(blocks.empty());
+  std::string inReadme;
+  for (const std::string& line : blocks[0]) inReadme += line + " ";
+  EXPECT_EQ(SynopsisWords(inReadme), SynopsisWords(usage));
+  EXPECT_EQ(SynopsisWords(ManualSynopsisText(manual)), SynopsisWords(usage));
+  std::set<std::string> readmeCodes, manualCodes;
+  std::size_t table = readme.find("### Exit codes of userlist");
+  std::istringstream rows(readme.substr(table, readme.find("\n## ", table) - table));
+  for (std::string row; std::getline(rows, row);) {
+    if (row.size() > 2 && row.rfind("| ", 0) == 0 &&
+        std::isdigit(static_cast<unsigned char>(row[2]))) {
+      readmeCodes.insert(row.substr(2, row.find(' ', 2) - 2));
+    }
+  }
+  std::size_t status = manual.find(".SH EXIT STATUS");
+  std::istringstream entries(manual.substr(status, manual.find(".SH ", status + 4) - status));
+  for (std::string line, before; std::getline(entries, line); before = line) {
+    if (before == ".TP" && line.rfind(".B ", 0) == 0 &&
+        std::isdigit(static_cast<unsigned char>(line[3]))) {
+      manualCodes.insert(line.substr(3));
+    }
+  }
+  EXPECT_EQ(readmeCodes, manualCodes);
+  EXPECT_FALSE(readmeCodes.empty());
+}
+
 }  // namespace

@@ -23,8 +23,8 @@ fail() { echo "package: $*" >&2; exit 1; }
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "wrong architecture"
 dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "no dependency on libc6"
 dpkg-deb -f "$deb" Description | grep -q "multi-node BBS" || fail "no description"
-for format in fixed-column comma-separated "JSON Lines"; do
-  dpkg-deb -f "$deb" Description | grep -q "$format" || fail "the description omits $format"
+for format in fixed-column comma-separated "JSON Lines" CSV "SQL script" --check --scan; do
+  dpkg-deb -f "$deb" Description | grep -q -e "$format" || fail "the description omits $format"
 done
 
 dpkg-deb -x "$deb" "$work/root"
