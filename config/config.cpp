@@ -122,6 +122,7 @@ Error OpenNodeFile(Configuration& config, const Waiting& waiting) {
                                                      false,
                                                      std::move(first),
                                                      {},
+                                                     false,
                                                      {}}),
                                 config);
     }
@@ -191,7 +192,11 @@ std::string DataFolder(const Configuration& config) {
 Error WithDataFolderHint(Error opened, const Configuration& config) {
   OpenFailed* failed = opened.As<OpenFailed>();
   std::string folder = DataDirectory(config);
-  if (failed == nullptr || folder.empty()) return opened;
+  if (failed == nullptr) return opened;
+  if (folder.empty()) {
+    failed->noDataFolder = config.loaded;
+    return opened;
+  }
   char last = folder.back();
   if (last == '\\' || last == '/' || last == ':') return opened;
   failed->unendedDataFolder = folder;

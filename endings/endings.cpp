@@ -359,6 +359,11 @@ void Lines(const OpenFailed& facts, Ending& ending) {
     line += "; userlist --file " + ShellWord(AbsoluteHostPath(facts.file.hostPath)) +
             facts.options + " reads it without writing";
   }
+  if (facts.noDataFolder) {
+    line +=
+        "; the configuration names no data folder, so the data files are looked for in "
+        "the BBS's home folder";
+  }
   if (!facts.unendedDataFolder.empty()) {
     const std::string& folder = facts.unendedDataFolder;
     const FileAttempt& joined = facts.firstTry ? *facts.firstTry : facts.file;
@@ -467,8 +472,8 @@ void Lines(const BadColumnArgument& facts, Ending& ending) {
   ending.Fixed("PICKCOL Error - Bad Argument: `" + facts.argument + "'");
   if (facts.listBesideColumns) {
     ending.Own("pickcol: " + facts.argument +
-               " is given alone, to name the columns (pickcol /list); beside column names it "
-               "is none");
+               " lists the column names when given alone (pickcol /list); beside column names "
+               "it is no column");
     return;
   }
   if (facts.nearest.empty()) {

@@ -80,6 +80,7 @@ struct OpenFailed {
   // The configured data folder, when it ends in no separator: the file's
   // name was joined to its last name.
   std::string unendedDataFolder;
+  bool noDataFolder = false;  // the configuration names none: the home folder serves
   // The run's options as words of a command line (" /j --wait 5"), for the
   // command the message suggests in its place.
   std::string options;

@@ -194,7 +194,9 @@ HostError ReadPipeAt(HostFile& file, HostError refused) {
   HostFile pipe;
   pipe.path = file.path;
   pipe.hostPath = file.hostPath;
-  if (!Host().openPipe(pipe, &pipe.handle).ok()) return refused;
+  if (HostError opened = Host().openPipe(pipe, &pipe.handle); !opened.ok()) {
+    return opened.reason == HostReason::kTerminal ? opened : refused;
+  }
   HostError read = ReadPipedBytes(file, [&](char* into, std::size_t capacity, std::size_t* got) {
     for (;;) {
       HostError piece = Host().readPipe(pipe, into, capacity, got);

@@ -150,7 +150,8 @@ constexpr OptionRow<Options> kRows[] = {
      .set = [](Options& o, std::string_view) { return o.scan = true; }},
     {.name = "check",
      .help = "a report of the user file: header, tree, bad links, odd fields;\n"
-             "exit code 0 sound, 10 records no link reaches, 11 damaged",
+             "exit code 0 sound, 10 records no link reaches, 11 damaged,\n"
+             "12 no user file, 13 changing under every pass",
      .asksFor = "a report of the user file",
      .excludes = Rows({kDelimited, kCsv, kSql, kScan}),
      .set = [](Options& o, std::string_view) { return o.check = true; }},
@@ -186,7 +187,8 @@ constexpr OptionRow<Options> kRows[] = {
            return read.fault == ColumnListFault::kNone;
          },
      .idle = [](const Options& o) -> const char* {
-       return (o.json || o.csv || o.sql) && !o.check
+       if (o.check) return "a check's report has no columns to pick";
+       return o.json || o.csv || o.sql
                   ? nullptr
                   : "it picks the columns of /j, --csv and --sql; pickcol cuts fixed-column lines";
      },
@@ -207,7 +209,10 @@ constexpr OptionRow<Options> kRows[] = {
      .valueIs = "a whole number of seconds, 0 to 86400",
      .help = "the longest a read or write waits for another node (0: no wait)",
      .set = [](Options& o, std::string_view text) { return TakeSeconds(text, &o.waitSeconds); }},
-    EncodingRow<Options>("auto (the default), cp437 or utf-8: how the text is written"),
+    EncodingRow<Options>("auto (the default), cp437 or utf-8: how the text is written",
+                         [](const Options& o) -> const char* {
+                           return o.check ? "a check's report is UTF-8 wherever it goes" : nullptr;
+                         }),
     {.name = "file",
      .value = "PATH",
      .valueIs = "the path of a user file",

@@ -49,15 +49,18 @@ struct OptionRow {
 // the help and version requests.
 inline constexpr std::string_view kHelpAlso[] = {"-h", "/?", "-?"};
 
+// idle: why the encoding does nothing beside the other settings, where a
+// program has such settings.
 template <typename Settings>
-constexpr OptionRow<Settings> EncodingRow(std::string_view help) {
+constexpr OptionRow<Settings> EncodingRow(std::string_view help,
+                                          const char* (*idle)(const Settings&) = nullptr) {
   return {.name = "encoding",
           .value = "NAME",
           .valueIs = kEncodingValueIs,
           .help = help,
-          .set = [](Settings& s, std::string_view name) {
-            return TakeEncodingNamed(name, &s.encoding);
-          }};
+          .set = [](Settings& s,
+                    std::string_view name) { return TakeEncodingNamed(name, &s.encoding); },
+          .idle = idle};
 }
 
 template <typename Settings>

@@ -48,8 +48,8 @@ void WriteUsage(Output& output) {
 void TellTheHostsWay() {
   if constexpr (kHostSystem != HostSystem::kWindows) {
     MessageLine(
-        "pickcol: here: userlist | pickcol name alias phoneno, or pickcol name alias phoneno "
-        "< users.txt (pickcol --help tells more)");
+        "pickcol: type is cmd's; on this system cut a listing with userlist | pickcol name alias "
+        "phoneno, or pickcol name alias phoneno < users.txt (pickcol --help tells more)");
   }
 }
 

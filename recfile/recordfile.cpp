@@ -147,7 +147,7 @@ FileAttempt AttemptOn(const HostFile& file, HostError error) {
 }
 
 Error OpenFailure(const HostFile& file, FileRole role, HostError error) {
-  return Error::Of(OpenFailed{role, AttemptOn(file, error), false, std::nullopt, {}, {}});
+  return Error::Of(OpenFailed{role, AttemptOn(file, error), false, std::nullopt, {}, false, {}});
 }
 
 Error TransferFailure(const HostFile& file, FileRole role, FileOperation operation, HostError error,

@@ -81,8 +81,9 @@ TEST(PickcolCommandLine, NoArgumentsWritesTheUsage) {
             "Use `pickcol /list' for a list of possible arguments.\r\n");
   // The DOS syntax's type is cmd's; here, the host's own way.
   EXPECT_EQ(run.err,
-            "pickcol: here: userlist | pickcol name alias phoneno, or pickcol name alias phoneno "
-            "< users.txt (pickcol --help tells more)\r\n");
+            "pickcol: type is cmd's; on this system cut a listing with userlist | pickcol name "
+            "alias phoneno, or pickcol name alias phoneno < users.txt (pickcol --help tells "
+            "more)\r\n");
 }
 
 TEST(PickcolCommandLine, ListInAnyCaseWritesTheNames) {
@@ -127,12 +128,12 @@ TEST(PickcolCommandLine, FirstUnknownArgumentIsReportedAsTyped) {
        "pickcol: the nearest column name is phoneno; pickcol /list names them all"},
       {{"/list", "name"},
        "/list",
-       "pickcol: /list is given alone, to name the columns (pickcol /list); beside column names "
-       "it is none"},
+       "pickcol: /list lists the column names when given alone (pickcol /list); beside column "
+       "names it is no column"},
       {{"name", "/LIST"},
        "/LIST",
-       "pickcol: /LIST is given alone, to name the columns (pickcol /list); beside column names "
-       "it is none"},
+       "pickcol: /LIST lists the column names when given alone (pickcol /list); beside column "
+       "names it is no column"},
       {{"Name", "PhoneNumber", "bogus"},
        "PhoneNumber",
        "pickcol: the nearest column name is phoneno; pickcol /list names them all"},

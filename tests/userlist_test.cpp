@@ -313,6 +313,10 @@ TEST(UserlistOptions, OptionsThatDoNothingAreWarnedOf) {
       {{"--check", "/L", "/l"},
        &check,
        "userlist: ignoring /L: the legend stands above fixed-column and delimited lines only\r\n"},
+      {{"--check", "--columns", "name", "--encoding=cp437"},
+       &check,
+       "userlist: ignoring --columns: a check's report has no columns to pick\r\n"
+       "userlist: ignoring --encoding: a check's report is UTF-8 wherever it goes\r\n"},
   };
   for (const Case& c : cases) {
     RunResult run = RunUserlist(bbs, c.args);
@@ -850,7 +854,9 @@ TEST(UserlistMessages, FitTheCaseAndTheHost) {
        },
        [](const TestBbs& bbs) {
          return "Could not open CONFIG File.\r\nuserlist: cannot open the node file NODES.QRD (" +
-                bbs.home + "/NODES.QRD): no such file\r\n";
+                bbs.home +
+                "/NODES.QRD): no such file; the configuration names no data folder, so the data "
+                "files are looked for in the BBS's home folder\r\n";
        }},
       {"a data folder without its drive",
        3,

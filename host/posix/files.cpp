@@ -150,6 +150,13 @@ void Platform::Close(const HostFile& file) {
 HostError Platform::OpenPipe(const HostFile& file, std::intptr_t* handle) {
   struct stat info;
   if (stat(file.hostPath.c_str(), &info) != 0) return FromErrno();
+  if (S_ISCHR(info.st_mode)) {
+    // A terminal (/dev/stdin at one) is told as the terminal it is.
+    int fd = open(file.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    bool terminal = fd >= 0 && isatty(fd) == 1;
+    if (fd >= 0) close(fd);
+    if (terminal) return HostError{kDosAccessDenied, HostReason::kTerminal};
+  }
   if (!S_ISFIFO(info.st_mode)) return HostError{kDosAccessDenied, HostReason::kNotOrdinaryFile};
   int fd = open(file.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return FromErrno();
