@@ -720,7 +720,16 @@ TEST(UserlistFile, StandardInputThatIsATerminalIsRefused) {
   options.args = {"--file", "-"};
   options.stdinPath = ptsname(terminal);
   RunResult run = RunProgram(kUserlist, options);
+  // /dev/stdin, which is that terminal too.
+  options.args = {"--file", "/dev/stdin"};
+  RunResult byPath = RunProgram(kUserlist, options);
   close(terminal);
+  EXPECT_EQ(byPath.exitCode, 3);
+  EXPECT_EQ(byPath.err,
+            "Could not open the user file /dev/stdin.\r\nI/O Error Code = 5\r\n"
+            "userlist: cannot open the user file /dev/stdin (/dev/stdin): standard input is a "
+            "terminal; pipe the user file in (zcat USER.QRD.gz | userlist --file -) or give its "
+            "path\r\n");
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
