@@ -170,7 +170,9 @@ std::string ReasonWords(const FileAttempt& file, const CallFacts& call) {
     case HostReason::kReadOnly:
       return "the file or its file system is read-only";
     case HostReason::kNoHandles:
-      return "too many open files (raise the limit, for example with ulimit -n)";
+      return kHostSystem == HostSystem::kWindows
+                 ? "too many open files (close some programs and try again)"
+                 : "too many open files (raise the limit, for example with ulimit -n)";
     case HostReason::kLocked:
       return Range(call.bytes) + " locked by another program" + Holder(file) +
              Waited(call.waitedMs);
@@ -183,8 +185,11 @@ std::string ReasonWords(const FileAttempt& file, const CallFacts& call) {
     case HostReason::kReaderGone:
       return "the file is not open";
     case HostReason::kTerminal:
-      return "standard input is a terminal; pipe the user file in (zcat USER.QRD.gz | userlist "
-             "--file -) or give its path";
+      return kHostSystem == HostSystem::kWindows
+                 ? "standard input is the console; give the user file to it (type USER.QRD | "
+                   "userlist --file -, or userlist --file - < USER.QRD) or give its path"
+                 : "standard input is a terminal; pipe the user file in (zcat USER.QRD.gz | "
+                   "userlist --file -) or give its path";
     case HostReason::kTooLarge:
       return "standard input holds more than the 4 GiB userlist keeps of a pipe in memory; give "
              "the file's path instead";

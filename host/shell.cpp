@@ -33,8 +33,13 @@ std::string ShellWord(std::string_view word) {
 std::string RunWithSetting(std::string_view name, std::string_view value,
                            std::string_view command) {
   if (kHostSystem == HostSystem::kWindows) {
-    return "set " + std::string(name) + "=" + std::string(value) + ", then run " +
-           std::string(command);
+    // cmd's set takes the whole assignment in quotes, so that & and the
+    // like stay in the value and no quote of it becomes part of it.
+    bool plain = !value.empty();
+    for (char c : value) plain = plain && PlainForCmd(c);
+    std::string assignment = std::string(name) + "=" + std::string(value);
+    if (!plain) assignment = "\"" + assignment + "\"";
+    return "set " + assignment + ", then run " + std::string(command);
   }
   return "run " + std::string(name) + "=" + ShellWord(value) + " " + std::string(command);
 }

@@ -11,7 +11,8 @@
 [[nodiscard]] std::string ShellWord(std::string_view word);
 
 // A command run with a setting of the environment: "run KORVA=/srv/bbs
-// userlist" in a POSIX shell; "set KORVA=C:\My BBS, then run userlist" in
-// cmd, whose set keeps quotes as part of the value and needs none.
+// userlist" in a POSIX shell; "set KORVA=C:\BBS, then run userlist" in cmd,
+// the whole assignment in quotes where the value holds a space or a
+// character cmd treats specially (set "KORVA=C:\Tom & Jerry BBS").
 [[nodiscard]] std::string RunWithSetting(std::string_view name, std::string_view value,
                                          std::string_view command);

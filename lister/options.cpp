@@ -193,17 +193,8 @@ constexpr OptionRow<Options> kRows[] = {
                   : "it picks the columns of /j, --csv and --sql; pickcol cuts fixed-column lines";
      },
      .whyNot = WhyNotColumns},
-    {.name = "codepage",
-     .value = "N",
-     .valueIs = kCodePageValueIs,
-     .help = "the BBS's code page: 437 (the default), 850, 852, 865 or 866;\n"
-             "how its texts and folder names are decoded",
-     .set =
-         [](Options& o, std::string_view number) {
-           std::optional<CodePage> page = CodePageNumbered(number);
-           if (page) o.codePage = *page;
-           return page.has_value();
-         }},
+    CodePageRow<Options>("the BBS's code page: 437 (the default), 850, 852, 865 or 866;\n"
+                         "how its texts and folder names are decoded"),
     {.name = "wait",
      .value = "SECONDS",
      .valueIs = "a whole number of seconds, 0 to 86400",

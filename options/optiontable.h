@@ -17,6 +17,7 @@
 
 #include "failure/error.h"
 #include "host/files.h"
+#include "text/codepages.h"
 #include "text/forms.h"
 #include "text/letters.h"
 
@@ -61,6 +62,20 @@ constexpr OptionRow<Settings> EncodingRow(std::string_view help,
           .set = [](Settings& s,
                     std::string_view name) { return TakeEncodingNamed(name, &s.encoding); },
           .idle = idle};
+}
+
+// The DOS code page the BBS's texts are in, for settings that hold one.
+template <typename Settings>
+constexpr OptionRow<Settings> CodePageRow(std::string_view help) {
+  return {.name = "codepage",
+          .value = "N",
+          .valueIs = kCodePageValueIs,
+          .help = help,
+          .set = [](Settings& s, std::string_view number) {
+            std::optional<CodePage> page = CodePageNumbered(number);
+            if (page) s.codePage = *page;
+            return page.has_value();
+          }};
 }
 
 template <typename Settings>

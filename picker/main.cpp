@@ -55,24 +55,30 @@ void TellTheHostsWay() {
 
 void WriteHelp(Output& output) {
   WriteText(output,
-            {"Usage: pickcol [--encoding NAME] COLUMN...", "       pickcol /list",
+            {"Usage: pickcol [--encoding NAME] [--codepage N] COLUMN...", "       pickcol /list",
              "       pickcol --help | --version",
              "Cuts the named columns out of userlist's fixed-column lines on standard input,",
              "in the order named, each followed by one space.", "",
              "  COLUMN                a column name, in any case (pickcol /list names them all)"});
   for (const std::string& line : OptionUsage(PickOptionTable())) WriteText(output, {line});
-  WriteText(output,
-            {
-                "Every --option is also /option, in any case: /encoding NAME.",
-                "",
-                "Into a file or a pipe the cuts are the input's bytes. At a terminal they are",
-                "decoded from code page 437, control bytes shown as their PC glyphs (as ?",
-                "outside UTF-8), so that no byte of the input acts on the terminal.",
-                "",
-                "Example:  userlist | pickcol name alias phoneno",
-                kHostSystem == HostSystem::kWindows ? "The manual: pickcol.txt beside pickcol.exe"
-                                                    : "The manual: man pickcol",
-            });
+  constexpr bool windows = kHostSystem == HostSystem::kWindows;
+  WriteText(
+      output,
+      {
+          "Every --option is also /option, in any case: /encoding NAME, /codepage:866.",
+          "",
+          windows ? "Into a file or a pipe the cuts are the input's bytes. At a console they are"
+                  : "Into a file or a pipe the cuts are the input's bytes. At a terminal they are",
+          "decoded from the code page (437 unless --codepage gives another), control",
+          windows ? "bytes shown as their PC glyphs, so that no byte of the input acts on the"
+                  : "bytes shown as their PC glyphs (as ? outside UTF-8), so that no byte of",
+          windows ? "console." : "the input acts on the terminal.",
+          "",
+          "Example:  userlist | pickcol name alias phoneno",
+          "          userlist --codepage 866 | pickcol --codepage 866 name alias",
+          "          userlist --codepage 866 --encoding=utf-8 | pickcol name alias",
+          windows ? "The manual: pickcol.txt beside pickcol.exe" : "The manual: man pickcol",
+      });
 }
 
 // Ten lines of 71 characters: four names a line at positions 1, 21, 41, 61.
@@ -257,8 +263,9 @@ int ProgramMain(int argc, char** argv) {
   const PickOptions& options = parsed.settings;
   std::vector<std::string> words = Words(parsed);
   Output output = StandardOutput();
-  // The lines cut are code page 437 text, shown as the encoding has it.
-  ShowAs(output, StandardOutputForm(options.encoding));
+  // The lines cut are the BBS's text in its code page, shown as the encoding
+  // has it.
+  ShowAs(output, StandardOutputForm(options.encoding), options.codePage);
   if (words.empty() && !options.help && !options.version) {
     WriteUsage(output);
     int code = Finish(output, kExitDone);

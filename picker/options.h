@@ -10,6 +10,7 @@
 struct PickOptions {
   bool list = false;  // the column names, when it stands alone
   Encoding encoding = Encoding::kAuto;
+  CodePage codePage = CodePage::k437;  // of the lines' texts, as they are decoded
   bool help = false;
   bool version = false;
 };
