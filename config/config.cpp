@@ -5,6 +5,7 @@
 
 #include "host/dospath.h"
 #include "host/environment.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -12,9 +13,11 @@ constexpr const char* kHomeVariable = "KORVA";
 
 // A file of the configuration: a directory followed directly by a file
 // name, as the BBS joins them.
+// The node file needs writing only to grow: where another program lets
+// others only read it, it is read, and a growth it needs fails as a write.
 HostError OpenJoined(HostFile& file, std::string_view directory, const char* name) {
   SetFilePath(file, std::string(directory) + name);
-  return OpenExistingFile(file);
+  return OpenExistingFile(file, Access::kWriteWhereFree);
 }
 
 HostError FindConfigFile(Configuration& config, std::uint64_t* size) {
@@ -52,7 +55,10 @@ std::uint64_t NodePosition(std::int32_t n) {
 // listed; the user file alone can be, and the message says how.
 Error ReadOnlyHint(Error written, const Configuration& config) {
   TransferFailed* failed = written.As<TransferFailed>();
-  if (failed == nullptr || failed->file.reason != HostReason::kReadOnly) return written;
+  if (failed == nullptr || (failed->file.reason != HostReason::kReadOnly &&
+                            failed->file.reason != HostReason::kHeldForReading)) {
+    return written;
+  }
   std::string userFile;
   if (ResolveDosPath(DataFolder(config) + "USER.QRD", &userFile).ok()) {
     failed->userFileToList = AbsoluteHostPath(userFile);
@@ -117,14 +123,11 @@ Error OpenNodeFile(Configuration& config, const Waiting& waiting) {
     FileAttempt first = AttemptOn(config.nodeFile, opened);
     opened = OpenJoined(config.nodeFile, config.homeDir, "NODES.QRD");
     if (!opened.ok()) {
-      return WithDataFolderHint(Error::Of(OpenFailed{FileRole::kNodeFile,
-                                                     AttemptOn(config.nodeFile, opened),
-                                                     false,
-                                                     std::move(first),
-                                                     {},
-                                                     false,
-                                                     {}}),
-                                config);
+      OpenFailed failed;
+      failed.role = FileRole::kNodeFile;
+      failed.file = AttemptOn(config.nodeFile, opened);
+      failed.firstTry = std::move(first);
+      return WithDataFolderHint(Error::Of(std::move(failed)), config);
     }
   }
   return GrowAndLoadNodeFile(config, waiting);
@@ -138,7 +141,9 @@ Error OpenConfiguration(Configuration& config, const Waiting& waiting, Access ac
   if (size != kConfigRecordSize) {
     return Error::Of(ConfigWrongSize{AttemptOn(config.configFile, HostError{}), size});
   }
-  HostError opened = OpenExistingFile(config.configFile, access);
+  // The configuration is only ever read: a program that lets others only
+  // read it is no hindrance.
+  HostError opened = OpenExistingFile(config.configFile, Access::kReadOnly);
   if (!opened.ok()) return OpenFailure(config.configFile, FileRole::kConfiguration, opened);
   // The configuration's own read is not one of the waiting reads: a failure
   // is a run-time error.
@@ -189,6 +194,72 @@ std::string DataFolder(const Configuration& config) {
   return relative ? config.homeDir + directory : directory;
 }
 
+namespace {
+
+// A data folder of another machine's drive (C:\QBBS\DATA\), or of the
+// current drive (\QBBS\DATA\), that is not there: the drive to set, and
+// where the BBS's copy holds that folder, sought from the home folder and
+// the current folder.
+void HintTheCopiedDrive(OpenFailed& failed, const Configuration& config) {
+  const std::string folder = DataDirectory(config);
+  const FileAttempt& data = failed.firstTry ? *failed.firstTry : failed.file;
+  bool drive = HasDriveLetter(folder) || (!folder.empty() && folder[0] == '\\');
+  bool missing = data.reason == HostReason::kDriveNotSet ||
+                 data.reason == HostReason::kFolderMissing ||
+                 data.reason == HostReason::kNotAFolder;
+  if (!drive || !missing) return;
+  failed.missingDrive = HasDriveLetter(folder) ? static_cast<char>(folder[0] & ~0x20) : 'C';
+  failed.driveNamed = HasDriveLetter(folder);
+  std::vector<std::string> places;
+  std::string home;
+  if (ResolveDosPath(config.homeDir.empty() ? "." : config.homeDir, &home).ok()) {
+    places.push_back(home);
+  }
+  places.push_back(CurrentFolder());
+  failed.driveFolder = FolderHoldingDrive(folder, places);
+  if (failed.driveFolder.empty()) return;
+  // The user file in it, as DOS names would find it there.
+  std::string userFile;
+  std::string names = (HasDriveLetter(folder) ? folder.substr(2) : folder) + "USER.QRD";
+  if (ResolveHostNames(failed.driveFolder, names, &userFile).ok() &&
+      KindOfHostPath(userFile) == PathKind::kFile) {
+    failed.userFileThere = AbsoluteHostPath(userFile);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A data folder named in another code page than the one in use (DATA ØST of
+// a Nordic BBS, read as code page 437): the page whose reading of the name
+// finds the folder, and the name so read. Nothing is guessed for the data:
+// the message names the page, and --codepage takes it.
+void HintTheCodePage(OpenFailed& failed, const Configuration& config) {
+  const FileAttempt& data = failed.firstTry ? *failed.firstTry : failed.file;
+  if (data.reason != HostReason::kFolderMissing && data.reason != HostReason::kFileMissing) return;
+  TextView text = ReadText(config.record, configfield::datadir);
+  std::string_view stored(reinterpret_cast<const char*>(text.chars), text.length);
+  bool high = false;
+  for (char c : stored) high |= static_cast<unsigned char>(c) >= 0x80;
+  if (!high) return;
+  for (CodePage page : kCodePages) {
+    if (page == DosCodePage()) continue;
+    std::string directory = Utf8OfDosText(stored, page);
+    bool relative = !HasDriveLetter(directory) &&
+                    (directory.empty() || (directory[0] != '\\' && directory[0] != '/'));
+    std::string found;
+    if (ResolveDosPath(relative ? config.homeDir + directory : directory, &found).ok() &&
+        KindOfHostPath(found) == PathKind::kFolder) {
+      failed.pageThatFinds = static_cast<int>(page);
+      failed.folderInThatPage = directory;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 Error WithDataFolderHint(Error opened, const Configuration& config) {
   OpenFailed* failed = opened.As<OpenFailed>();
   std::string folder = DataDirectory(config);
@@ -196,6 +267,10 @@ Error WithDataFolderHint(Error opened, const Configuration& config) {
   if (folder.empty()) {
     failed->noDataFolder = config.loaded;
     return opened;
+  }
+  if (config.loaded) {
+    HintTheCodePage(*failed, config);
+    HintTheCopiedDrive(*failed, config);
   }
   char last = folder.back();
   if (last == '\\' || last == '/' || last == ':') return opened;

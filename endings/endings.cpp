@@ -364,6 +364,27 @@ void Lines(const OpenFailed& facts, Ending& ending) {
     line += "; userlist --file " + ShellWord(AbsoluteHostPath(facts.file.hostPath)) +
             facts.options + " reads it without writing";
   }
+  if (facts.pageThatFinds != 0) {
+    line += "; the data folder is there with its name read in code page " +
+            std::to_string(facts.pageThatFinds) + " (" + facts.folderInThatPage +
+            "): userlist --codepage " + std::to_string(facts.pageThatFinds) + facts.options;
+  }
+  if (facts.missingDrive != 0) {
+    const std::string letter(1, facts.missingDrive);
+    const std::string variable = std::string(kDriveVariablePrefix) + letter;
+    if (!facts.driveFolder.empty()) {
+      line += "; " + facts.driveFolder + " holds the data folder as drive " + letter + ": would" +
+              (facts.driveNamed ? "" : ", once the configuration names the drive") + ": " +
+              RunWithSetting(variable, facts.driveFolder, "userlist" + facts.options);
+    } else if (kHostSystem == HostSystem::kWindows) {
+      line += "; where the BBS's files were copied from another PC, set " + variable +
+              " to the folder that holds what was its drive " + letter + ":";
+    }
+    if (!facts.userFileThere.empty()) {
+      line += ", or list its users alone: userlist --file " + ShellWord(facts.userFileThere) +
+              facts.options;
+    }
+  }
   if (facts.noDataFolder) {
     line +=
         "; the configuration names no data folder, so the data files are looked for in "
@@ -385,10 +406,13 @@ void Lines(const TransferFailed& facts, Ending& ending) {
   std::string line = CannotLine(facts.operation, facts.role, facts.file,
                                 Reason(facts.file, CallFacts{false, facts.bytes, facts.waitedMs}));
   if (!facts.userFileToList.empty()) {
-    line +=
-        "; the node file must grow to hold a record for each node. To list the users "
-        "without it: userlist --file " +
-        ShellWord(facts.userFileToList) + facts.options;
+    line += facts.file.reason == HostReason::kHeldForReading
+                ? "; the node file must grow to hold a record for each node: close that program "
+                  "or wait until it lets go, or list the users without the node file: userlist "
+                  "--file "
+                : "; the node file must grow to hold a record for each node. To list the users "
+                  "without it: userlist --file ";
+    line += ShellWord(facts.userFileToList) + facts.options;
   }
   ending.Own(line);
 }

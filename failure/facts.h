@@ -81,6 +81,17 @@ struct OpenFailed {
   // name was joined to its last name.
   std::string unendedDataFolder;
   bool noDataFolder = false;  // the configuration names none: the home folder serves
+  // The configured data folder's drive is not there: its letter, and the
+  // host folder that holds the data folder as that drive would, where one
+  // does, and the user file in it.
+  char missingDrive = 0;
+  bool driveNamed = false;  // the configured folder names its drive
+  std::string driveFolder;
+  std::string userFileThere;
+  // The code page (a number, 0: none) whose reading of the configured data
+  // folder's name finds it, where the one in use does not.
+  int pageThatFinds = 0;
+  std::string folderInThatPage;
   // The run's options as words of a command line (" /j --wait 5"), for the
   // command the message suggests in its place.
   std::string options;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/doserror.h"
 #include "text/codepages.h"
@@ -43,3 +44,17 @@ void UseDosCodePage(CodePage page);
 // The host path as a user can find it: a relative one is put after the
 // current folder. For messages only.
 std::string AbsoluteHostPath(const std::string& hostPath);
+
+// Where the drive of a DOS folder (C:\QBBS\DATA\, or \QBBS\DATA\ on the
+// current drive) may be on this host, for a BBS whose files were copied
+// from another machine: the host folder that, put in place of the drive,
+// makes the DOS folder one that is there, sought among the given host
+// folders (the BBS's home folder, the current folder) and the folders that
+// hold them. Empty when none does. For messages only.
+[[nodiscard]] std::string FolderHoldingDrive(std::string_view dosFolder,
+                                             const std::vector<std::string>& hostFolders);
+
+// The names of a DOS path (after its drive) under a host folder, matched as
+// ResolveDosPath matches them.
+[[nodiscard]] HostError ResolveHostNames(const std::string& folder, std::string_view names,
+                                         std::string* out);

@@ -22,6 +22,11 @@ HostError HostFailure(std::uint16_t dos, HostReason reason) {
   return HostError{dos, reason};
 }
 
+// Why a file opened for reading only may not be written.
+HostReason ReadOnlyReason(const HostFile& file) {
+  return file.heldForReading ? HostReason::kHeldForReading : HostReason::kReadOnly;
+}
+
 // Whether another program holds a lock on any byte of the range but the
 // one at 4 GiB, whose lock is an emulator's mark of a deny-write open (see
 // OpenResolved), not a node's hold on a record of a file that large. A
@@ -60,16 +65,24 @@ HostError HeldForWritingOnly(const HostFile& file, HostError held) {
 }
 
 // Opens the resolved host path, for reading only where writing is refused
-// (or readingOnly). A lock on the byte at 4 GiB is another node's
+// (or the access says). A lock on the byte at 4 GiB is another node's
 // exclusive open, whatever kind of lock it is.
-HostError OpenResolved(HostFile& file, bool readingOnly) {
+HostError OpenResolved(HostFile& file, Access access) {
   const HostMethods& host = Host();
-  file.readOnly = readingOnly;
+  file.readOnly = access == Access::kReadOnly;
+  file.heldForReading = false;
   HostError opened;
-  if (!readingOnly) {
+  if (!file.readOnly) {
     opened = host.open(file, true, &file.handle);
     file.readOnly = RefusedForWriting(opened);
-    if (opened.reason == HostReason::kHeldExclusively) return HeldForWritingOnly(file, opened);
+    if (opened.reason == HostReason::kHeldExclusively) {
+      HostError held = HeldForWritingOnly(file, opened);
+      if (held.reason != HostReason::kHeldForReading || access != Access::kWriteWhereFree) {
+        return held;
+      }
+      file.readOnly = true;
+      file.heldForReading = true;
+    }
   }
   if (file.readOnly) opened = host.open(file, false, &file.handle);
   if (!opened.ok()) return opened;
@@ -160,7 +173,7 @@ HostError OpenExistingFile(HostFile& file, Access access) {
   // rather than losing the handle.
   CloseFile(file);
   if (HostError resolved = Resolve(file); !resolved.ok()) return resolved;
-  return OpenResolved(file, access == Access::kReadOnly);
+  return OpenResolved(file, access);
 }
 
 namespace {
@@ -216,7 +229,7 @@ HostError OpenHostFileForReading(HostFile& file, std::string_view hostPath) {
   CloseFile(file);
   file.path = hostPath;
   file.hostPath = hostPath;
-  HostError opened = OpenResolved(file, true);
+  HostError opened = OpenResolved(file, Access::kReadOnly);
   if (opened.reason == HostReason::kNotOrdinaryFile) return ReadPipeAt(file, opened);
   return MissingFolderOrFile(hostPath, opened);
 }
@@ -257,7 +270,7 @@ HostError ReadFileAt(HostFile& file, std::uint64_t position, void* buffer, std::
 HostError WriteFileAt(HostFile& file, std::uint64_t position, const void* buffer,
                       std::uint16_t count) {
   if (!file.open) return HostFailure(kDosInvalidHandle, HostReason::kNotOpen);
-  if (file.readOnly) return HostFailure(kDosAccessDenied, HostReason::kReadOnly);
+  if (file.readOnly) return HostFailure(kDosAccessDenied, ReadOnlyReason(file));
   if (HostError probed = ProbeRange(file, position, count); !probed.ok()) return probed;
   const char* from = static_cast<const char*>(buffer);
   auto piece = [&](std::size_t offset, std::size_t left, std::size_t* done) {
@@ -268,7 +281,7 @@ HostError WriteFileAt(HostFile& file, std::uint64_t position, const void* buffer
 
 HostError LockFileRange(HostFile& file, std::uint64_t position, std::uint64_t length) {
   if (!file.open) return HostFailure(kDosInvalidHandle, HostReason::kNotOpen);
-  if (file.readOnly) return HostFailure(kDosAccessDenied, HostReason::kReadOnly);
+  if (file.readOnly) return HostFailure(kDosAccessDenied, ReadOnlyReason(file));
   return Host().lockRange(file, position, length, true);
 }
 

@@ -20,8 +20,11 @@
 void SetFilePath(HostFile& file, std::string_view dosPath);
 
 // What a run does with the files it opens: reads and writes them (a listing,
-// which grows the node file), or only reads them (a check, a scan).
-enum class Access : std::uint8_t { kReadWrite, kReadOnly };
+// which grows the node file), or only reads them (a check, a scan); or
+// reads and writes them where it may, and reads them where another program
+// lets others only read (the node file, which needs no write when it holds
+// every record already).
+enum class Access : std::uint8_t { kReadWrite, kReadOnly, kWriteWhereFree };
 
 // Opens the existing file at the file's path for reading and writing, sharing
 // deny none, or for reading only. Where the file or its file system may not

@@ -24,8 +24,11 @@ struct HostFile {
   std::intptr_t handle = -1;
   bool open = false;
   bool readOnly = false;  // opened for reading only: writing it is refused
-  std::string path;       // exactly as configured or given, for messages
-  std::string hostPath;   // what path resolved to, or as far as it did
+  // Opened for reading only because another program lets others only read
+  // it: a write is refused as that program's hold.
+  bool heldForReading = false;
+  std::string path;      // exactly as configured or given, for messages
+  std::string hostPath;  // what path resolved to, or as far as it did
   // Standard input taken as the file ("-"): the file in place when it is
   // one, else all its bytes, read into memory.
   bool standardInput = false;

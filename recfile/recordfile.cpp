@@ -147,7 +147,10 @@ FileAttempt AttemptOn(const HostFile& file, HostError error) {
 }
 
 Error OpenFailure(const HostFile& file, FileRole role, HostError error) {
-  return Error::Of(OpenFailed{role, AttemptOn(file, error), false, std::nullopt, {}, false, {}});
+  OpenFailed failed;
+  failed.role = role;
+  failed.file = AttemptOn(file, error);
+  return Error::Of(std::move(failed));
 }
 
 Error TransferFailure(const HostFile& file, FileRole role, FileOperation operation, HostError error,

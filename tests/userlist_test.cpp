@@ -667,10 +667,13 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
          bbs.config.datadir = "C:\\BBS\\DATA\\";
          bbs.Write();
        },
+       // The folder that holds the copy's BBS\DATA is named, and its user file.
        [](const TestBbs& bbs) {
          return "userlist: cannot open the node file C:\\BBS\\DATA\\NODES.QRD: drive C: has no "
                 "host folder (set DOSDRIVE_C to the folder that holds it); nor NODES.QRD (" +
-                bbs.home + "/NODES.QRD): no such file";
+                bbs.home + "/NODES.QRD): no such file; " + bbs.dir.path +
+                " holds the data folder as drive C: would: run DOSDRIVE_C=" + bbs.dir.path +
+                " userlist, or list its users alone: userlist --file " + bbs.data + "/USER.QRD";
        }},
       {"a drive set in lower case", 3,
        [](TestBbs& bbs, RunOptions& options) {
@@ -682,7 +685,9 @@ TEST(UserlistMessages, SayWhatFailedWhereAndWhy) {
          return "userlist: cannot open the node file C:\\BBS\\DATA\\NODES.QRD: drive C: has no "
                 "host folder (set DOSDRIVE_C to the folder that holds it; DOSDRIVE_c is not read, "
                 "the letter is a capital); nor NODES.QRD (" +
-                bbs.home + "/NODES.QRD): no such file";
+                bbs.home + "/NODES.QRD): no such file; " + bbs.dir.path +
+                " holds the data folder as drive C: would: run DOSDRIVE_C=" + bbs.dir.path +
+                " userlist, or list its users alone: userlist --file " + bbs.data + "/USER.QRD";
        }},
       {"a data folder that is not there", 3,
        [](TestBbs& bbs, RunOptions&) {
@@ -871,7 +876,11 @@ TEST(UserlistMessages, FitTheCaseAndTheHost) {
                 "a drive letter is taken from the host's top folder; configure its drive, as "
                 "C:\\BBS\\DATA\\, and set DOSDRIVE_C to the host folder that holds drive C:); "
                 "nor NODES.QRD (" +
-                bbs.home + "/NODES.QRD): no such file\r\n";
+                bbs.home + "/NODES.QRD): no such file; " + bbs.dir.path +
+                " holds the data folder as drive C: would, once the configuration names the "
+                "drive: run DOSDRIVE_C=" +
+                bbs.dir.path + " userlist, or list its users alone: userlist --file " + bbs.data +
+                "/USER.QRD\r\n";
        }},
       {"standard output open for reading only",
        6,
@@ -912,6 +921,28 @@ TEST(UserlistMessages, FitTheCaseAndTheHost) {
     EXPECT_EQ(run.err, c.err(bbs)) << c.what;
     EXPECT_TRUE(ReadFileBytes(bbs.NodePath()) == nodes) << c.what;
   }
+}
+
+// A data folder named in code page 850 (0x9D, which code page 437 reads as
+// ¥) whose copy here has its name in UTF-8 (ØST): the message names the
+// page that finds it, and with that page the BBS is listed.
+TEST(UserlistConfiguration, ADataFolderInAnotherCodePage) {
+  TestBbs bbs;
+  ASSERT_EQ(std::rename(bbs.data.c_str(), (bbs.home + "/ØST").c_str()), 0);
+  bbs.config.datadir = "\x9DST\\";
+  WriteFileBytes(bbs.home + "/CONFIG.QRD", ConfigBytes(bbs.config));
+  RunResult missed = RunUserlist(bbs, {});
+  EXPECT_EQ(missed.exitCode, 3);
+  EXPECT_EQ(ExplanationLine(missed.err),
+            "userlist: cannot open the node file ¥ST\\NODES.QRD (" + bbs.home +
+                "/¥ST): no such folder (a relative data folder is taken from the folder of "
+                "CONFIG.QRD; configure the one that holds the data files); nor NODES.QRD (" +
+                bbs.home +
+                "/NODES.QRD): no such file; the data folder is there with its name read in code "
+                "page 850 (ØST\\): userlist --codepage 850");
+  RunResult listed = RunUserlist(bbs, {"--codepage", "850"});
+  EXPECT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_EQ(listed.out, ReferenceText("sample-fixed.txt"));
 }
 
 // A user file given by a path that is a pipe (a process substitution's, a

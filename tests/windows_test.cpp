@@ -349,6 +349,52 @@ TEST(WindowsPrograms, PickcolCutsAsOnLinux) {
   EXPECT_EQ(RunExe(kPickcolExe, full).exitCode, 2);
 }
 
+// A Windows node that holds a file open for reading with read sharing only
+// (deny write), from its start until it is let go.
+struct HeldOpen {
+  pid_t node = -1;
+  int input = -1;
+  int output = -1;
+  bool held = false;
+
+  explicit HeldOpen(const std::string& path) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    node = fork();
+    if (node == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      for (int fd = 3; fd < 1024; ++fd) close(fd);
+      setenv("WINEDEBUG", "-all", 1);
+      std::string windows = ZPath(path);
+      execl(kWine.c_str(), kWine.c_str(), kHoldOpenExe.c_str(), windows.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    input = in[1];
+    output = out[0];
+    std::string said;
+    pollfd ready{output, POLLIN, 0};
+    while (said.find("held") == std::string::npos && poll(&ready, 1, 60000) > 0) {
+      char buffer[64];
+      ssize_t count = read(output, buffer, sizeof buffer);
+      if (count <= 0) break;
+      said.append(buffer, static_cast<std::size_t>(count));
+    }
+    held = said.find("held") != std::string::npos;
+  }
+  ~HeldOpen() {
+    close(input);  // lets the node go
+    int status = 0;
+    if (node > 0 && waitpid(node, &status, 0) != node) kill(node, SIGKILL);
+    close(output);
+  }
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+};
+
 // A Windows node that holds USER.QRD open with read sharing only: wine keeps
 // the sharing mode, the listing's open for writing too fails with access
 // denied and its explanation says so and how --file reads the file, with
@@ -357,41 +403,17 @@ TEST(WindowsPrograms, PickcolCutsAsOnLinux) {
 TEST(WindowsPrograms, AFileHeldWithoutWriteSharingCannotBeOpened) {
   REQUIRE_WINE();
   TestBbs bbs;
-  int input[2], output[2];
-  ASSERT_EQ(pipe(input), 0);
-  ASSERT_EQ(pipe(output), 0);
-  pid_t node = fork();
-  if (node == 0) {
-    dup2(input[0], 0);
-    dup2(output[1], 1);
-    for (int fd = 3; fd < 1024; ++fd) close(fd);
-    setenv("WINEDEBUG", "-all", 1);
-    std::string path = ZPath(bbs.UserPath());
-    execl(kWine.c_str(), kWine.c_str(), kHoldOpenExe.c_str(), path.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
+  RunResult run, check, scan, given;
+  {
+    HeldOpen node(bbs.UserPath());
+    EXPECT_TRUE(node.held) << "the node did not open the file";
+    run = Userlist(bbs, {"/d"});
+    check = Userlist(bbs, {"--check"});
+    scan = Userlist(bbs, {"--scan", "/d"});
+    RunOptions alone;
+    alone.args = {"--file", ZPath(bbs.UserPath())};
+    given = RunExe(kUserlistExe, alone);
   }
-  close(input[0]);
-  close(output[1]);
-  std::string said;
-  pollfd ready{output[0], POLLIN, 0};
-  while (said.find("held") == std::string::npos && poll(&ready, 1, 60000) > 0) {
-    char buffer[64];
-    ssize_t count = read(output[0], buffer, sizeof buffer);
-    if (count <= 0) break;
-    said.append(buffer, static_cast<std::size_t>(count));
-  }
-  EXPECT_NE(said.find("held"), std::string::npos) << "the node did not open the file";
-  RunResult run = Userlist(bbs, {"/d"});
-  RunResult check = Userlist(bbs, {"--check"});
-  RunResult scan = Userlist(bbs, {"--scan", "/d"});
-  RunOptions alone;
-  alone.args = {"--file", ZPath(bbs.UserPath())};
-  RunResult given = RunExe(kUserlistExe, alone);
-  close(input[1]);  // lets the node go
-  int status = 0;
-  if (waitpid(node, &status, 0) != node) kill(node, SIGKILL);
-  close(output[0]);
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(ToolLines(run.err), "Could not open CONFIG File.\r\nI/O Error Code = 5\r\n");
   EXPECT_NE(ExplanationLine(run.err).find("holds it open and lets others only read it"),
@@ -407,6 +429,56 @@ TEST(WindowsPrograms, AFileHeldWithoutWriteSharingCannotBeOpened) {
   EXPECT_TRUE(scan.out == RunUserlist(bbs, {"--scan", "/d"}).out);
   EXPECT_EQ(given.exitCode, 0) << given.err;
   EXPECT_TRUE(given.out == ReferenceText("sample-fixed.txt"));
+}
+
+// The configuration and the node file held so by a Windows node: the
+// configuration, which is only read, lists as ever; so does a node file that
+// holds every record already; one that must grow fails as a write, with
+// what to do. The files are as they were.
+TEST(WindowsPrograms, TheConfigurationAndTheNodeFileHeldForReading) {
+  REQUIRE_WINE();
+  struct Case {
+    const char* what;
+    std::int16_t nodecount;
+    std::string file;  // under the home folder
+    int exitCode;
+    std::function<std::string(const TestBbs&)> err;
+  };
+  const Case cases[] = {
+      {"the configuration", 2, "CONFIG.QRD", 0, [](const TestBbs&) { return std::string(); }},
+      {"a node file that holds every record", 2, "DATA/NODES.QRD", 0,
+       [](const TestBbs&) { return std::string(); }},
+      {"a node file that must grow", 5, "DATA/NODES.QRD", 2,
+       [](const TestBbs& bbs) {
+         return "WRITE Error 5 on file DATA\\NODES.QRD\r\nI/O Error Code = 5\r\nuserlist: cannot "
+                "write the node file DATA\\NODES.QRD (" +
+                ZPath(bbs.NodePath()) +
+                "): another program holds it open and lets others only read it, where userlist "
+                "opens it for writing too; the node file must grow to hold a record for each "
+                "node: close that program or wait until it lets go, or list the users without "
+                "the node file: userlist --file " +
+                ZPath(bbs.UserPath()) + " /d\r\n";
+       }},
+  };
+  for (const Case& c : cases) {
+    TestBbs bbs;
+    bbs.config.nodecount = c.nodecount;
+    bbs.Write();
+    WriteFileBytes(bbs.NodePath(), NodeFileBytes(3));
+    const std::vector<std::uint8_t> nodes = ReadFileBytes(bbs.NodePath());
+    const std::vector<std::uint8_t> config = ReadFileBytes(bbs.home + "/CONFIG.QRD");
+    RunResult run;
+    {
+      HeldOpen node(bbs.home + "/" + c.file);
+      EXPECT_TRUE(node.held) << c.what;
+      run = Userlist(bbs, {"/d"});
+    }
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what << run.err;
+    EXPECT_EQ(run.err, c.err(bbs)) << c.what;
+    EXPECT_TRUE(c.exitCode != 0 || run.out == ReferenceText("sample-delimited.txt")) << c.what;
+    EXPECT_TRUE(ReadFileBytes(bbs.NodePath()) == nodes) << c.what;
+    EXPECT_TRUE(ReadFileBytes(bbs.home + "/CONFIG.QRD") == config) << c.what;
+  }
 }
 
 // A user file of 4 GiB and more: the Windows programs list, scan and check

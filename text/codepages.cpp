@@ -4,8 +4,7 @@
 #include <string>
 
 std::optional<CodePage> CodePageNumbered(std::string_view number) {
-  for (CodePage page :
-       {CodePage::k437, CodePage::k850, CodePage::k852, CodePage::k865, CodePage::k866}) {
+  for (CodePage page : kCodePages) {
     if (number == std::to_string(static_cast<int>(page))) return page;
   }
   return std::nullopt;

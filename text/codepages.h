@@ -111,6 +111,10 @@ constexpr char16_t GlyphOf(unsigned char b, CodePage page) {
 // names none of them.
 [[nodiscard]] std::optional<CodePage> CodePageNumbered(std::string_view number);
 
+// Every code page the programs know.
+inline constexpr CodePage kCodePages[] = {CodePage::k437, CodePage::k850, CodePage::k852,
+                                          CodePage::k865, CodePage::k866};
+
 // What a --codepage option's value must be, as its refusal says.
 inline constexpr std::string_view kCodePageValueIs =
     "the number of a DOS code page: 437, 850, 852, 865 or 866";
