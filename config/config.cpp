@@ -210,6 +210,10 @@ void HintTheCopiedDrive(OpenFailed& failed, const Configuration& config) {
   if (!drive || !missing) return;
   failed.missingDrive = HasDriveLetter(folder) ? static_cast<char>(folder[0] & ~0x20) : 'C';
   failed.driveNamed = HasDriveLetter(folder);
+  if (failed.driveNamed) {
+    std::optional<PathSettingValue> set = PathSetting(DriveSettingOf(folder).c_str());
+    if (set) failed.driveSetTo = set->value;
+  }
   std::vector<std::string> places;
   std::string home;
   if (ResolveDosPath(config.homeDir.empty() ? "." : config.homeDir, &home).ok()) {

@@ -376,6 +376,9 @@ void Lines(const OpenFailed& facts, Ending& ending) {
       line += "; " + facts.driveFolder + " holds the data folder as drive " + letter + ": would" +
               (facts.driveNamed ? "" : ", once the configuration names the drive") + ": " +
               RunWithSetting(variable, facts.driveFolder, "userlist" + facts.options);
+    } else if (!facts.driveSetTo.empty()) {
+      line += "; " + variable + " names " + facts.driveSetTo + ", which does not hold it: set " +
+              variable + " to the folder that holds what was drive " + letter + ":";
     } else if (kHostSystem == HostSystem::kWindows) {
       line += "; where the BBS's files were copied from another PC, set " + variable +
               " to the folder that holds what was its drive " + letter + ":";
@@ -383,6 +386,8 @@ void Lines(const OpenFailed& facts, Ending& ending) {
     if (!facts.userFileThere.empty()) {
       line += ", or list its users alone: userlist --file " + ShellWord(facts.userFileThere) +
               facts.options;
+    } else {
+      line += "; a copy's user file lists on its own: userlist --file and its path";
     }
   }
   if (facts.noDataFolder) {

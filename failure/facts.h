@@ -88,6 +88,7 @@ struct OpenFailed {
   bool driveNamed = false;  // the configured folder names its drive
   std::string driveFolder;
   std::string userFileThere;
+  std::string driveSetTo;  // what DOSDRIVE_<letter> names, where it is set
   // The code page (a number, 0: none) whose reading of the configured data
   // folder's name finds it, where the one in use does not.
   int pageThatFinds = 0;

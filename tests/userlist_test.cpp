@@ -882,6 +882,23 @@ TEST(UserlistMessages, FitTheCaseAndTheHost) {
                 bbs.dir.path + " userlist, or list its users alone: userlist --file " + bbs.data +
                 "/USER.QRD\r\n";
        }},
+      {"a drive whose setting names a folder that does not hold the data folder",
+       3,
+       {},
+       [](TestBbs& bbs, RunOptions& options) {
+         bbs.config.datadir = "F:\\QBBS\\DATA\\";
+         bbs.Write();
+         options.setEnv = {{"DOSDRIVE_F", bbs.dir.path + "/nosuch"}};
+       },
+       [](const TestBbs& bbs) {
+         return "Could not open CONFIG File.\r\nuserlist: cannot open the node file "
+                "F:\\QBBS\\DATA\\NODES.QRD (" +
+                bbs.dir.path + "/nosuch/QBBS): no such folder; nor NODES.QRD (" + bbs.home +
+                "/NODES.QRD): no such file; DOSDRIVE_F names " + bbs.dir.path +
+                "/nosuch, which does not hold it: set DOSDRIVE_F to the folder that holds what "
+                "was drive F:; a copy's user file lists on its own: userlist --file and its "
+                "path\r\n";
+       }},
       {"standard output open for reading only",
        6,
        {},
