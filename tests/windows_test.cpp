@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -326,6 +328,19 @@ TEST(WindowsPrograms, ConfigurationThroughKorvaAndDrives) {
   run = RunExe(kUserlistExe, drive);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(run.out == ReferenceText("sample-fixed.txt"));
+
+  // Copied from the BBS's PC without DOSDRIVE_C: the message names the
+  // folder that holds what was drive C:, and the setting does list it.
+  RunOptions copied = drive;
+  copied.setEnv = {{"KORVA", ZPath(bbs.dir.path + "/BBS")}};
+  run = RunExe(kUserlistExe, copied);
+  EXPECT_EQ(run.exitCode, 3);
+  const std::string z = ZPath(bbs.dir.path);
+  EXPECT_NE(run.err.find("; " + z + " holds the data folder as drive C: would: set DOSDRIVE_C=" +
+                         z + ", then run userlist, or list its users alone: userlist --file " + z +
+                         "\\BBS\\DATA\\USER.QRD\r\n"),
+            std::string::npos)
+      << run.err;
   std::rename((bbs.dir.path + "/BBS").c_str(), bbs.home.c_str());
 }
 
@@ -431,24 +446,148 @@ TEST(WindowsPrograms, AFileHeldWithoutWriteSharingCannotBeOpened) {
   EXPECT_TRUE(given.out == ReferenceText("sample-fixed.txt"));
 }
 
-// The configuration and the node file held so by a Windows node: the
-// configuration, which is only read, lists as ever; so does a node file that
-// holds every record already; one that must grow fails as a write, with
-// what to do. The files are as they were.
-TEST(WindowsPrograms, TheConfigurationAndTheNodeFileHeldForReading) {
+// Every file of a BBS, to see that a run changed none.
+std::vector<std::vector<std::uint8_t>> BbsFiles(const TestBbs& bbs, const std::string& home) {
+  std::vector<std::vector<std::uint8_t>> files;
+  files.push_back(ReadFileBytes(home + "/CONFIG.QRD"));
+  for (const char* name : {"USER.QRD", "ALIAS.QRD", "NODES.QRD"}) {
+    files.push_back(ReadFileBytes(bbs.data + "/" + name));
+  }
+  return files;
+}
+
+// What a Windows sysop meets first, each with its way forward in cmd's
+// words: a BBS copied from another PC whose configuration names its drive,
+// or names none, or names a drive that is not there; a data folder named in
+// another code page; the configuration and the node file held open by a
+// program that lets others only read them; a folder with & in its name given
+// as an argument; the console as the user file. The whole of standard error,
+// the exit code, and every file of the BBS as it was.
+TEST(WindowsPrograms, WhatASysopMeetsFirst) {
   REQUIRE_WINE();
   struct Case {
     const char* what;
-    std::int16_t nodecount;
-    std::string file;  // under the home folder
+    std::vector<std::string> args;
+    // Sets the BBS up, and the run; the BBS's home folder, if it moved.
+    std::function<std::string(TestBbs&, RunOptions&)> setUp;
+    std::string held;  // a file under the home folder held open for reading
     int exitCode;
     std::function<std::string(const TestBbs&)> err;
   };
+  // The BBS moved into a folder of a copy, as D:\Archive 1996\QBBS; the
+  // configuration names its data folder as given.
+  auto copied = [](TestBbs& bbs, RunOptions& options, const std::string& datadir) {
+    const std::string copy = bbs.dir.path + "/Archive 1996";
+    MakeDir(copy);
+    std::rename(bbs.home.c_str(), (copy + "/QBBS").c_str());
+    bbs.home = copy + "/QBBS";
+    bbs.data = bbs.home + "/DATA";
+    bbs.config.datadir = datadir;
+    WriteFileBytes(bbs.home + "/CONFIG.QRD", ConfigBytes(bbs.config));
+    options.setEnv = {{"KORVA", ZPath(bbs.home)}};
+    options.cwd = bbs.dir.path;
+    return bbs.home;
+  };
+  auto noHint = [](const TestBbs&) { return std::string(); };
+  // What every listing of the sample's users says of its two wide lines.
+  static const std::string kNarrowLinesNotice =
+      "userlist: 2 lines are not 342 characters wide, the first that of record 14 (CHLOE "
+      "BEAUMONT), where downloads does not fit its column; the columns after it stand elsewhere, "
+      "and a cut by position (pickcol) takes wrong values from them. /d or /j keep every value "
+      "apart.\r\n";
   const Case cases[] = {
-      {"the configuration", 2, "CONFIG.QRD", 0, [](const TestBbs&) { return std::string(); }},
-      {"a node file that holds every record", 2, "DATA/NODES.QRD", 0,
-       [](const TestBbs&) { return std::string(); }},
-      {"a node file that must grow", 5, "DATA/NODES.QRD", 2,
+      {"a BBS copied from another PC",
+       {},
+       [&](TestBbs& bbs, RunOptions& o) { return copied(bbs, o, "C:\\QBBS\\DATA\\"); },
+       "",
+       3,
+       [](const TestBbs& bbs) {
+         const std::string copy = ZPath(bbs.dir.path + "/Archive 1996");
+         return "Could not open CONFIG File.\r\nuserlist: cannot open the node file "
+                "C:\\QBBS\\DATA\\NODES.QRD (C:\\QBBS\\DATA\\NODES.QRD): no such folder "
+                "(Windows error 3: Path not found.); nor " +
+                ZPath(bbs.home) + "\\NODES.QRD (" + ZPath(bbs.home) +
+                "\\NODES.QRD): no such file (Windows error 2: File not found.); " + copy +
+                " holds the data folder as drive C: would: set \"DOSDRIVE_C=" + copy +
+                "\", then run userlist, or list its users alone: userlist --file \"" +
+                ZPath(bbs.UserPath()) + "\"\r\n";
+       }},
+      {"a copy whose configuration names no drive",
+       {},
+       [&](TestBbs& bbs, RunOptions& o) { return copied(bbs, o, "\\QBBS\\DATA\\"); },
+       "",
+       3,
+       [](const TestBbs& bbs) {
+         const std::string copy = ZPath(bbs.dir.path + "/Archive 1996");
+         return "Could not open CONFIG File.\r\nuserlist: cannot open the node file "
+                "\\QBBS\\DATA\\NODES.QRD (\\QBBS\\DATA\\NODES.QRD): no such folder "
+                "(Windows error 3: Path not found.); nor " +
+                ZPath(bbs.home) + "\\NODES.QRD (" + ZPath(bbs.home) +
+                "\\NODES.QRD): no such file (Windows error 2: File not found.); " + copy +
+                " holds the data folder as drive C: would, once the configuration names the "
+                "drive: set \"DOSDRIVE_C=" +
+                copy + "\", then run userlist, or list its users alone: userlist --file \"" +
+                ZPath(bbs.UserPath()) + "\"\r\n";
+       }},
+      {"a configuration naming a drive that is not there",
+       {},
+       [&](TestBbs& bbs, RunOptions& o) { return copied(bbs, o, "F:\\BBS\\DATA\\"); },
+       "",
+       3,
+       [](const TestBbs& bbs) {
+         return "Could not open CONFIG File.\r\nuserlist: cannot open the node file "
+                "F:\\BBS\\DATA\\NODES.QRD (F:\\BBS\\DATA\\NODES.QRD): no such folder "
+                "(Windows error 3: Path not found.); nor " +
+                ZPath(bbs.home) + "\\NODES.QRD (" + ZPath(bbs.home) +
+                "\\NODES.QRD): no such file (Windows error 2: File not found.); where the BBS's "
+                "files were copied from another PC, set DOSDRIVE_F to the folder that holds what "
+                "was its drive F:; a copy's user file lists on its own: userlist --file and its "
+                "path\r\n";
+       }},
+      {"a data folder named in code page 865",
+       {},
+       [](TestBbs& bbs, RunOptions&) {
+         std::rename(bbs.data.c_str(), (bbs.home + "/DATA \u00d8ST").c_str());
+         bbs.data = bbs.home + "/DATA \u00d8ST";
+         bbs.config.datadir = "DATA \x9DST\\";
+         WriteFileBytes(bbs.home + "/CONFIG.QRD", ConfigBytes(bbs.config));
+         return bbs.home;
+       },
+       "",
+       3,
+       [](const TestBbs& bbs) {
+         return "Could not open CONFIG File.\r\nuserlist: cannot open the node file DATA "
+                "\u00a5ST\\NODES.QRD (" +
+                ZPath(bbs.home) +
+                "\\DATA \u00a5ST\\NODES.QRD): no such folder (a relative data folder is taken "
+                "from the folder of CONFIG.QRD; configure the one that holds the data files) "
+                "(Windows error 3: Path not found.); nor NODES.QRD (" +
+                ZPath(bbs.home) +
+                "\\NODES.QRD): no such file (Windows error 2: File not found.); the data folder "
+                "is there with its name read in code page 850 (DATA \u00d8ST\\): userlist "
+                "--codepage 850\r\n";
+       }},
+      {"the configuration held for reading",
+       {"/d"},
+       [](TestBbs& bbs, RunOptions&) { return bbs.home; },
+       "CONFIG.QRD",
+       0,
+       noHint},
+      {"a node file held for reading that holds every record",
+       {"/d"},
+       [](TestBbs& bbs, RunOptions&) { return bbs.home; },
+       "DATA/NODES.QRD",
+       0,
+       noHint},
+      {"a node file held for reading that must grow",
+       {"/d"},
+       [](TestBbs& bbs, RunOptions&) {
+         bbs.config.nodecount = 5;
+         WriteFileBytes(bbs.home + "/CONFIG.QRD", ConfigBytes(bbs.config));
+         return bbs.home;
+       },
+       "DATA/NODES.QRD",
+       2,
        [](const TestBbs& bbs) {
          return "WRITE Error 5 on file DATA\\NODES.QRD\r\nI/O Error Code = 5\r\nuserlist: cannot "
                 "write the node file DATA\\NODES.QRD (" +
@@ -459,25 +598,69 @@ TEST(WindowsPrograms, TheConfigurationAndTheNodeFileHeldForReading) {
                 "the node file: userlist --file " +
                 ZPath(bbs.UserPath()) + " /d\r\n";
        }},
+      {"a folder with & in its name given as an argument",
+       {},
+       [](TestBbs& bbs, RunOptions& o) {
+         MakeDir(bbs.dir.path + "/Tom & Jerry BBS");
+         o.args = {ZPath(bbs.dir.path + "/Tom & Jerry BBS")};
+         return bbs.home;
+       },
+       "",
+       0,
+       [](const TestBbs& bbs) {
+         const std::string folder = ZPath(bbs.dir.path + "/Tom & Jerry BBS");
+         return "userlist: ignoring " + folder +
+                ": it is a folder, not an option; to list the BBS there, run userlist in that "
+                "folder or set \"KORVA=" +
+                folder + "\", then run userlist\r\n" + kNarrowLinesNotice;
+       }},
+      {"the console as the user file",
+       {"--file", "-"},
+       [](TestBbs& bbs, RunOptions& o) {
+         o.stdinPath = "CONSOLE";
+         return bbs.home;
+       },
+       "",
+       3,
+       [](const TestBbs&) {
+         return std::string(
+             "Could not open the user file -.\r\nI/O Error Code = 5\r\nuserlist: cannot open "
+             "the user file - (standard input): standard input is the console; give the user "
+             "file to it (type USER.QRD | userlist --file -, or userlist --file - < USER.QRD) or "
+             "give its path\r\n");
+       }},
   };
   for (const Case& c : cases) {
     TestBbs bbs;
-    bbs.config.nodecount = c.nodecount;
-    bbs.Write();
     WriteFileBytes(bbs.NodePath(), NodeFileBytes(3));
-    const std::vector<std::uint8_t> nodes = ReadFileBytes(bbs.NodePath());
-    const std::vector<std::uint8_t> config = ReadFileBytes(bbs.home + "/CONFIG.QRD");
+    RunOptions options;
+    options.args = c.args;
+    std::string home = c.setUp(bbs, options);
+    if (options.cwd.empty()) options.cwd = home;
+    int console = -1;
+    if (options.stdinPath == "CONSOLE") {
+      console = posix_openpt(O_RDWR | O_NOCTTY);
+      ASSERT_TRUE(console >= 0 && grantpt(console) == 0 && unlockpt(console) == 0);
+      options.stdinPath = ptsname(console);
+      options.stdoutTerminal = true;
+    }
+    const auto files = BbsFiles(bbs, home);
     RunResult run;
     {
-      HeldOpen node(bbs.home + "/" + c.file);
-      EXPECT_TRUE(node.held) << c.what;
-      run = Userlist(bbs, {"/d"});
+      std::unique_ptr<HeldOpen> node;
+      if (!c.held.empty()) {
+        node = std::make_unique<HeldOpen>(home + "/" + c.held);
+        EXPECT_TRUE(node->held) << c.what;
+      }
+      run = RunExe(kUserlistExe, options);
     }
-    EXPECT_EQ(run.exitCode, c.exitCode) << c.what << run.err;
+    if (console >= 0) close(console);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.err;
     EXPECT_EQ(run.err, c.err(bbs)) << c.what;
-    EXPECT_TRUE(c.exitCode != 0 || run.out == ReferenceText("sample-delimited.txt")) << c.what;
-    EXPECT_TRUE(ReadFileBytes(bbs.NodePath()) == nodes) << c.what;
-    EXPECT_TRUE(ReadFileBytes(bbs.home + "/CONFIG.QRD") == config) << c.what;
+    EXPECT_TRUE(c.exitCode != 0 || c.held.empty() ||
+                run.out == ReferenceText("sample-delimited.txt"))
+        << c.what;
+    EXPECT_TRUE(BbsFiles(bbs, home) == files) << c.what;
   }
 }
 
@@ -616,7 +799,7 @@ TEST(WindowsPrograms, SuggestedCommandsQuotePathsForCmd) {
   MakeDir(bbs.home + "/My BBS");
   WriteFileBytes(bbs.home + "/old users.qrd", ReadFileBytes(bbs.UserPath()));
   RunResult folder = Userlist(bbs, {"My BBS"});
-  EXPECT_NE(folder.err.find("set KORVA=My BBS, then run userlist"), std::string::npos)
+  EXPECT_NE(folder.err.find("set \"KORVA=My BBS\", then run userlist"), std::string::npos)
       << folder.err;
   RunResult file = Userlist(bbs, {"old users.qrd"});
   EXPECT_NE(file.err.find("give --file \"old users.qrd\""), std::string::npos) << file.err;
@@ -708,6 +891,10 @@ TEST(WindowsPrograms, ConfiguredFoldersInTheBbssCodePage) {
   RunResult without = RunExe(kUserlistExe, here);
   EXPECT_EQ(without.exitCode, 3) << without.err;
   EXPECT_NE(without.err.find("¥ST"), std::string::npos) << without.err;
+  EXPECT_NE(without.err.find("; the data folder is there with its name read in code page 850 "
+                             "(ØST\\): userlist --codepage 850\r\n"),
+            std::string::npos)
+      << without.err;
 }
 
 // A reader that goes away early (userlist | more, quit) ends both programs
@@ -840,7 +1027,46 @@ TEST(WindowsPrograms, UsageInWindowsTerms) {
   EXPECT_NE(run.out.find("$env:KORVA = 'C:\\BBS'"), std::string::npos);
 }
 
-// The zip: both programs stripped with their version resources, the
+// The manifest of a Windows program, as Windows finds it when it starts the
+// program: the resource of type RT_MANIFEST (24), ID 1, in the resource
+// section, whose address objdump gives; empty where there is none.
+std::string ManifestOf(const std::string& objdump, const std::string& exe) {
+  RunOptions headers;
+  headers.args = {"-p", "-h", exe};
+  RunResult dump = RunProgram(objdump, headers);
+  std::istringstream lines(dump.out);
+  std::uint64_t imageBase = 0, rsrcVma = 0, rsrcOffset = 0, leaf = 0, size = 0;
+  bool inManifest = false;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string first, second;
+    words >> first >> second;
+    if (first == "ImageBase") imageBase = std::stoull(second, nullptr, 16);
+    // The section's line of the headers: its number, name, size, addresses.
+    if (second == ".rsrc" && first.find_first_not_of("0123456789") == std::string::npos) {
+      std::string length, vma, lma, offset;
+      words >> length >> vma >> lma >> offset;
+      rsrcVma = std::stoull(vma, nullptr, 16);
+      rsrcOffset = std::stoull(offset, nullptr, 16);
+    }
+    // The type table's entries stand three columns in; names and leaves deeper.
+    if (line.find("   Entry: ID: ") == 3)
+      inManifest = line.find("ID: 0x000018,") != std::string::npos;
+    std::size_t at = line.find("Leaf: Addr: 0x");
+    if (inManifest && at != std::string::npos && leaf == 0) {
+      leaf = std::stoull(line.substr(at + 14), nullptr, 16);
+      size = std::stoull(line.substr(line.find("Size: 0x") + 8), nullptr, 16);
+    }
+  }
+  if (leaf == 0 || rsrcVma == 0) return std::string();
+  std::vector<std::uint8_t> bytes = ReadFileBytes(exe);
+  std::uint64_t from = leaf - (rsrcVma - imageBase) + rsrcOffset;
+  if (from + size > bytes.size()) return std::string();
+  return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(from + size));
+}
+
+// The zip: both programs stripped with their version resources and manifests, the
 // READMEs, the licence and the manual pages as text, every text with CR LF
 // and the version where the pages name it.
 TEST(WindowsZip, HoldsStrippedProgramsAndWindowsText) {
@@ -915,11 +1141,100 @@ TEST(WindowsZip, HoldsStrippedProgramsAndWindowsText) {
     ASSERT_EQ(dump.exitCode, 0);
     EXPECT_EQ(dump.out.find(".debug_"), std::string::npos) << program << " keeps debug sections";
     EXPECT_NE(dump.out.find(".rsrc"), std::string::npos) << program;
+    // Its manifest: the rights of whoever runs it and no virtualized copies
+    // of files it may not write, every Windows from Vista on, long paths.
+    const std::string manifest = ManifestOf(objdump, top + program + ".exe");
+    EXPECT_NE(manifest.find("name=\"bbs-userlist." + std::string(program) + "\""),
+              std::string::npos)
+        << program << ":\n"
+        << manifest;
+    EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"),
+              std::string::npos)
+        << program;
+    for (const char* os :
+         {"e2011457-1546-43c5-a5fe-008deee3d3f0", "35138b9a-5d96-4fbd-8e2d-a2440225f93a",
+          "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38", "1f676c76-80e1-4239-95bb-83d0f6d0da78",
+          "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"}) {
+      EXPECT_NE(manifest.find("<supportedOS Id=\"{" + std::string(os) + "}\"/>"), std::string::npos)
+          << program << " " << os;
+    }
+    EXPECT_NE(manifest.find(">true</longPathAware>"), std::string::npos) << program;
+    EXPECT_EQ(manifest.rfind("</assembly>"), manifest.size() - 12) << program;
     // It still runs, as it came out of the zip.
     RunOptions version;
     version.args = {"--version"};
     RunResult run = RunExe(top + program + ".exe", version);
     EXPECT_EQ(run.out, std::string(program) + " " USERLIST_VERSION "\r\n");
+  }
+}
+
+// Every text of the zip in Windows' words: the literal texts compiled into
+// both programs (every message and usage line is made of them), what /? and
+// --help print, and the README and manuals beside them. None names a Unix
+// tool, a Unix terminal or a manual section; every line of the texts fits an
+// 80-column console.
+TEST(WindowsZip, EveryTextInWindowsWords) {
+  REQUIRE_WINE();
+  const std::string unzip = UNZIP_PATH;
+  ASSERT_FALSE(unzip.empty()) << "unzip is missing";
+  TempDir dir;
+  RunOptions unpack;
+  unpack.args = {"-q", WINDOWS_ZIP, "-d", dir.path};
+  ASSERT_EQ(RunProgram(unzip, unpack).exitCode, 0) << WINDOWS_ZIP;
+  const std::string top = dir.path + "/userlist/";
+  auto text = [&](const std::string& name) {
+    std::vector<std::uint8_t> bytes = ReadFileBytes(top + name);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  // The runs of printable ASCII that a program holds, as strings(1) finds them.
+  auto literals = [](const std::string& bytes) {
+    std::string all, run;
+    for (char c : bytes) {
+      if (c >= 0x20 && c < 0x7F) {
+        run += c;
+        continue;
+      }
+      if (run.size() >= 4) all += run + "\n";
+      run.clear();
+    }
+    return all;
+  };
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (const char* program : {"userlist", "pickcol"}) {
+    const std::string exe = top + program + ".exe";
+    texts.emplace_back(std::string(program) + ".exe",
+                       literals(text(std::string(program) + ".exe")));
+    for (const char* option : {"/?", "--help"}) {
+      RunOptions help;
+      help.args = {option};
+      RunResult run = RunExe(exe, help);
+      EXPECT_EQ(run.exitCode, 0) << program << " " << option;
+      texts.emplace_back(std::string(program) + " " + option, run.out + run.err);
+    }
+  }
+  for (const char* name : {"README-Windows.txt", "userlist.txt", "pickcol.txt"}) {
+    texts.emplace_back(name, text(name));
+    std::istringstream lines(text(name));
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+      ++number;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      EXPECT_LE(line.size(), 79u) << name << " line " << number << ": " << line;
+    }
+  }
+  const char* const unixWords[] = {"ulimit",      "zcat",    "terminal", "(1)",    "man userlist",
+                                   "man pickcol", "| less",  "sudo ",    "iconv",  "/dev/",
+                                   "chmod",       "SIGPIPE", "LC_ALL",   "apt-get"};
+  for (const auto& [name, body] : texts) {
+    std::string lower = body;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (std::string word : unixWords) {
+      for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      std::size_t at = lower.find(word);
+      EXPECT_EQ(at, std::string::npos)
+          << name << " says " << word << ": "
+          << body.substr(at == std::string::npos ? 0 : at - std::min<std::size_t>(at, 60), 140);
+    }
   }
 }
 

@@ -6,7 +6,10 @@
 #   textfile.sh --man PAGE TO
 set -e
 if [ "$1" = --man ]; then
-  mandoc -T ascii "$2" | col -bx | sed 's/$/\r/' > "$3"
+  # The page's title, header and footer, names it without a section number,
+  # which means nothing on Windows.
+  mandoc -T ascii "$2" | col -bx | sed -e '1s/(1)/   /g' -e '$s/(1)/   /g' -e 's/ *$//' \
+    -e 's/$/\r/' > "$3"
   to="$3"
 else
   sed 's/$/\r/' "$1" > "$2"
