@@ -45,9 +45,15 @@ HostError MissingOrDangling(const std::string& hostPath, HostError missing) {
 }  // namespace
 
 // Not blocking on the open keeps a FIFO or a device from stalling the run;
-// such files are refused.
+// such files are refused. A FIFO is never opened here at all: a reader that
+// comes and goes lets its writer in, and the bytes written are then lost
+// with the close, or the writer dies of a broken pipe.
 HostError Platform::Open(const HostFile& file, bool forWriting, std::intptr_t* handle) {
   const std::string& hostPath = file.hostPath;
+  struct stat named;
+  if (stat(hostPath.c_str(), &named) == 0 && S_ISFIFO(named.st_mode)) {
+    return HostError{kDosAccessDenied, HostReason::kNotOrdinaryFile};
+  }
   int fd =
       open(hostPath.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return MissingOrDangling(hostPath, FromErrno());
