@@ -13,6 +13,9 @@ if [ "$what" = stop ]; then
   wineserver -k 2>/dev/null
   exit 0
 fi
+# A server left by an earlier run that was cut short (or started by hand on
+# this prefix) is persistent: the wait below would never end.
+wineserver -k 2>/dev/null
 # The prefix is made once, without the prompts for its optional parts.
 WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
 # One server for all the tests' programs, kept until they are done: started
