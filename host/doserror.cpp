@@ -36,8 +36,6 @@ const char* DosResultText(std::uint16_t result) {
       return "read past end of file";
     case kDosShortWrite:
       return "disk full";
-    case kDosWriteProtected:
-      return "write protected";
     case kDosDriveNotReady:
       return "drive not ready";
     case kDosWriteFault:

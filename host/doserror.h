@@ -21,7 +21,6 @@ enum DosResult : std::uint16_t {
   kDosNetworkError = 59,
   kDosShortRead = 100,
   kDosShortWrite = 101,
-  kDosWriteProtected = 150,
   kDosDriveNotReady = 152,
   kDosWriteFault = 160,
   kDosReadFault = 161,

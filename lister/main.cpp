@@ -117,7 +117,7 @@ int Finish(RunOutcome outcome, Output& output) {
       if (!notice.empty()) MessageLine(notice);
     }
   }
-  ReportOutcome(outcome, kHostWaitClock);
+  ReportOutcome(outcome);
   return ExitCodeOfRun(outcome);
 }
 
@@ -149,7 +149,7 @@ int ProgramMain(int argc, char** argv) {
     }
     return Finish(RunOutcome{}, output);
   }
-  RunOutcome outcome = RunListing(options, kHostWaitClock, output);
+  RunOutcome outcome = RunListing(options, output);
   KeepOptionsInRemedy(outcome.failure, parsed.given);
   return Finish(std::move(outcome), output);
 }

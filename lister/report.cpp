@@ -232,8 +232,8 @@ int ExitCodeOfRun(const RunOutcome& outcome) {
   return kExitDamaged;
 }
 
-void ReportOutcome(const RunOutcome& outcome, const WaitClock& clock) {
+void ReportOutcome(const RunOutcome& outcome) {
   Ending ending = EndingOf(outcome.failure);
   WriteEnding(ending);
-  if (ending.ioErrorCode != kDosOk) WaitTicks(outcome.timerMethod, kExplanationWaitTicks, clock);
+  if (ending.ioErrorCode != kDosOk) WaitTicks(outcome.timerMethod, kExplanationWaitTicks);
 }

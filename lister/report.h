@@ -64,4 +64,4 @@ void KeepOptionsInRemedy(Error& failure, const std::vector<GivenOption>& given);
 // Writes the lines of the outcome's failure to standard error; after an I/O
 // error code it waits 4 ticks on the configured clock, as every program of
 // the BBS does. A complete listing writes nothing.
-void ReportOutcome(const RunOutcome& outcome, const WaitClock& clock);
+void ReportOutcome(const RunOutcome& outcome);

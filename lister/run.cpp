@@ -132,9 +132,8 @@ void ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& 
 
 // How the reads and writes wait, before a configuration says on which
 // timer: as long as --wait allows.
-Waiting ListingWaiting(const ListOptions& options, const WaitClock& clock, const WaitHooks& hooks) {
+Waiting ListingWaiting(const ListOptions& options, const WaitHooks& hooks) {
   Waiting waiting;
-  waiting.clock = &clock;
   waiting.hooks = &hooks;
   if (options.waitSeconds) waiting.longestMs = *options.waitSeconds * 1000u;
   return waiting;
@@ -185,7 +184,7 @@ RunOutcome ListConfiguredBbs(const ListOptions& options, const Waiting& base, Ou
 
 }  // namespace
 
-RunOutcome RunListing(const ListOptions& options, const WaitClock& clock, Output& output) {
+RunOutcome RunListing(const ListOptions& options, Output& output) {
   const WaitHooks hooks = {WriteOutBeforeWait, TellOfLongWait, &output};
   // JSON, CSV, SQL and a check's report are UTF-8 of their own; the other
   // formats are the BBS's text in its code page, shown as the encoding has
@@ -197,7 +196,7 @@ RunOutcome RunListing(const ListOptions& options, const WaitClock& clock, Output
   UseDosCodePage(options.codePage);
   ShowAs(output, ownText ? TextForm::kExact : StandardOutputForm(options.encoding),
          options.codePage);
-  Waiting waiting = ListingWaiting(options, clock, hooks);
+  Waiting waiting = ListingWaiting(options, hooks);
   if (options.file) return ListUserFileAlone(options, waiting, output);
   return ListConfiguredBbs(options, waiting, output);
 }

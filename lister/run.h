@@ -13,5 +13,4 @@
 // for another node, and what it holds at the end is the caller's to flush.
 // The text is shown as the encoding chosen has it (at a terminal decoded,
 // into a file or pipe exact).
-[[nodiscard]] RunOutcome RunListing(const ListOptions& options, const WaitClock& clock,
-                                    Output& output);
+[[nodiscard]] RunOutcome RunListing(const ListOptions& options, Output& output);

@@ -38,7 +38,6 @@ Error OutputError(Written written) {
 
 // How long a second look at a changed tree waits: a node writes a
 // rotation's three links, or a user and its link, in a moment.
-constexpr std::int16_t kSecondLookTicks = 4;
 
 // The pause before a second look: what has been listed goes out first, as
 // before every wait.
@@ -46,7 +45,7 @@ void PauseForASecondLook(const Waiting& waiting) {
   if (waiting.hooks != nullptr && waiting.hooks->beforeWait != nullptr) {
     waiting.hooks->beforeWait(waiting.hooks->context);
   }
-  WaitTicks(waiting.timerMethod, kSecondLookTicks, *waiting.clock);
+  WaitTicks(waiting.timerMethod, kSecondLookTicks);
 }
 
 // The links of the records a walk reached, read again now in file order and
@@ -153,7 +152,7 @@ struct ListingSource {
     facts.toName = NameRead(link.target);
     file.dos = kDosOk;
     file.reason = HostReason::kNone;
-    std::uint64_t position = PositionOf(files.shape, link.target);
+    std::uint64_t position = RecordPosition(files.shape, link.target);
     std::string changed = SecondLook(link, why, pending);
     return Error::Of(TreeLoop{std::move(file), std::move(facts), position, std::move(changed)});
   }

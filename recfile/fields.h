@@ -174,11 +174,6 @@ inline FlagSet FlagsOfLetters(std::string_view letters) {
   return FlagSet{bits};
 }
 template <typename Record>
-void SetFlags(Record& record, FlagField field, std::string_view letters) {
-  SetFlagBits(record, field, FlagsOfLetters(letters).bits);
-}
-
-template <typename Record>
 void SetBool(Record& record, BoolField field, int value) {
   record.bytes[field.offset] = static_cast<std::uint8_t>(value);
 }

@@ -2,11 +2,12 @@
 // for other nodes.
 #include "recfile/recordfile.h"
 
+#include "host/clock.h"
+
 namespace {
 
 constexpr std::int16_t kRetryWaitTicks = 9;
-// About how long those 9 ticks take.
-constexpr std::uint64_t kRetryWaitNs = 9 * 54925493ULL;
+constexpr std::uint64_t kRetryWaitNs = kRetryWaitTicks * kTickNs;
 constexpr int kMaxRetries = 120;  // so a held region costs 121 failed attempts
 
 bool HeldByAnotherProgram(std::uint16_t result) {
@@ -19,9 +20,9 @@ struct WaitEpisode {
   bool started = false;
   bool told = false;
 
-  std::uint32_t ElapsedMs(const Waiting& waiting) const {
+  std::uint32_t ElapsedMs() const {
     if (!started) return 0;
-    return static_cast<std::uint32_t>((waiting.clock->nowNs() - startNs) / 1000000u);
+    return static_cast<std::uint32_t>((HostMonotonicNs() - startNs) / 1000000u);
   }
 };
 
@@ -39,20 +40,20 @@ void WaitForAnotherNode(const Waiting& waiting, WaitEpisode& episode, const Held
   if (hooks != nullptr && hooks->beforeWait != nullptr) hooks->beforeWait(hooks->context);
   if (!episode.started) {
     episode.started = true;
-    episode.startNs = waiting.clock->nowNs();
+    episode.startNs = HostMonotonicNs();
   }
   // A wait that would end after the longest allowed ends with it; where the
   // timer method makes no waits, none is made.
   bool waits = waiting.timerMethod <= kTimerTickCounter;
   std::uint64_t deadline = 0;
   if (waiting.longestMs) deadline = episode.startNs + std::uint64_t{*waiting.longestMs} * 1000000u;
-  std::uint64_t now = waiting.clock->nowNs();
+  std::uint64_t now = HostMonotonicNs();
   if (waiting.longestMs && waits && (now >= deadline || deadline - now < kRetryWaitNs)) {
-    waiting.clock->sleepUntilNs(deadline);
+    HostSleepUntilNs(deadline);
   } else {
-    WaitTicks(waiting.timerMethod, kRetryWaitTicks, *waiting.clock);
+    WaitTicks(waiting.timerMethod, kRetryWaitTicks);
   }
-  if (episode.told || episode.ElapsedMs(waiting) <= kLongWaitMs) return;
+  if (episode.told || episode.ElapsedMs() <= kLongWaitMs) return;
   episode.told = true;
   if (hooks != nullptr && hooks->longWait != nullptr) {
     hooks->longWait(hooks->context,
@@ -72,14 +73,13 @@ Error AfterFailedAttempt(const Held& held, FileOperation operation, const Waitin
   bool writingReadOnly = operation == FileOperation::kWrite && held.file.readOnly;
   while (!result.ok()) {
     if (!HeldByAnotherProgram(result.dos) || writingReadOnly) break;
-    if (waiting.longestMs && episode.ElapsedMs(waiting) >= *waiting.longestMs) break;
+    if (waiting.longestMs && episode.ElapsedMs() >= *waiting.longestMs) break;
     WaitForAnotherNode(waiting, episode, held, result);
     if (++retries > kMaxRetries) break;
     result = again();
   }
   if (result.ok()) return Error{};
-  return TransferFailure(held.file, held.role, operation, result, held.bytes,
-                         episode.ElapsedMs(waiting));
+  return TransferFailure(held.file, held.role, operation, result, held.bytes, episode.ElapsedMs());
 }
 
 // A handle opened before another node lengthened the file may go on seeing

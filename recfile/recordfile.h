@@ -55,12 +55,12 @@ struct WaitHooks {
   void* context = nullptr;
 };
 
-// How reads and writes wait: the configured timer method, the clock, hooks,
+// How reads and writes wait: the configured timer method (on the host's
+// clock), hooks,
 // and the longest a read or write may wait for another program (--wait),
 // none: as long as its attempts take.
 struct Waiting {
   std::uint8_t timerMethod = kTimerDosClock;
-  const WaitClock* clock = &kHostWaitClock;
   const WaitHooks* hooks = nullptr;
   std::optional<std::uint32_t> longestMs;
 };

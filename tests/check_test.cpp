@@ -12,6 +12,7 @@
 #include "fixture/bbsfiles.h"
 #include "recfile/fields.h"
 #include "render/checkreport.h"
+#include "support/hostclock.h"
 #include "tests/support/bbsdir.h"
 
 namespace {
@@ -29,7 +30,7 @@ struct NodeClock {
 };
 std::uint64_t NodeClock::now = 0;
 std::function<void()> NodeClock::atSleep;
-const WaitClock kNodeClock = {NodeClock::Now, NodeClock::SleepUntil};
+constexpr TestClock kNodeClock = {NodeClock::Now, NodeClock::SleepUntil};
 
 struct CheckOfFile {
   TestBbs bbs;
@@ -39,7 +40,7 @@ struct CheckOfFile {
   Error Run() {
     Waiting waiting;
     waiting.timerMethod = kTimerBiosService;
-    waiting.clock = &kNodeClock;
+    ScopedHostClock clock(kNodeClock);
     UserFiles files;
     Error opened = OpenUserFileAlone(files, bbs.UserPath(), waiting);
     if (opened) return opened;

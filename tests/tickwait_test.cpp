@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/hostclock.h"
+
 namespace {
 
-constexpr std::uint64_t kTick = 54925439;  // ns, as the PC timer gives it
+// ns: 65,536 counts of the PC timer's 14,318,180 / 12 Hz
+constexpr std::uint64_t kTick = 54925416;
 constexpr std::uint64_t kHundredth = 10000000;
 
 // A clock that only moves when a wait sleeps, and counts how often it reads.
@@ -35,7 +38,7 @@ std::uint64_t FakeClock::now = 0;
 std::vector<std::uint64_t> FakeClock::sleeps;
 int FakeClock::readings = 0;
 
-const WaitClock kFake = {FakeClock::Now, FakeClock::SleepUntil};
+constexpr TestClock kFake = {FakeClock::Now, FakeClock::SleepUntil};
 
 TEST(TickWait, EachMethodWaitsForAFreshTickThenItsTime) {
   struct Case {
@@ -57,9 +60,10 @@ TEST(TickWait, EachMethodWaitsForAFreshTickThenItsTime) {
       {kTimerBiosService, 0, 2 * kTick + 5, 3 * kTick, 3 * kTick + 1000000},
       {kTimerDosClock, -4, 0, kHundredth, kHundredth + 1000000},
   };
+  ScopedHostClock fake(kFake);
   for (const Case& c : cases) {
     FakeClock::Start(c.start);
-    WaitTicks(c.method, c.ticks, kFake);
+    WaitTicks(c.method, c.ticks);
     ASSERT_EQ(FakeClock::sleeps.size(), 2u) << int{c.method} << " " << c.ticks;
     EXPECT_EQ(FakeClock::sleeps[0], c.fresh) << int{c.method} << " " << c.ticks;
     EXPECT_EQ(FakeClock::now, c.end) << int{c.method} << " " << c.ticks;
@@ -68,9 +72,10 @@ TEST(TickWait, EachMethodWaitsForAFreshTickThenItsTime) {
 }
 
 TEST(TickWait, OtherMethodsDoNotWait) {
+  ScopedHostClock fake(kFake);
   for (int method : {3, 4, 200, 255}) {
     FakeClock::Start(12345);
-    WaitTicks(static_cast<std::uint8_t>(method), 9, kFake);
+    WaitTicks(static_cast<std::uint8_t>(method), 9);
     EXPECT_TRUE(FakeClock::sleeps.empty()) << method;
     EXPECT_EQ(FakeClock::now, 12345u) << method;
   }

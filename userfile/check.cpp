@@ -64,7 +64,7 @@ struct Check {
 // A record as a finding names it: read again for its user's name.
 RecordRef RefOf(Check& check, std::int32_t n) {
   if (n == 0) return RecordRef{0, kTreeHeaderPosition, {}};
-  RecordRef ref{n, PositionOf(check.files.shape, n), {}};
+  RecordRef ref{n, RecordPosition(check.files.shape, n), {}};
   UserRecord record;
   if (ReadRecordOf(check.files, check.files.shape, n, record, check.waiting).ok()) {
     ref.name = NameOf(record);
@@ -76,7 +76,7 @@ void AddFieldFindings(Check& check, std::int32_t n, const UserRecord& record) {
   if (!HasFieldValues(record)) return;
   std::vector<FieldValue> values = FieldValuesOf(record);
   if (values.empty()) return;
-  RecordRef ref{n, PositionOf(check.files.shape, n), NameOf(record)};
+  RecordRef ref{n, RecordPosition(check.files.shape, n), NameOf(record)};
   for (FieldValue& value : values) {
     check.report.fields[static_cast<int>(value.kind)].Add(
         FieldFinding{ref, value.column, std::move(value.value)});
@@ -216,7 +216,6 @@ bool ReportForeignFile(const Error& opened, UserFiles& files, CheckReport* repor
 namespace {
 
 constexpr int kPasses = 5;
-constexpr std::int16_t kSecondLookTicks = 4;
 constexpr int kTracedSteps = 64;
 
 // The second look at what a pass's findings name.
@@ -272,7 +271,7 @@ struct SecondLook {
 };
 
 Error LookAgain(Check& check, ChangingFile* changes) {
-  WaitTicks(check.waiting.timerMethod, kSecondLookTicks, *check.waiting.clock);
+  WaitTicks(check.waiting.timerMethod, kSecondLookTicks);
   SecondLook look{check};
   std::int32_t root = 0;
   if (Error read = ReadTreeRoot(check.files, &root, check.waiting)) return read;

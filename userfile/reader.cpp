@@ -129,14 +129,14 @@ LinkFault DecodeLink(const UserFileShape& shape, std::int32_t n) {
   return LinkFault::kNone;
 }
 
-std::uint64_t PositionOf(const UserFileShape& shape, std::int32_t n) {
+std::uint64_t RecordPosition(const UserFileShape& shape, std::int32_t n) {
   // n is 1 or more: its 32 bits unsigned are the same number.
   return shape.origin + std::uint64_t{static_cast<std::uint32_t>(n)} * shape.recsize;
 }
 
 Error ReadRecordOf(UserFiles& files, const UserFileShape& shape, std::int32_t n, UserRecord& record,
                    const Waiting& waiting) {
-  return ReadAt(files.user.file, FileRole::kUserFile, record.bytes, PositionOf(shape, n),
+  return ReadAt(files.user.file, FileRole::kUserFile, record.bytes, RecordPosition(shape, n),
                 kUserRecordSize, waiting);
 }
 
@@ -205,15 +205,15 @@ Error ReadBlock(FileOrderCursor& cursor, std::uint16_t count) {
   auto first = static_cast<std::int32_t>(cursor.first);
   std::uint8_t* into = cursor.block.data();
   auto length = static_cast<std::uint16_t>(count * recsize);
-  HostError tried = ReadFileAt(file, PositionOf(cursor.shape, first), into, length);
+  HostError tried = ReadFileAt(file, RecordPosition(cursor.shape, first), into, length);
   if (tried.ok()) return Error{};
   if (tried.dos != kDosLockViolation) {
-    return ReadAt(file, FileRole::kUserFile, into, PositionOf(cursor.shape, first), length,
+    return ReadAt(file, FileRole::kUserFile, into, RecordPosition(cursor.shape, first), length,
                   cursor.waiting);
   }
   for (std::uint16_t i = 0; i < count; ++i) {
     if (Error read = ReadAt(file, FileRole::kUserFile, into + static_cast<std::size_t>(i) * recsize,
-                            PositionOf(cursor.shape, first + i), recsize, cursor.waiting)) {
+                            RecordPosition(cursor.shape, first + i), recsize, cursor.waiting)) {
       return read;
     }
   }

@@ -20,8 +20,9 @@
 enum class LinkFault : std::uint8_t { kNone, kBelowOne, kPastTheEnd };
 [[nodiscard]] LinkFault DecodeLink(const UserFileShape& shape, std::int32_t n);
 
-// The byte position of record n, a record of the file.
-[[nodiscard]] std::uint64_t PositionOf(const UserFileShape& shape, std::int32_t n);
+// The byte position of record n, a record of the file, in 64 bits: a file
+// of 4 GiB or more holds records past the 32-bit positions.
+[[nodiscard]] std::uint64_t RecordPosition(const UserFileShape& shape, std::int32_t n);
 
 // Reads record n, a record of the file: the first 256 bytes of it.
 [[nodiscard]] Error ReadRecordOf(UserFiles& files, const UserFileShape& shape, std::int32_t n,
