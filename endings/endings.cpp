@@ -186,8 +186,8 @@ std::string ReasonWords(const FileAttempt& file, const CallFacts& call) {
       return "the file is not open";
     case HostReason::kTerminal:
       return kHostSystem == HostSystem::kWindows
-                 ? "standard input is the console; give the user file to it (type USER.QRD | "
-                   "userlist --file -, or userlist --file - < USER.QRD) or give its path"
+                 ? "standard input is the console; give the user file to it (userlist --file "
+                   "- < USER.QRD) or give its path"
                  : "standard input is a terminal; pipe the user file in (zcat USER.QRD.gz | "
                    "userlist --file -) or give its path";
     case HostReason::kTooLarge:

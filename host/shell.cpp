@@ -37,9 +37,13 @@ std::string RunWithSetting(std::string_view name, std::string_view value,
     // like stay in the value and no quote of it becomes part of it.
     bool plain = !value.empty();
     for (char c : value) plain = plain && PlainForCmd(c);
-    std::string assignment = std::string(name) + "=" + std::string(value);
-    if (!plain) assignment = "\"" + assignment + "\"";
-    return "set " + assignment + ", then run " + std::string(command);
+    std::string set =
+        plain ? "set " + std::string(name) + "=" + std::string(value) : QuotedCmdSet(name, value);
+    return set + ", then run " + std::string(command);
   }
   return "run " + std::string(name) + "=" + ShellWord(value) + " " + std::string(command);
+}
+
+std::string QuotedCmdSet(std::string_view name, std::string_view value) {
+  return "set \"" + std::string(name) + "=" + std::string(value) + "\"";
 }

@@ -16,3 +16,8 @@
 // character cmd treats specially (set "KORVA=C:\Tom & Jerry BBS").
 [[nodiscard]] std::string RunWithSetting(std::string_view name, std::string_view value,
                                          std::string_view command);
+
+// cmd's set with the whole assignment in quotes (set "KORVA=C:\My BBS"),
+// which keeps neither the quotes nor a space after them in the value, and
+// no & or | of it runs as a command.
+[[nodiscard]] std::string QuotedCmdSet(std::string_view name, std::string_view value);

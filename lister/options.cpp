@@ -106,7 +106,7 @@ constexpr OptionRow<Options> kRows[] = {
     {.name = "delimited",
      .letter = "d",
      .fromDos = true,
-     .help = "comma-separated lines in the DOS form instead of fixed columns",
+     .help = "the DOS comma-separated lines instead of fixed columns",
      .asksFor = "delimited lines",
      .excludes = Rows({kJson, kCsv, kSql, kCheck}),
      .set = [](Options& o, std::string_view) { return o.delimited = true; }},
@@ -120,19 +120,19 @@ constexpr OptionRow<Options> kRows[] = {
      }},
     {.name = "json",
      .letter = "j",
-     .help = "JSON Lines in UTF-8, one object per user, instead (no legend);\n"
+     .help = "JSON Lines in UTF-8 instead, one object per user;\n"
              "with --check, the report as one JSON object",
      .asksFor = "JSON Lines",
      .excludes = Rows({kDelimited, kCsv, kSql}),
      .set = [](Options& o, std::string_view) { return o.json = true; }},
     {.name = "csv",
-     .help = "CSV for spreadsheets and databases instead: a header row, UTF-8,\n"
-             "the values of /j; texts that begin with = + - @ get a ' first",
+     .help = "CSV instead, for spreadsheets and databases: a header row, UTF-8, the values of "
+             "/j, and a ' before a text that begins with =, +, - or @",
      .asksFor = "CSV",
      .excludes = Rows({kDelimited, kJson, kSql, kCheck}),
      .set = [](Options& o, std::string_view) { return o.csv = true; }},
     {.name = "bom",
-     .help = "the CSV begins with a byte-order mark (for spreadsheets)",
+     .help = "a byte-order mark first in the CSV, for spreadsheets",
      .set = [](Options& o, std::string_view) { return o.bom = true; },
      .idle = [](const Options& o) -> const char* {
        return o.csv ? nullptr : "it marks a CSV export (--csv)";
@@ -149,15 +149,15 @@ constexpr OptionRow<Options> kRows[] = {
      .excludes = Rows({kCheck}),
      .set = [](Options& o, std::string_view) { return o.scan = true; }},
     {.name = "check",
-     .help = "a report of the user file: header, tree, bad links, odd fields;\n"
-             "exit code 0 sound, 10 records no link reaches, 11 damaged,\n"
-             "12 no user file, 13 changing under every pass",
+     .help = "a report of the user file (header, tree, bad links, odd fields); "
+             "exit code 0 sound, 10 records no link reaches, 11 damaged, 12 no user file, "
+             "13 changing under every pass",
      .asksFor = "a report of the user file",
      .excludes = Rows({kDelimited, kCsv, kSql, kScan}),
      .set = [](Options& o, std::string_view) { return o.check = true; }},
     {.name = "sql",
-     .help = "an SQL script instead, for sqlite3 or psql: in one transaction the\n"
-             "table made anew and every user put in it, with typed columns",
+     .help = "an SQL script instead, for sqlite3 or psql: in one transaction the table "
+             "made anew and every user put in it, with typed columns",
      .asksFor = "an SQL script",
      .excludes = Rows({kDelimited, kJson, kCsv, kCheck}),
      .set = [](Options& o, std::string_view) { return o.sql = true; }},
@@ -178,8 +178,8 @@ constexpr OptionRow<Options> kRows[] = {
     {.name = "columns",
      .value = "LIST",
      .valueIs = "column names, separated by commas (pickcol /list names them)",
-     .help = "only these columns, in this order, for /j, --csv and --sql\n"
-             "(--columns name,calls,laston)",
+     .help = "only these columns, in this order, for /j, --csv, --sql:\n"
+             "--columns name,calls,laston",
      .set =
          [](Options& o, std::string_view list) {
            ColumnList read = ReadColumnList(list);
@@ -193,14 +193,14 @@ constexpr OptionRow<Options> kRows[] = {
                   : "it picks the columns of /j, --csv and --sql; pickcol cuts fixed-column lines";
      },
      .whyNot = WhyNotColumns},
-    CodePageRow<Options>("the BBS's code page: 437 (the default), 850, 852, 865 or 866;\n"
+    CodePageRow<Options>("the BBS's code page, 437 (the default), 850, 852, 865 or 866: "
                          "how its texts and folder names are decoded"),
     {.name = "wait",
      .value = "SECONDS",
      .valueIs = "a whole number of seconds, 0 to 86400",
-     .help = "the longest a read or write waits for another node (0: no wait)",
+     .help = "the longest a read or write waits for another node\n(0: no wait)",
      .set = [](Options& o, std::string_view text) { return TakeSeconds(text, &o.waitSeconds); }},
-    EncodingRow<Options>("auto (the default), cp437 or utf-8: how the text is written",
+    EncodingRow<Options>("auto (the default), cp437 or utf-8:\nhow the text is written",
                          [](const Options& o) -> const char* {
                            return o.check ? "a check's report is UTF-8 wherever it goes" : nullptr;
                          }),

@@ -91,8 +91,8 @@ std::string CleanedSettingNotice(const PathSettingValue& setting) {
   if (spaces && kHostSystem == HostSystem::kWindows) {
     return line + "[" + std::string(raw) + "] with " + (quotes ? "quotes and " : "") +
            "spaces around it; taken as " + value +
-           " (cmd's set keeps every space before && in the value: set " + name + "=" + value +
-           "&& userlist)";
+           " (cmd's set keeps every space before && in the value: " + QuotedCmdSet(name, value) +
+           " && userlist)";
   }
   if (spaces) {
     return line + "[" + std::string(raw) + "] with " + (quotes ? "quotes and " : "") +
@@ -102,7 +102,8 @@ std::string CleanedSettingNotice(const PathSettingValue& setting) {
   }
   if (trimmed.front() == '"') {
     return line + std::string(raw) + " with its quotes; taken as " + value +
-           " (cmd's set keeps quotes in the value: set " + name + "=" + value + " needs none)";
+           " (cmd's set keeps quotes in the value, but not those around the whole assignment: " +
+           QuotedCmdSet(name, value) + ")";
   }
   return line + std::string(raw) + " with its quotes; taken as " + value +
          " (quotes inside a setting are part of its value: set it without them)";

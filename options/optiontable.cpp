@@ -5,6 +5,7 @@
 
 #include <cctype>
 
+#include "host/system.h"
 #include "options/nearest.h"
 #include "text/letters.h"
 
@@ -39,6 +40,14 @@ bool AllLetters(std::string_view text) {
 }
 
 constexpr std::size_t kHelpColumn = 24;  // where the usage's words begin
+constexpr std::size_t kUsageWidth = 79;  // the widest line a console of 80 shows whole
+
+// The characters of UTF-8 text: its bytes but the continuation bytes.
+std::size_t ColumnsOf(std::string_view text) {
+  std::size_t columns = 0;
+  for (char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return columns;
+}
 
 }  // namespace
 
@@ -116,29 +125,48 @@ Mistyped MistypedOption(std::string_view argument, const std::vector<std::string
 std::vector<std::string> UsageLines(std::string_view spellings, std::string_view help) {
   std::vector<std::string> lines;
   const std::string indent(kHelpColumn, ' ');
-  std::string prefix = "  " + std::string(spellings);
+  std::string line = "  " + std::string(spellings);
   // Spellings too long for their column stand on a line of their own.
-  if (prefix.size() + 2 > kHelpColumn) {
-    lines.push_back(prefix);
-    prefix = indent;
+  if (line.size() + 2 > kHelpColumn) {
+    lines.push_back(line);
+    line = indent;
   } else {
-    prefix.resize(kHelpColumn, ' ');
+    line.resize(kHelpColumn, ' ');
   }
-  std::size_t at = 0;
-  for (;;) {
-    std::size_t end = help.find('\n', at);
-    lines.push_back(prefix + std::string(help.substr(at, end - at)));
-    prefix = indent;
-    if (end == std::string_view::npos) break;
+  // The words, as many to a line as an 80-column console shows whole; a
+  // '\n' of the help begins a line of its own.
+  bool first = true;
+  for (std::size_t at = 0; at <= help.size();) {
+    std::size_t end = help.find_first_of(" \n", at);
+    if (end == std::string_view::npos) end = help.size();
+    std::string_view word = help.substr(at, end - at);
+    if (!word.empty()) {
+      if (!first && ColumnsOf(line) + 1 + ColumnsOf(word) > kUsageWidth) {
+        lines.push_back(line);
+        line = indent;
+        first = true;
+      }
+      if (!first) line += ' ';
+      line += word;
+      first = false;
+    }
+    if (end < help.size() && help[end] == '\n') {
+      lines.push_back(line);
+      line = indent;
+      first = true;
+    }
     at = end + 1;
   }
+  lines.push_back(line);
   return lines;
 }
 
 namespace {
 
+// In the words of the system's users: /? on Windows, --help elsewhere.
 std::string Tail(std::string_view program) {
-  return " (" + std::string(program) + " --help lists the options)";
+  std::string_view help = kHostSystem == HostSystem::kWindows ? " /?" : " --help";
+  return " (" + std::string(program) + std::string(help) + " lists the options)";
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ void WriteHelp(Output& output) {
              "       pickcol --help | --version",
              "Cuts the named columns out of userlist's fixed-column lines on standard input,",
              "in the order named, each followed by one space.", "",
-             "  COLUMN                a column name, in any case (pickcol /list names them all)"});
+             "  COLUMN                a column name, in any case (pickcol /list names them)"});
   for (const std::string& line : OptionUsage(PickOptionTable())) WriteText(output, {line});
   constexpr bool windows = kHostSystem == HostSystem::kWindows;
   WriteText(

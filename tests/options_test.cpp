@@ -186,6 +186,18 @@ TEST(OptionLists, UsageManualAndReadmeNameTheTablesOptions) {
   CheckProgram<PickOptions>("pickcol", PICKCOL_PATH, PickOptionTable());
 }
 
+// Every line of both usages shows whole on a console or terminal of 80
+// columns, whose last column would wrap.
+TEST(OptionLists, TheUsageFitsEightyColumns) {
+  for (const char* path : {USERLIST_PATH, PICKCOL_PATH}) {
+    std::istringstream lines(Usage(path));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      EXPECT_LE(line.size(), 79u) << path << ": " << line;
+    }
+  }
+}
+
 // The README's contents list names its sections, in their order, each with
 // the anchor of its heading; and what only a developer needs is in
 // HACKING.md, which the README links to, not in the README.

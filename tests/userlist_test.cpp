@@ -1089,7 +1089,9 @@ TEST(UserlistConfiguration, PathSettingsInQuotesAndDriveRelative) {
   TempDir elsewhere;
   auto notice = [](const std::string& name, const std::string& value) {
     return "userlist: " + name + " is \"" + value + "\" with its quotes; taken as " + value +
-           " (cmd's set keeps quotes in the value: set " + name + "=" + value + " needs none)\r\n";
+           " (cmd's set keeps quotes in the value, but not those around the whole assignment: "
+           "set \"" +
+           name + "=" + value + "\")\r\n";
   };
   RunOptions quoted;
   quoted.cwd = elsewhere.path;

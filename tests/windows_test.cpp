@@ -529,6 +529,29 @@ TEST(WindowsPrograms, WhatASysopMeetsFirst) {
                 copy + "\", then run userlist, or list its users alone: userlist --file \"" +
                 ZPath(bbs.UserPath()) + "\"\r\n";
        }},
+      {"a drive setting that ends in a backslash, naming a folder without the data folder",
+       {},
+       [&](TestBbs& bbs, RunOptions& o) {
+         std::string home = copied(bbs, o, "F:\\QBBS\\DATA\\");
+         o.setEnv.push_back({"DOSDRIVE_F", ZPath(bbs.dir.path) + "\\"});
+         return home;
+       },
+       "",
+       3,
+       [](const TestBbs& bbs) {
+         const std::string top = ZPath(bbs.dir.path);
+         const std::string copy = top + "\\Archive 1996";
+         return "Could not open CONFIG File.\r\nuserlist: cannot open the node file "
+                "F:\\QBBS\\DATA\\NODES.QRD (" +
+                top +
+                "\\QBBS\\DATA\\NODES.QRD): no such folder (Windows error 3: Path not "
+                "found.); nor " +
+                ZPath(bbs.home) + "\\NODES.QRD (" + ZPath(bbs.home) +
+                "\\NODES.QRD): no such file (Windows error 2: File not found.); " + copy +
+                " holds the data folder as drive F: would: set \"DOSDRIVE_F=" + copy +
+                "\", then run userlist, or list its users alone: userlist --file \"" +
+                ZPath(bbs.UserPath()) + "\"\r\n";
+       }},
       {"a configuration naming a drive that is not there",
        {},
        [&](TestBbs& bbs, RunOptions& o) { return copied(bbs, o, "F:\\BBS\\DATA\\"); },
@@ -626,8 +649,7 @@ TEST(WindowsPrograms, WhatASysopMeetsFirst) {
          return std::string(
              "Could not open the user file -.\r\nI/O Error Code = 5\r\nuserlist: cannot open "
              "the user file - (standard input): standard input is the console; give the user "
-             "file to it (type USER.QRD | userlist --file -, or userlist --file - < USER.QRD) or "
-             "give its path\r\n");
+             "file to it (userlist --file - < USER.QRD) or give its path\r\n");
        }},
   };
   for (const Case& c : cases) {
@@ -996,7 +1018,9 @@ TEST(WindowsPrograms, KorvaWithQuotesAndDriveRelative) {
   EXPECT_TRUE(run.out == ReferenceText("sample-fixed.txt"));
   EXPECT_EQ(run.err.substr(0, run.err.find("\r\n") + 2),
             "userlist: KORVA is \"" + home + "\" with its quotes; taken as " + home +
-                " (cmd's set keeps quotes in the value: set KORVA=" + home + " needs none)\r\n");
+                " (cmd's set keeps quotes in the value, but not those around the whole "
+                "assignment: set \"KORVA=" +
+                home + "\")\r\n");
 
   RunOptions relative;
   relative.cwd = bbs.dir.path;
@@ -1019,6 +1043,15 @@ TEST(WindowsPrograms, UsageInWindowsTerms) {
       EXPECT_EQ(run.out.find(unix), std::string::npos) << exe << " names " << unix;
     }
     EXPECT_NE(run.out.find(".txt beside "), std::string::npos) << exe;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), 80u) << exe << ": a console of 80 wraps " << line;  // with its CR
+    }
+    RunOptions mistyped;
+    mistyped.args = {"--encoding=latin1"};
+    RunResult refused = RunExe(exe, mistyped);
+    EXPECT_EQ(refused.exitCode, 64) << exe;
+    EXPECT_NE(refused.err.find(" /? lists the options)"), std::string::npos) << refused.err;
   }
   RunOptions help;
   help.args = {"--help"};

@@ -11,10 +11,17 @@ HostError Platform::ResolveNames(std::string_view root, std::string_view names, 
   if (root.empty()) {
     *out = names.empty() ? std::string_view(".") : names;
   } else {
-    bool separator = !names.empty() && (names[0] == '\\' || names[0] == '/');
-    *out = root;
-    if (!separator) *out += '\\';
-    *out += names;
+    // One separator between them, whether the setting ends in one (D:\)
+    // or not.
+    std::size_t end = root.find_last_not_of("\\/");
+    // D:\ keeps its separator: D: alone would be D:'s current folder.
+    bool driveTop = end == 1 && root[1] == ':';
+    *out = root.substr(0, end == std::string_view::npos || driveTop ? root.size() : end + 1);
+    std::size_t first = names.find_first_not_of("\\/");
+    if (!names.empty() && (out->empty() || (out->back() != '\\' && out->back() != '/'))) {
+      *out += '\\';
+    }
+    if (first != std::string_view::npos) *out += names.substr(first);
   }
   // The longest path the wide functions take, after \\?\.
   constexpr std::size_t kLongestPath = 32767 - 4;
