@@ -137,6 +137,8 @@ std::string FolderHoldingDrive(std::string_view dosFolder,
         drive.erase(cut == std::string::npos ? 0 : cut);
       }
       if (drive.empty()) drive.assign(1, separators[0]);
+      // A drive's top is D:\, since D: alone is the drive's current folder.
+      if (drive.size() == 2 && drive[1] == ':') drive += separators[0];
       // Its names matched as the host matches a DOS path's.
       std::string candidate;
       if (Host().resolveNames(drive, names, &candidate).ok() &&

@@ -552,6 +552,28 @@ TEST(WindowsPrograms, WhatASysopMeetsFirst) {
                 "\", then run userlist, or list its users alone: userlist --file \"" +
                 ZPath(bbs.UserPath()) + "\"\r\n";
        }},
+      {"a copy at the top of a drive, whose setting is that drive's top",
+       {},
+       [&](TestBbs& bbs, RunOptions& o) {
+         std::string home = copied(bbs, o, "C:\\QBBS\\DATA\\");
+         // Drive Q: of wine's prefix is the folder that holds the copy.
+         const std::string drive = std::string(std::getenv("WINEPREFIX")) + "/dosdevices/q:";
+         std::remove(drive.c_str());
+         EXPECT_EQ(symlink((bbs.dir.path + "/Archive 1996").c_str(), drive.c_str()), 0);
+         o.setEnv = {{"KORVA", "Q:\\QBBS"}};
+         return home;
+       },
+       "",
+       3,
+       [](const TestBbs&) {
+         return std::string(
+             "Could not open CONFIG File.\r\nuserlist: cannot open the node file "
+             "C:\\QBBS\\DATA\\NODES.QRD (C:\\QBBS\\DATA\\NODES.QRD): no such folder (Windows "
+             "error 3: Path not found.); nor Q:\\QBBS\\NODES.QRD (Q:\\QBBS\\NODES.QRD): no such "
+             "file (Windows error 2: File not found.); Q:\\ holds the data folder as drive C: "
+             "would: set DOSDRIVE_C=Q:\\, then run userlist, or list its users alone: userlist "
+             "--file Q:\\QBBS\\DATA\\USER.QRD\r\n");
+       }},
       {"a configuration naming a drive that is not there",
        {},
        [&](TestBbs& bbs, RunOptions& o) { return copied(bbs, o, "F:\\BBS\\DATA\\"); },
