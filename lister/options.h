@@ -15,18 +15,25 @@
 #include "text/forms.h"
 #include "userfile/schema.h"
 
+// What a run goes through: the tree (a listing), every record in file order
+// (--scan), or the check of the whole file (--check).
+enum class Pass : std::uint8_t { kTree, kScan, kCheck };
+
+// How the lines are written: a row of the format table (lister/formats.h).
+enum class Format : std::uint8_t { kFixed, kDelimited, kJson, kCsv, kSql };
+
+// The settings that an option chooses one value of; two options that choose
+// different values of one setting cannot both take effect.
+enum : std::uint8_t { kChoosesFormat = 1, kChoosesPass = 2 };
+
 struct ListOptions {
+  Pass pass = Pass::kTree;
+  Format format = Format::kFixed;
   int legends = 0;  // the legend first, once for each
-  bool delimited = false;
-  bool json = false;
   char dateSeparator = '-';
   std::optional<std::string> file;  // this user file alone ("-": standard input)
-  bool check = false;
-  bool scan = false;
-  bool csv = false;
   bool bom = false;
   bool guardFormulas = true;
-  bool sql = false;
   std::string table = "users";  // of the SQL script
   ColumnChoice columns;         // of the JSON, CSV and SQL exports
   CodePage codePage = CodePage::k437;
@@ -41,12 +48,6 @@ struct ListOptions {
 
 // The command line read against the table.
 [[nodiscard]] ParsedArguments<ListOptions> ParseArguments(int argc, const char* const* argv);
-
-// What the run writes, of the options given: a check's report (text, or
-// JSON with /j), an SQL script, CSV, JSON Lines, delimited or fixed-column
-// lines.
-enum class ListFormat { kFixed, kDelimited, kJson, kCsv, kSql, kCheckText, kCheckJson };
-[[nodiscard]] ListFormat FormatOf(const ListOptions& options);
 
 // The spellings an argument that is none is compared with, for the nearest
 // that the warning ignoring it gives.

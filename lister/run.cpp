@@ -8,13 +8,10 @@
 #include "host/dospath.h"
 #include "host/stdstreams.h"
 #include "host/terminal.h"
+#include "lister/formats.h"
 #include "lister/report.h"
 #include "render/checkreport.h"
-#include "render/csvline.h"
-#include "render/delimitedline.h"
-#include "render/fixedline.h"
-#include "render/jsonline.h"
-#include "render/sqlscript.h"
+#include "render/sink.h"
 #include "userfile/schema.h"
 #include "userfile/userfiles.h"
 
@@ -35,44 +32,13 @@ Error OutputFailure(Written written) {
   return Error::Of(OutputFailed{written.dos, written.readerGone, written.readOnly});
 }
 
-// The texts of the CSV and the SQL as their output shows them: a file's
-// exact UTF-8, or a terminal's form.
-CsvText CsvTextFor(TextForm form, CodePage page) {
-  return form == TextForm::kExact ? CsvFileText(page) : CsvTextOf(MapOfForm(form, page));
-}
-SqlText SqlTextFor(TextForm form, CodePage page) {
-  return form == TextForm::kExact ? SqlFileText(page) : SqlTextOf(MapOfForm(form, page));
-}
-
-// The sink of the format the options choose. JSON Lines are objects and
-// nothing else, CSV rows under their header: no legend above them. A scan's
-// objects and rows say which record each is; a listing's follow the tree.
+// The sink of the format the options choose, and of a check's report.
 std::unique_ptr<RecordSink> MakeSink(const ListOptions& options, Output& output,
                                      RunOutcome& outcome) {
-  TextForm form = StandardOutputForm(options.encoding);
-  switch (FormatOf(options)) {
-    case ListFormat::kSql:
-      return std::make_unique<SqlSink>(output, SqlTextFor(form, options.codePage), options.table,
-                                       options.columns, options.scan);
-    case ListFormat::kCsv:
-      return std::make_unique<CsvSink>(output, CsvTextFor(form, options.codePage),
-                                       options.guardFormulas, options.columns, options.scan,
-                                       options.bom, outcome.guarded);
-    case ListFormat::kJson:
-      return std::make_unique<JsonSink>(output, options.scan, options.codePage, options.columns);
-    case ListFormat::kDelimited:
-      return std::make_unique<DelimitedSink>(output, options.dateSeparator, options.legends);
-    default:
-      return std::make_unique<FixedSink>(output, options.dateSeparator, options.legends,
-                                         outcome.widths);
-  }
+  return FormatRowOf(options.format).makeSink(options, output, outcome);
 }
-
-// The style of a check's report the options choose.
 std::unique_ptr<ReportSink> MakeReportSink(const ListOptions& options, Output& output) {
-  if (options.json) return std::make_unique<JsonReportSink>(output);
-  return std::make_unique<TextReportSink>(
-      output, StandardOutputForm(options.encoding) == TextForm::kLocale);
+  return FormatRowOf(options.format).makeReportSink(options, output);
 }
 
 // The report of a check, into the output.
@@ -99,7 +65,9 @@ void CheckOpenFiles(UserFiles& files, const ListOptions& options, const Waiting&
 void ReportOpenFailure(UserFiles& files, const ListOptions& options, Output& output,
                        RunOutcome& outcome) {
   CheckReport report;
-  if (!options.check || !ReportForeignFile(outcome.failure, files, &report)) return;
+  if (options.pass != Pass::kCheck || !ReportForeignFile(outcome.failure, files, &report)) {
+    return;
+  }
   outcome.failure = Error{};
   WriteCheckReport(report, options, output, outcome);
 }
@@ -108,13 +76,15 @@ void ReportOpenFailure(UserFiles& files, const ListOptions& options, Output& out
 // user files that are open; or their check.
 void ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& waiting,
                    Output& output, RunOutcome& outcome) {
-  if (options.check) return CheckOpenFiles(files, options, waiting, output, outcome);
+  if (options.pass == Pass::kCheck) {
+    return CheckOpenFiles(files, options, waiting, output, outcome);
+  }
   std::unique_ptr<RecordSink> sink = MakeSink(options, output, outcome);
   if (Written begun = sink->Begin(); !begun.ok()) {
     outcome.failure = OutputFailure(begun);
     return;
   }
-  if (options.scan) {
+  if (options.pass == Pass::kScan) {
     outcome.failure = ScanFile(files, waiting, *sink, &outcome.scan);
     outcome.scanned = outcome.failure.ok();
   } else {
@@ -162,7 +132,7 @@ RunOutcome ListConfiguredBbs(const ListOptions& options, const Waiting& base, Ou
   // A check and a scan write nothing, not even the node file's growth, and
   // open every file for reading only: a node that lets others only read
   // the files is no hindrance to them.
-  const Access access = options.check || options.scan ? Access::kReadOnly : Access::kReadWrite;
+  const Access access = options.pass == Pass::kTree ? Access::kReadWrite : Access::kReadOnly;
   outcome.failure = OpenConfiguration(*config, base, access);
   outcome.timerMethod = ConfigTimerMethod(*config);
   if (outcome.failure.ok()) {
@@ -189,10 +159,7 @@ RunOutcome RunListing(const ListOptions& options, Output& output) {
   // JSON, CSV, SQL and a check's report are UTF-8 of their own; the other
   // formats are the BBS's text in its code page, shown as the encoding has
   // it.
-  ListFormat format = FormatOf(options);
-  bool ownText = format == ListFormat::kJson || format == ListFormat::kCsv ||
-                 format == ListFormat::kSql || format == ListFormat::kCheckJson ||
-                 format == ListFormat::kCheckText;
+  bool ownText = options.pass == Pass::kCheck || FormatRowOf(options.format).ownText;
   UseDosCodePage(options.codePage);
   ShowAs(output, ownText ? TextForm::kExact : StandardOutputForm(options.encoding),
          options.codePage);

@@ -21,6 +21,26 @@
 #include "text/forms.h"
 #include "text/letters.h"
 
+// The value an option chooses of one of the program's settings (a format,
+// say); setting 0: it chooses none.
+struct Choice {
+  std::uint8_t setting = 0;
+  std::uint8_t value = 0;
+};
+
+[[nodiscard]] constexpr bool OtherValueOfOneSetting(Choice a, Choice b) {
+  return a.setting != 0 && a.setting == b.setting && a.value != b.value;
+}
+
+// How a program's settings take a choice, and which two choices cannot both
+// take effect: by default, two values of one setting; a program may have
+// more such rules.
+template <typename Settings>
+struct ChoiceRules {
+  void (*choose)(Settings& settings, Choice choice) = nullptr;
+  bool (*clash)(Choice a, Choice b) = OtherValueOfOneSetting;
+};
+
 template <typename Settings>
 struct OptionRow {
   std::string_view name;         // the long name, for --name and /name
@@ -34,9 +54,10 @@ struct OptionRow {
   std::string_view valueIs = {};  // what the value must be, when it is missing or unknown
   std::string_view help = {};     // the usage's words, lines split at '\n'
   std::string_view asksFor = {};  // what the option asks for, when it clashes with another
-  std::uint64_t excludes = 0;     // the rows (bit i: row i) it cannot be given with
+  Choice choice = {};             // what it chooses, which another choice may clash with
   // Sets what the option sets, with its value (empty when it takes none);
-  // false when the value names nothing the option knows.
+  // false when the value names nothing the option knows. None: the option
+  // only makes its choice.
   bool (*set)(Settings& settings, std::string_view value) = nullptr;
   // Why the option does nothing beside the others given, or nullptr when it
   // takes effect.
@@ -294,7 +315,8 @@ std::vector<std::string> OptionUsage(std::span<const OptionRow<Settings>> rows) 
 template <typename Settings>
 ParsedArguments<Settings> ParseWithTable(std::string_view program,
                                          std::span<const OptionRow<Settings>> rows, int argc,
-                                         const char* const* argv, OthersAre others) {
+                                         const char* const* argv, OthersAre others,
+                                         ChoiceRules<Settings> rules = {}) {
   using namespace optiontable;
   ParsedArguments<Settings> parsed;
   std::vector<GivenOption>& given = parsed.given;
@@ -359,7 +381,10 @@ ParsedArguments<Settings> ParseWithTable(std::string_view program,
         return refuse(GivenTwiceLine(program, asTyped, before.value, value));
       }
     }
-    if (!row.set(parsed.settings, value)) {
+    if (row.choice.setting != 0 && rules.choose != nullptr) {
+      rules.choose(parsed.settings, row.choice);
+    }
+    if (row.set != nullptr && !row.set(parsed.settings, value)) {
       std::string written = spelled.hasValue ? std::string(argument) : asTyped + " " + value;
       return refuse(NotAValueLine(program, written, row.valueIs,
                                   row.whyNot != nullptr ? row.whyNot(value) : std::string()));
@@ -370,8 +395,7 @@ ParsedArguments<Settings> ParseWithTable(std::string_view program,
     for (std::size_t b = a + 1; b < given.size(); ++b) {
       const auto& first = rows[given[a].row];
       const auto& second = rows[given[b].row];
-      bool clash = (first.excludes >> given[b].row & 1) || (second.excludes >> given[a].row & 1);
-      if (clash && given[a].row != given[b].row) {
+      if (given[a].row != given[b].row && rules.clash(first.choice, second.choice)) {
         return refuse(
             ClashLine(program, given[a].spelled, first.asksFor, given[b].spelled, second.asksFor));
       }
