@@ -90,9 +90,13 @@ package: build
 # userlist.exe and pickcol.exe, cross-built with mingw-w64 for 64-bit and
 # 32-bit Windows, and a zip of each with both programs stripped,
 # README-Windows.txt, the licence and the manual pages as text.
+# The documents of the Windows zips are made by the native build's
+# optiondocs, which a cross build cannot run of its own.
+OPTIONDOCS = $(CURDIR)/build/docs/optiondocs
 windows:
-	@$(MAKE) build PRESET=windows
-	@$(MAKE) build PRESET=windows32
+	@$(MAKE) build PRESET=debug TARGET=optiondocs
+	@$(MAKE) build PRESET=windows CMAKE_FLAGS=-DOPTIONDOCS=$(OPTIONDOCS)
+	@$(MAKE) build PRESET=windows32 CMAKE_FLAGS=-DOPTIONDOCS=$(OPTIONDOCS)
 
 # The end-to-end tests of the Windows programs of both builds, run under
 # wine in one session (a CTest fixture, tests/winesession.sh) in a prefix

@@ -151,10 +151,9 @@ constexpr FormatRow kFormats[] = {
      .columns = true,
      .makeSink = [](const Options& o, Output& output,
                     RunOutcome& outcome) -> std::unique_ptr<RecordSink> {
-       return std::make_unique<CsvSink>(output,
-                                        CsvTextFor(StandardOutputForm(o.encoding), o.codePage),
-                                        o.guardFormulas, o.columns, Scans(o), o.bom,
-                                        outcome.guarded);
+       return std::make_unique<CsvSink>(
+           output, CsvTextFor(StandardOutputForm(o.encoding), o.codePage), o.guardFormulas,
+           o.columns, Scans(o), o.bom, outcome.guarded);
      },
      .makeReportSink = nullptr},
     {.format = Format::kSql,
@@ -167,9 +166,9 @@ constexpr FormatRow kFormats[] = {
      .ownText = true,
      .columns = true,
      .makeSink = [](const Options& o, Output& output, RunOutcome&) -> std::unique_ptr<RecordSink> {
-       return std::make_unique<SqlSink>(
-           output, SqlTextFor(StandardOutputForm(o.encoding), o.codePage), o.table, o.columns,
-           Scans(o));
+       return std::make_unique<SqlSink>(output,
+                                        SqlTextFor(StandardOutputForm(o.encoding), o.codePage),
+                                        o.table, o.columns, Scans(o));
      },
      .makeReportSink = nullptr},
 };

@@ -20,12 +20,7 @@ namespace {
 
 // The usage: the synopsis, the table's option lines, then the words on
 // settings and text.
-constexpr std::string_view kSynopsis[] = {
-    "Usage: userlist [/l] [/d] [//] [/j] [--csv [--bom] [--no-formula-guard]]",
-    "                [--sql [--table NAME]] [--columns LIST] [--scan] [--codepage N]",
-    "                [--wait SECONDS] [--encoding NAME] [--file PATH]",
-    "       userlist --check [/j] [--codepage N] [--wait SECONDS] [--file PATH]",
-    "       userlist --help | --version",
+constexpr std::string_view kWhat[] = {
     "Lists the user file of a multi-node BBS, one line per user in its tree's order.",
     "",
 };
@@ -79,10 +74,12 @@ void WriteLines(Output& output, const Lines& lines) {
 }
 
 void WriteUsage(Output& output) {
-  WriteLines(output, kSynopsis);
   // Made once a process: one that runs the program again and again (the
   // fuzz target) asks for it at each run.
+  static const std::vector<std::string> synopsis = synopsis::TextLines("userlist", ListSynopsis());
   static const std::vector<std::string> options = OptionUsage(ListOptionTable());
+  WriteLines(output, synopsis);
+  WriteLines(output, kWhat);
   WriteLines(output, options);
   WriteLines(output, kAfterOptions);
   if constexpr (kHostSystem == HostSystem::kWindows) {

@@ -30,6 +30,12 @@ std::vector<std::string_view> ColumnNames() {
   return names;
 }
 
+std::vector<std::string> ColumnNameList() {
+  std::vector<std::string> names;
+  for (const Column& c : kColumns) names.emplace_back(c.name);
+  return names;
+}
+
 std::string WhyNotColumns(std::string_view list) {
   ColumnList read = ReadColumnList(list);
   std::string name(read.name);
@@ -57,6 +63,8 @@ constexpr OptionRow<Options> kAfterFormats[] = {
     {.name = "columns",
      .value = "LIST",
      .valueIs = "column names, separated by commas (pickcol /list names them)",
+     .valueKind = ValueKind::kList,
+     .values = ColumnNameList,
      .help = "only these columns, in order, for /j, --csv and --sql\n"
              "(--columns name,calls,laston)",
      .set =
@@ -81,7 +89,8 @@ constexpr OptionRow<Options> kAfterFormats[] = {
              "exit code 0 sound, 10 records no link reaches, 11 damaged, 12 no user file, "
              "13 changing under every pass",
      .asksFor = "a report of the user file",
-     .choice = {kChoosesPass, static_cast<std::uint8_t>(Pass::kCheck)}},
+     .choice = {kChoosesPass, static_cast<std::uint8_t>(Pass::kCheck)},
+     .place = SynopsisPlace::kOwnLine},
     CodePageRow<Options>("the BBS's code page, 437 (the default), 850, 852, 865 or 866: "
                          "how its texts and folder names are decoded"),
     {.name = "wait",
@@ -98,6 +107,7 @@ constexpr OptionRow<Options> kAfterFormats[] = {
     {.name = "file",
      .value = "PATH",
      .valueIs = "the path of a user file",
+     .valueKind = ValueKind::kPath,
      .help = "the user file PATH alone, read-only, without CONFIG.QRD\n"
              "(--file - reads it from standard input)",
      .set = [](Options& o, std::string_view path) { return o.file = std::string(path), true; }},
@@ -115,7 +125,10 @@ std::vector<OptionRow<Options>> AllRows() {
       row.choice = {kChoosesFormat, static_cast<std::uint8_t>(format.format)};
       rows.push_back(row);
     }
-    rows.insert(rows.end(), format.companions.begin(), format.companions.end());
+    for (OptionRow<Options> companion : format.companions) {
+      companion.under = format.option.name;
+      rows.push_back(companion);
+    }
   }
   rows.insert(rows.end(), std::begin(kAfterFormats), std::end(kAfterFormats));
   return rows;
@@ -140,6 +153,10 @@ std::span<const OptionRow<ListOptions>> ListOptionTable() {
 ParsedArguments<ListOptions> ParseArguments(int argc, const char* const* argv) {
   return ParseWithTable<ListOptions>("userlist", Rows(), argc, argv, OthersAre::kIgnored,
                                      {Choose, ListChoicesClash});
+}
+
+std::vector<SynopsisLine> ListSynopsis() {
+  return SynopsisOf<ListOptions>(Rows(), {Choose, ListChoicesClash});
 }
 
 const std::vector<std::string>& OptionSpellings() {

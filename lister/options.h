@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "options/optiontable.h"
+#include "options/synopsis.h"
 #include "text/codepages.h"
 #include "text/forms.h"
 #include "userfile/schema.h"
@@ -45,6 +46,9 @@ struct ListOptions {
 
 // The table.
 [[nodiscard]] std::span<const OptionRow<ListOptions>> ListOptionTable();
+
+// The synopsis the table makes: the listing's line, the check's, the help's.
+[[nodiscard]] std::vector<SynopsisLine> ListSynopsis();
 
 // The command line read against the table.
 [[nodiscard]] ParsedArguments<ListOptions> ParseArguments(int argc, const char* const* argv);

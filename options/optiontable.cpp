@@ -227,3 +227,15 @@ std::string IdleLine(std::string_view program, std::string_view spelled, std::st
 }
 
 }  // namespace optiontable
+
+std::vector<std::string> EncodingNames() {
+  std::vector<std::string> names;
+  for (const EncodingName& each : kEncodingNames) names.emplace_back(each.name);
+  return names;
+}
+
+std::vector<std::string> CodePageNumbers() {
+  std::vector<std::string> numbers;
+  for (CodePage page : kCodePages) numbers.push_back(std::to_string(static_cast<int>(page)));
+  return numbers;
+}

@@ -41,6 +41,16 @@ struct ChoiceRules {
   bool (*clash)(Choice a, Choice b) = OtherValueOfOneSetting;
 };
 
+// Where an option stands in the synopsis: among the options of the first
+// line; heading a line of its own with the options that go with it
+// (userlist --check); alone on a line (pickcol /list); or on the last line,
+// the help and the version.
+enum class SynopsisPlace : std::uint8_t { kFirstLine, kOwnLine, kAlone, kLastLine };
+
+// What an option's value is, for the shells' completions: a word, a path,
+// or a list of names separated by commas.
+enum class ValueKind : std::uint8_t { kWord, kPath, kList };
+
 template <typename Settings>
 struct OptionRow {
   std::string_view name;         // the long name, for --name and /name
@@ -52,9 +62,13 @@ struct OptionRow {
   std::span<const std::string_view> also = {};  // other spellings, exactly as written
   std::string_view value = {};    // the value's name in the usage ("PATH"); none: no value
   std::string_view valueIs = {};  // what the value must be, when it is missing or unknown
-  std::string_view help = {};     // the usage's words, lines split at '\n'
+  ValueKind valueKind = ValueKind::kWord;
+  std::vector<std::string> (*values)() = nullptr;  // the words or names it takes, where known
+  std::string_view help = {};                      // the usage's words, lines split at '\n'
   std::string_view asksFor = {};  // what the option asks for, when it clashes with another
   Choice choice = {};             // what it chooses, which another choice may clash with
+  SynopsisPlace place = SynopsisPlace::kFirstLine;
+  std::string_view under = {};  // the option it qualifies, inside whose brackets it stands
   // Sets what the option sets, with its value (empty when it takes none);
   // false when the value names nothing the option knows. None: the option
   // only makes its choice.
@@ -66,6 +80,10 @@ struct OptionRow {
   // (the name that is none, and the nearest ones); nullptr: nothing more.
   std::string (*whyNot)(std::string_view value) = nullptr;
 };
+
+// The values of --encoding and --codepage, for the shells' completions.
+[[nodiscard]] std::vector<std::string> EncodingNames();
+[[nodiscard]] std::vector<std::string> CodePageNumbers();
 
 // The rows both programs have, over settings that hold an encoding and
 // the help and version requests.
@@ -79,6 +97,7 @@ constexpr OptionRow<Settings> EncodingRow(std::string_view help,
   return {.name = "encoding",
           .value = "NAME",
           .valueIs = kEncodingValueIs,
+          .values = EncodingNames,
           .help = help,
           .set = [](Settings& s,
                     std::string_view name) { return TakeEncodingNamed(name, &s.encoding); },
@@ -91,6 +110,7 @@ constexpr OptionRow<Settings> CodePageRow(std::string_view help) {
   return {.name = "codepage",
           .value = "N",
           .valueIs = kCodePageValueIs,
+          .values = CodePageNumbers,
           .help = help,
           .set = [](Settings& s, std::string_view number) {
             std::optional<CodePage> page = CodePageNumbered(number);
@@ -105,6 +125,7 @@ constexpr OptionRow<Settings> HelpRow() {
           .letter = "h",
           .also = kHelpAlso,
           .help = "this text",
+          .place = SynopsisPlace::kLastLine,
           .set = [](Settings& s, std::string_view) { return s.help = true; }};
 }
 
@@ -112,6 +133,7 @@ template <typename Settings>
 constexpr OptionRow<Settings> VersionRow() {
   return {.name = "version",
           .help = "the name and version",
+          .place = SynopsisPlace::kLastLine,
           .set = [](Settings& s, std::string_view) { return s.version = true; }};
 }
 

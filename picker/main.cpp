@@ -54,10 +54,11 @@ void TellTheHostsWay() {
 }
 
 void WriteHelp(Output& output) {
+  for (const std::string& line : synopsis::TextLines("pickcol", PickSynopsis())) {
+    WriteText(output, {line});
+  }
   WriteText(output,
-            {"Usage: pickcol [--encoding NAME] [--codepage N] COLUMN...", "       pickcol /list",
-             "       pickcol --help | --version",
-             "Cuts the named columns out of userlist's fixed-column lines on standard input,",
+            {"Cuts the named columns out of userlist's fixed-column lines on standard input,",
              "in the order named, each followed by one space.", "",
              "  COLUMN                a column name, in any case (pickcol /list names them)"});
   for (const std::string& line : OptionUsage(PickOptionTable())) WriteText(output, {line});

@@ -10,6 +10,7 @@ constexpr OptionRow<Options> kRows[] = {
     {.name = "list",
      .also = kListAlso,
      .help = "the column names",
+     .place = SynopsisPlace::kAlone,
      .set = [](Options& o, std::string_view) { return o.list = true; }},
     EncodingRow<Options>("auto (the default), cp437 or utf-8: how the cuts are written"),
     CodePageRow<Options>("the code page of the lines' texts: 437 (the default),\n"
@@ -22,6 +23,10 @@ constexpr OptionRow<Options> kRows[] = {
 
 std::span<const OptionRow<PickOptions>> PickOptionTable() {
   return kRows;
+}
+
+std::vector<SynopsisLine> PickSynopsis() {
+  return SynopsisOf<PickOptions>(kRows, {}, kColumnOperands);
 }
 
 ParsedArguments<PickOptions> ParsePickArguments(int argc, const char* const* argv) {

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "options/optiontable.h"
+#include "options/synopsis.h"
 #include "text/forms.h"
 
 struct PickOptions {
@@ -20,5 +21,11 @@ struct PickOptions {
 // The row of /list, which is no column and counts as a bad argument beside
 // column names.
 inline constexpr std::size_t kListRow = 0;
+
+// What stands after the options: one column name or more.
+inline constexpr std::string_view kColumnOperands = "COLUMN...";
+
+// The synopsis the table makes: the cut's line, /list's, the help's.
+[[nodiscard]] std::vector<SynopsisLine> PickSynopsis();
 
 [[nodiscard]] ParsedArguments<PickOptions> ParsePickArguments(int argc, const char* const* argv);

@@ -167,7 +167,7 @@ template <typename Settings>
 void CheckProgram(const std::string& name, const std::string& path,
                   std::span<const OptionRow<Settings>> rows) {
   const std::string readme = FileText(std::string(SOURCE_DIR) + "/README.md");
-  const std::string manual = FileText(std::string(SOURCE_DIR) + "/man/" + name + ".1.in");
+  const std::string manual = FileText(std::string(MANUAL_DIR) + "/" + name + ".1");
   const std::string usage = Usage(path);
   Options table = FromTable(rows);
   EXPECT_EQ(FromUsage(usage), table) << name << ": usage and table";
@@ -363,7 +363,7 @@ std::string ManualSynopsisText(const std::string& manual) {
 // table of exit codes: the README's and the manual's name the same codes.
 TEST(Documents, TheSynopsisAndTheExitCodesAgree) {
   const std::string readme = FileText(std::string(SOURCE_DIR) + "/README.md");
-  const std::string manual = FileText(std::string(SOURCE_DIR) + "/man/userlist.1.in");
+  const std::string manual = FileText(std::string(MANUAL_DIR) + "/userlist.1");
   std::string usage = Usage(USERLIST_PATH);
   usage = usage.substr(0, usage.find("Lists the user file"));
   usage.erase(0, usage.find("userlist"));

@@ -1150,7 +1150,8 @@ TEST(WindowsZip, HoldsStrippedProgramsAndWindowsText) {
   EXPECT_NE(readme.find("makes the folder C:\\Tools\\userlist"), std::string::npos);
   EXPECT_NE(readme.find("set PATH=%PATH%;C:\\Tools\\userlist"), std::string::npos);
   // Every text as Notepad and cmd's type both show it: plain ASCII, CR LF.
-  for (const char* name : {"README-Windows.txt", "LICENSE.txt", "userlist.txt", "pickcol.txt"}) {
+  for (const char* name : {"README-Windows.txt", "LICENSE.txt", "userlist.txt", "pickcol.txt",
+                           "userlist-completion.ps1", "pickcol-completion.ps1"}) {
     std::string file = text(name);
     ASSERT_FALSE(file.empty()) << name;
     bool crlf = true;
@@ -1169,6 +1170,19 @@ TEST(WindowsZip, HoldsStrippedProgramsAndWindowsText) {
     EXPECT_EQ(file.find("less -S"), std::string::npos) << name << " speaks of POSIX";
   }
   EXPECT_NE(text("userlist.txt").find("cmd /c \"userlist /l > users.txt\""), std::string::npos);
+  // The completers, made from the option tables: every spelling of an
+  // option, and the values it takes.
+  for (const char* program : {"userlist", "pickcol"}) {
+    std::string completer = text(std::string(program) + "-completion.ps1");
+    EXPECT_NE(completer.find("Register-ArgumentCompleter -Native -CommandName '" +
+                             std::string(program) + "', '" + program + ".exe'"),
+              std::string::npos)
+        << program;
+    EXPECT_NE(completer.find("'codepage' = @('437', '850', '852', '865', '866')"),
+              std::string::npos)
+        << program;
+  }
+  EXPECT_NE(text("userlist-completion.ps1").find("'/check', '--check'"), std::string::npos);
   EXPECT_NE(text("LICENSE.txt").find("Permission is hereby granted, free of charge"),
             std::string::npos);
   for (const char* page : {"userlist", "pickcol"}) {

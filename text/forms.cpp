@@ -16,9 +16,9 @@ Shown Question() {
 }  // namespace
 
 std::optional<Encoding> EncodingNamed(std::string_view name) {
-  if (SameLetters(name, "auto")) return Encoding::kAuto;
-  if (SameLetters(name, "cp437")) return Encoding::kCp437;
-  if (SameLetters(name, "utf-8") || SameLetters(name, "utf8")) return Encoding::kUtf8;
+  for (const EncodingName& each : kEncodingNames) {
+    if (SameLetters(name, each.name)) return each.encoding;
+  }
   return std::nullopt;
 }
 

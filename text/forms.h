@@ -26,8 +26,17 @@ enum class Encoding : std::uint8_t {
   kUtf8,   // UTF-8 with glyphs everywhere
 };
 
-// "auto", "cp437" or "utf-8" (also "utf8"), in any case; nothing for any
-// other name.
+// The names --encoding takes, in any case.
+struct EncodingName {
+  std::string_view name;
+  Encoding encoding;
+};
+inline constexpr EncodingName kEncodingNames[] = {{"auto", Encoding::kAuto},
+                                                  {"cp437", Encoding::kCp437},
+                                                  {"utf-8", Encoding::kUtf8},
+                                                  {"utf8", Encoding::kUtf8}};
+
+// One of those names; nothing for any other.
 [[nodiscard]] std::optional<Encoding> EncodingNamed(std::string_view name);
 // Sets *encoding to the one named; false, leaving it, for a name that is none.
 [[nodiscard]] bool TakeEncodingNamed(std::string_view name, Encoding* encoding);

@@ -13,7 +13,7 @@ set -eu
 
 build="cmake g++ make"
 test="$build libgtest-dev mandoc lintian dpkg-dev jq python3 python3-pandas sqlite3
-      samba smbclient postgresql"
+      samba smbclient postgresql zsh fish"
 ci="$test libbenchmark-dev clang libclang-rt-14-dev wine wine64 wine32:i386
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix zip unzip bsdextrautils"
 

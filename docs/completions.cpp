@@ -1,0 +1,281 @@
+// The manual's synopsis and headings, and the shells' completion scripts.
+#include "docs/completions.h"
+
+#include <sstream>
+
+namespace {
+
+std::string Lowered(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+  return text;
+}
+
+std::string Joined(const std::vector<std::string>& words, std::string_view between) {
+  std::string joined;
+  for (const std::string& word : words) {
+    if (!joined.empty()) joined += between;
+    joined += word;
+  }
+  return joined;
+}
+
+// The heading of an option's entry: its spellings in bold, its value in
+// italics.
+std::string Heading(const DocOption& option) {
+  std::vector<std::string> spellings;
+  for (std::string spelling : option.spellings) {
+    if (!option.value.empty() && spelling.size() > option.value.size() + 1 &&
+        spelling.ends_with(" " + option.value)) {
+      spelling.resize(spelling.size() - option.value.size() - 1);
+    }
+    spellings.push_back(synopsis::RoffText(spelling));
+  }
+  if (!option.value.empty()) {
+    std::string bold = Joined(spellings, ", ");
+    if (spellings.size() > 1) bold = "\"" + bold + "\"";
+    return ".BI " + bold + " \" " + Lowered(option.value) + "\"";
+  }
+  if (spellings.size() == 1) return ".B " + spellings[0];
+  return ".BR " + Joined(spellings, " \", \" ");
+}
+
+// The first clause of the help, for a shell's short description.
+std::string Described(std::string help) {
+  for (char& c : help) {
+    if (c == '\n') c = ' ';
+  }
+  std::size_t end = help.find_first_of(";:");
+  if (end != std::string::npos) help.resize(end);
+  while (!help.empty() && help.back() == ' ') help.pop_back();
+  return help;
+}
+
+// A text in a POSIX shell's single quotes.
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string LongForm(const DocOption& option) {
+  return "--" + option.name;
+}
+
+std::string Bash(const CommandWords& w) {
+  std::ostringstream s;
+  const std::string function = "_" + w.program;
+  std::vector<std::string> longForms;
+  for (const DocOption& o : w.options) longForms.push_back(LongForm(o));
+  s << "# bash completion of " << w.program << ", made from its option table.\n";
+  s << function << "() {\n";
+  s << "  local cur=${COMP_WORDS[COMP_CWORD]} prev=\n";
+  s << "  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}\n";
+  s << "  # --option=value: bash gives the = as a word of its own.\n";
+  s << "  if [[ $cur == = ]]; then\n    cur=\n  elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then\n"
+       "    prev=${COMP_WORDS[COMP_CWORD - 2]}\n  fi\n";
+  s << "  case ${prev,,} in\n";
+  for (const DocOption& o : w.options) {
+    if (o.value.empty()) continue;
+    std::vector<std::string> forms = {LongForm(o)};
+    for (const std::string& slash : o.slashForms) {
+      if (slash.size() > 2) forms.push_back(Lowered(slash));
+    }
+    s << "    " << Joined(forms, "|") << ")\n";
+    if (o.kind == ValueKind::kPath) {
+      s << "      compopt -o filenames 2>/dev/null\n";
+      s << "      mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n";
+    } else if (o.kind == ValueKind::kList) {
+      s << "      local done=${cur%\"${cur##*,}\"}\n";
+      s << "      compopt -o nospace 2>/dev/null\n";
+      s << "      mapfile -t COMPREPLY < <(compgen -P \"$done\" -W " << Quoted(Joined(o.values, " "))
+        << " -- \"${cur##*,}\")\n";
+    } else if (!o.values.empty()) {
+      s << "      mapfile -t COMPREPLY < <(compgen -W " << Quoted(Joined(o.values, " "))
+        << " -- \"$cur\")\n";
+    } else {
+      s << "      COMPREPLY=()\n";
+    }
+    s << "      return\n      ;;\n";
+  }
+  s << "  esac\n";
+  s << "  if [[ $cur == -* ]]; then\n";
+  s << "    mapfile -t COMPREPLY < <(compgen -W " << Quoted(Joined(longForms, " "))
+    << " -- \"$cur\")\n";
+  s << "    return\n  fi\n";
+  if (!w.operands.empty()) {
+    s << "  mapfile -t COMPREPLY < <(compgen -W " << Quoted(Joined(w.operands, " "))
+      << " -- \"$cur\")\n";
+  } else {
+    s << "  COMPREPLY=()\n";
+  }
+  s << "}\n";
+  s << "complete -F " << function << " " << w.program << "\n";
+  return s.str();
+}
+
+// A text inside an _arguments spec: its brackets and colons escaped.
+std::string ZshText(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '[' || c == ']' || c == ':' || c == '\\') escaped += '\\';
+    if (c == '\'') {
+      escaped += "'\\''";
+      continue;
+    }
+    escaped += c;
+  }
+  return escaped;
+}
+
+std::string Zsh(const CommandWords& w) {
+  std::ostringstream s;
+  s << "#compdef " << w.program << "\n";
+  s << "# zsh completion of " << w.program << ", made from its option table.\n";
+  s << "_arguments -s -S \\\n";
+  for (const DocOption& o : w.options) {
+    std::string spec = LongForm(o);
+    if (!o.value.empty()) spec += "=";
+    spec += "[" + ZshText(Described(o.help)) + "]";
+    if (!o.value.empty()) {
+      spec += ":" + ZshText(Lowered(o.value)) + ":";
+      if (o.kind == ValueKind::kPath) {
+        spec += "_files";
+      } else if (o.kind == ValueKind::kList) {
+        spec += "_sequence compadd - " + Joined(o.values, " ");
+      } else if (!o.values.empty()) {
+        spec += "(" + Joined(o.values, " ") + ")";
+      } else {
+        spec += " ";
+      }
+    }
+    s << "  '" << spec << "' \\\n";
+  }
+  if (!w.operands.empty()) {
+    s << "  '*:column:(" << Joined(w.operands, " ") << ")'\n";
+  } else {
+    s << "  '*: :'\n";
+  }
+  return s.str();
+}
+
+std::string FishText(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '\'' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return "'" + escaped + "'";
+}
+
+std::string Fish(const CommandWords& w) {
+  std::ostringstream s;
+  const std::string& p = w.program;
+  s << "# fish completion of " << p << ", made from its option table.\n";
+  s << "complete -c " << p << " -f\n";
+  for (const DocOption& o : w.options) {
+    if (o.kind == ValueKind::kList) {
+      // The names after the last comma, each after what comes before it.
+      s << "function __" << p << "_" << o.name << "\n";
+      s << "    set -l done (string replace -r '[^,]*$' '' -- (commandline -ct))\n";
+      s << "    for name in " << Joined(o.values, " ") << "\n";
+      s << "        echo $done$name\n    end\nend\n";
+    }
+    s << "complete -c " << p << " -l " << o.name;
+    if (!o.value.empty()) {
+      if (o.kind == ValueKind::kPath) {
+        s << " -r -F";
+      } else if (o.kind == ValueKind::kList) {
+        s << " -x -a '(__" << p << "_" << o.name << ")'";
+      } else if (!o.values.empty()) {
+        s << " -x -a " << FishText(Joined(o.values, " "));
+      } else {
+        s << " -x";
+      }
+    }
+    s << " -d " << FishText(Described(o.help)) << "\n";
+  }
+  if (!w.operands.empty()) {
+    s << "complete -c " << p << " -a " << FishText(Joined(w.operands, " ")) << "\n";
+  }
+  return s.str();
+}
+
+std::string PsList(const std::vector<std::string>& words) {
+  std::vector<std::string> quoted;
+  for (const std::string& word : words) quoted.push_back("'" + word + "'");
+  return "@(" + Joined(quoted, ", ") + ")";
+}
+
+std::string PowerShell(const CommandWords& w) {
+  std::ostringstream s;
+  const std::string& p = w.program;
+  std::vector<std::string> forms;
+  for (const DocOption& o : w.options) {
+    for (const std::string& slash : o.slashForms) forms.push_back(slash);
+    forms.push_back(LongForm(o));
+  }
+  s << "# PowerShell completion of " << p << ", made from its option table:\n";
+  s << "# dot-source it (. .\\" << p << "-completion.ps1), or from $PROFILE.\n";
+  s << "Register-ArgumentCompleter -Native -CommandName '" << p << "', '" << p
+    << ".exe' -ScriptBlock {\n";
+  s << "    param($wordToComplete, $commandAst, $cursorPosition)\n";
+  s << "    $options = " << PsList(forms) << "\n";
+  s << "    $values = @{\n";
+  for (const DocOption& o : w.options) {
+    if (o.values.empty()) continue;
+    s << "        '" << o.name << "' = " << PsList(o.values) << "\n";
+  }
+  s << "    }\n";
+  s << "    $operands = " << PsList(w.operands) << "\n";
+  s << "    $words = @($commandAst.CommandElements | ForEach-Object { $_.Extent.Text })\n";
+  s << "    $before = if ($wordToComplete -eq '') { $words[-1] } else { $words[-2] }\n";
+  s << "    $named = ($before -replace '^(--|/)', '').ToLowerInvariant()\n";
+  s << "    $candidates = if ($values.ContainsKey($named)) { $values[$named] }\n";
+  s << "        elseif ($wordToComplete -match '^(-|/)') { $options } else { $operands }\n";
+  s << "    $candidates | Where-Object { $_ -like \"$wordToComplete*\" } | ForEach-Object {\n";
+  s << "        [System.Management.Automation.CompletionResult]::new($_, $_, 'ParameterValue', $_)\n";
+  s << "    }\n}\n";
+  return s.str();
+}
+
+}  // namespace
+
+bool FillManual(const CommandWords& words, const std::string& page, std::string* out,
+                std::string* why) {
+  std::istringstream lines(page);
+  std::vector<bool> headed(words.options.size());
+  bool synopsisDone = false;
+  out->clear();
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "@SYNOPSIS LINES@") {
+      *out += synopsis::Roff(words.program, words.synopsis);
+      synopsisDone = true;
+      continue;
+    }
+    if (line.starts_with("@OPTION ") && line.ends_with("@")) {
+      std::string name = line.substr(8, line.size() - 9);
+      std::size_t i = 0;
+      while (i < words.options.size() && words.options[i].name != name) ++i;
+      if (i == words.options.size()) return *why = "no option is named " + name, false;
+      headed[i] = true;
+      *out += Heading(words.options[i]) + "\n";
+      continue;
+    }
+    *out += line + "\n";
+  }
+  if (!synopsisDone) return *why = "no @SYNOPSIS LINES@ line", false;
+  for (std::size_t i = 0; i < headed.size(); ++i) {
+    if (!headed[i]) return *why = "no @OPTION " + words.options[i].name + "@ line", false;
+  }
+  return true;
+}
+
+bool Completion(const CommandWords& words, std::string_view shell, std::string* out) {
+  if (shell == "bash") return *out = Bash(words), true;
+  if (shell == "zsh") return *out = Zsh(words), true;
+  if (shell == "fish") return *out = Fish(words), true;
+  if (shell == "powershell") return *out = PowerShell(words), true;
+  return false;
+}
