@@ -89,8 +89,8 @@ std::string Bash(const CommandWords& w) {
     } else if (o.kind == ValueKind::kList) {
       s << "      local done=${cur%\"${cur##*,}\"}\n";
       s << "      compopt -o nospace 2>/dev/null\n";
-      s << "      mapfile -t COMPREPLY < <(compgen -P \"$done\" -W " << Quoted(Joined(o.values, " "))
-        << " -- \"${cur##*,}\")\n";
+      s << "      mapfile -t COMPREPLY < <(compgen -P \"$done\" -W "
+        << Quoted(Joined(o.values, " ")) << " -- \"${cur##*,}\")\n";
     } else if (!o.values.empty()) {
       s << "      mapfile -t COMPREPLY < <(compgen -W " << Quoted(Joined(o.values, " "))
         << " -- \"$cur\")\n";
@@ -235,7 +235,8 @@ std::string PowerShell(const CommandWords& w) {
   s << "    $candidates = if ($values.ContainsKey($named)) { $values[$named] }\n";
   s << "        elseif ($wordToComplete -match '^(-|/)') { $options } else { $operands }\n";
   s << "    $candidates | Where-Object { $_ -like \"$wordToComplete*\" } | ForEach-Object {\n";
-  s << "        [System.Management.Automation.CompletionResult]::new($_, $_, 'ParameterValue', $_)\n";
+  s << "        [System.Management.Automation.CompletionResult]::new($_, $_, 'ParameterValue', "
+       "$_)\n";
   s << "    }\n}\n";
   return s.str();
 }

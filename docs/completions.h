@@ -29,9 +29,8 @@ struct CommandWords {
 // The page with its line @SYNOPSIS LINES@ and each line @OPTION name@
 // replaced (the spaces keep configure_file from taking them for variables);
 // false, with why, where an option has no heading or a heading no option.
-[[nodiscard]] bool FillManual(const CommandWords& words, const std::string& page,
-                              std::string* out, std::string* why);
+[[nodiscard]] bool FillManual(const CommandWords& words, const std::string& page, std::string* out,
+                              std::string* why);
 
 // The completion script of the shell (bash, zsh, fish, powershell).
-[[nodiscard]] bool Completion(const CommandWords& words, std::string_view shell,
-                              std::string* out);
+[[nodiscard]] bool Completion(const CommandWords& words, std::string_view shell, std::string* out);

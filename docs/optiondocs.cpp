@@ -27,7 +27,7 @@ CommandWords WordsOf(std::string_view program, std::span<const OptionRow<Setting
     option.value = row.value;
     option.kind = row.valueKind;
     if (row.values != nullptr) option.values = row.values();
-    option.help = row.help;
+    option.help = HelpOf(row);
     if (!row.letter.empty()) option.slashForms.push_back("/" + std::string(row.letter));
     for (std::string_view also : row.also) {
       if (also[0] == '/') option.slashForms.emplace_back(also);

@@ -141,9 +141,7 @@ bool ValidUtf8(std::string_view text) {
 }
 
 void CheckTextConversions(const std::uint8_t* data, std::size_t size) {
-  constexpr CodePage kPages[] = {CodePage::k437, CodePage::k850, CodePage::k852, CodePage::k865,
-                                 CodePage::k866};
-  const CodePage page = kPages[size % std::size(kPages)];
+  const CodePage page = kCodePages[size % kCodePageCount];
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::string utf8 = Utf8OfHostText(text, page);
   Check(ValidUtf8(utf8));

@@ -91,14 +91,14 @@ constexpr OptionRow<Options> kAfterFormats[] = {
      .asksFor = "a report of the user file",
      .choice = {kChoosesPass, static_cast<std::uint8_t>(Pass::kCheck)},
      .place = SynopsisPlace::kOwnLine},
-    CodePageRow<Options>("the BBS's code page, 437 (the default), 850, 852, 865 or 866: "
-                         "how its texts and folder names are decoded"),
+    CodePageRow<Options>("the BBS's code page, {values}: how its texts and folder names are "
+                         "decoded"),
     {.name = "wait",
      .value = "SECONDS",
      .valueIs = "a whole number of seconds, 0 to 86400",
      .help = "the longest a read or write waits for another node\n(0: no wait)",
      .set = [](Options& o, std::string_view text) { return TakeSeconds(text, &o.waitSeconds); }},
-    EncodingRow<Options>("auto (the default), cp437 or utf-8:\nhow the text is written",
+    EncodingRow<Options>("{values}:\nhow the text is written",
                          [](const Options& o) -> const char* {
                            return o.pass == Pass::kCheck
                                       ? "a check's report is UTF-8 wherever it goes"

@@ -178,6 +178,20 @@ std::string UnknownOptionLine(std::string_view program, std::string_view argumen
   return line + Tail(program);
 }
 
+std::string Filled(std::string_view text, const std::vector<std::string>& values,
+                   bool markDefault) {
+  const std::string_view marker = "{values}";
+  std::size_t at = text.find(marker);
+  if (at == std::string_view::npos) return std::string(text);
+  std::string list;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) list += i + 1 == values.size() ? " or " : ", ";
+    list += values[i];
+    if (i == 0 && markDefault) list += " (the default)";
+  }
+  return std::string(text.substr(0, at)) + list + std::string(text.substr(at + marker.size()));
+}
+
 std::string NoValueLine(std::string_view program, std::string_view spelled,
                         std::string_view valueIs) {
   return std::string(program) + ": " + std::string(spelled) + " needs " + std::string(valueIs) +
@@ -230,7 +244,9 @@ std::string IdleLine(std::string_view program, std::string_view spelled, std::st
 
 std::vector<std::string> EncodingNames() {
   std::vector<std::string> names;
-  for (const EncodingName& each : kEncodingNames) names.emplace_back(each.name);
+  for (const EncodingName& each : kEncodingNames) {
+    if (!each.alias) names.emplace_back(each.name);
+  }
   return names;
 }
 

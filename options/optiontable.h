@@ -225,6 +225,10 @@ std::string ColonValueLine(std::string_view program, std::string_view argument,
 // The usage's line of a row: "  /l, /L, --legend      the legend first".
 std::vector<std::string> UsageLines(std::string_view spellings, std::string_view help);
 
+// The text with {values} put as the values' list: "437, 850 or 866", the
+// first marked as the default where markDefault is set.
+std::string Filled(std::string_view text, const std::vector<std::string>& values, bool markDefault);
+
 // The refusals' one lines.
 std::string UnknownOptionLine(std::string_view program, std::string_view argument,
                               const std::vector<std::string>& nearest);
@@ -313,6 +317,19 @@ std::vector<std::string> ShownSpellings(const OptionRow<Settings>& row) {
   return shown;
 }
 
+// The row's help and what its value must be, with its values put where
+// they stand for them.
+template <typename Settings>
+std::string HelpOf(const OptionRow<Settings>& row) {
+  return optiontable::Filled(row.help, row.values ? row.values() : std::vector<std::string>(),
+                             true);
+}
+template <typename Settings>
+std::string ValueIsOf(const OptionRow<Settings>& row) {
+  return optiontable::Filled(row.valueIs, row.values ? row.values() : std::vector<std::string>(),
+                             false);
+}
+
 // The usage's option lines of the whole table.
 template <typename Settings>
 std::vector<std::string> OptionUsage(std::span<const OptionRow<Settings>> rows) {
@@ -322,7 +339,7 @@ std::vector<std::string> OptionUsage(std::span<const OptionRow<Settings>> rows) 
     for (const std::string& spelling : ShownSpellings(row)) {
       spellings += (spellings.empty() ? "" : ", ") + spelling;
     }
-    for (std::string& line : optiontable::UsageLines(spellings, row.help)) {
+    for (std::string& line : optiontable::UsageLines(spellings, HelpOf(row))) {
       lines.push_back(std::move(line));
     }
   }
@@ -392,11 +409,11 @@ ParsedArguments<Settings> ParseWithTable(std::string_view program,
       if (spelled.hasValue) return refuse(TakesNoValueLine(program, argument, asTyped));
     } else if (spelled.hasValue) {
       value = spelled.value;
-      if (value.empty()) return refuse(NoValueLine(program, asTyped, row.valueIs));
+      if (value.empty()) return refuse(NoValueLine(program, asTyped, ValueIsOf(row)));
     } else if (i + 1 < argc) {
       value = argv[++i];
     } else {
-      return refuse(NoValueLine(program, asTyped, row.valueIs));
+      return refuse(NoValueLine(program, asTyped, ValueIsOf(row)));
     }
     for (const GivenOption& before : given) {
       if (before.row == r && !row.value.empty() && before.value != value) {
@@ -408,7 +425,7 @@ ParsedArguments<Settings> ParseWithTable(std::string_view program,
     }
     if (row.set != nullptr && !row.set(parsed.settings, value)) {
       std::string written = spelled.hasValue ? std::string(argument) : asTyped + " " + value;
-      return refuse(NotAValueLine(program, written, row.valueIs,
+      return refuse(NotAValueLine(program, written, ValueIsOf(row),
                                   row.whyNot != nullptr ? row.whyNot(value) : std::string()));
     }
     given.push_back({r, asTyped, value, position});

@@ -52,8 +52,8 @@ std::vector<std::string> TextLines(std::string_view program,
   const std::string usage = "Usage: ";
   const std::string indent(usage.size() + program.size() + 1, ' ');
   for (const SynopsisLine& line : lines) {
-    std::string out = (text.empty() ? usage : std::string(usage.size(), ' ')) +
-                      std::string(program);
+    std::string out =
+        (text.empty() ? usage : std::string(usage.size(), ' ')) + std::string(program);
     if (!line.head.empty()) out += " " + line.head;
     std::vector<std::string> words;
     for (const SynopsisItem& item : line.items) words.push_back(ItemText(item));

@@ -51,8 +51,8 @@ std::vector<SynopsisItem> SynopsisItems(std::span<const OptionRow<Settings>> row
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto& row = rows[i];
     if (!shown[i]) continue;
-    SynopsisItem item{synopsis::SpellingOf(row.letter, row.also, row.name), std::string(row.value),
-                      {}};
+    SynopsisItem item{
+        synopsis::SpellingOf(row.letter, row.also, row.name), std::string(row.value), {}};
     std::vector<SynopsisItem>* into = &items;
     if (!row.under.empty()) {
       for (std::size_t p = 0; p < i; ++p) {
@@ -87,7 +87,8 @@ std::vector<SynopsisLine> SynopsisOf(std::span<const OptionRow<Settings>> rows,
   for (const auto& head : rows) {
     std::string spelling = synopsis::SpellingOf(head.letter, head.also, head.name);
     if (head.place == SynopsisPlace::kAlone) lines.push_back({spelling, {}, "", {}});
-    if (head.place == SynopsisPlace::kLastLine) last.either.push_back("--" + std::string(head.name));
+    if (head.place == SynopsisPlace::kLastLine)
+      last.either.push_back("--" + std::string(head.name));
     if (head.place != SynopsisPlace::kOwnLine) continue;
     Settings settings{};
     if (head.choice.setting != 0 && rules.choose != nullptr) rules.choose(settings, head.choice);

@@ -12,9 +12,9 @@ constexpr OptionRow<Options> kRows[] = {
      .help = "the column names",
      .place = SynopsisPlace::kAlone,
      .set = [](Options& o, std::string_view) { return o.list = true; }},
-    EncodingRow<Options>("auto (the default), cp437 or utf-8: how the cuts are written"),
-    CodePageRow<Options>("the code page of the lines' texts: 437 (the default),\n"
-                         "850, 852, 865 or 866, as userlist's; how they are decoded"),
+    EncodingRow<Options>("{values}: how the cuts are written"),
+    CodePageRow<Options>("the code page of the lines' texts, {values}, as userlist's: how they "
+                         "are decoded"),
     HelpRow<Options>(),
     VersionRow<Options>(),
 };

@@ -2,6 +2,9 @@
 // compile time, so that an object costs about what a fixed-column line does.
 #include "render/jsonline.h"
 
+#include <array>
+#include <utility>
+
 #include "render/scan.h"
 #include "render/typed.h"
 #include "text/codepages.h"
@@ -38,25 +41,15 @@ struct TextTable {
     }
   }
 };
-// One table a code page, built at compile time.
-constexpr TextTable kTexts[] = {TextTable(CodePage::k437), TextTable(CodePage::k850),
-                                TextTable(CodePage::k852), TextTable(CodePage::k865),
-                                TextTable(CodePage::k866)};
+// One table a code page of the code pages' table, built at compile time.
+template <std::size_t... I>
+constexpr std::array<TextTable, sizeof...(I)> TextTables(std::index_sequence<I...>) {
+  return {TextTable(kCodePages[I])...};
+}
+constexpr auto kTexts = TextTables(std::make_index_sequence<kCodePageCount>());
 
 const TextTable& TextTableOf(CodePage page) {
-  switch (page) {
-    case CodePage::k850:
-      return kTexts[1];
-    case CodePage::k852:
-      return kTexts[2];
-    case CodePage::k865:
-      return kTexts[3];
-    case CodePage::k866:
-      return kTexts[4];
-    case CodePage::k437:
-      break;
-  }
-  return kTexts[0];
+  return kTexts[CodePageIndex(page)];
 }
 constexpr std::size_t kMaxEncoded = 6;
 

@@ -26,7 +26,7 @@ struct Case {
 const Case kCases[] = {
     {"userlist --c", {"--check", "--codepage", "--columns", "--csv"}},
     {"userlist --codepage ", {"437", "850", "852", "865", "866"}},
-    {"userlist --encoding u", {"utf-8", "utf8"}},
+    {"userlist --encoding u", {"utf-8"}},
     {"userlist --columns na", {"name"}},
     {"userlist --columns name,ca", {"name,calls"}},
     {"userlist --file US", {"USER.QRD"}},
@@ -35,12 +35,12 @@ const Case kCases[] = {
     {"pickcol --enc", {"--encoding"}},
 };
 
-#define REQUIRE_SHELL(shell)                                                              \
-  do {                                                                                    \
-    if (!OnPath(shell)) {                                                                 \
-      if (std::getenv("CI") != nullptr) FAIL() << shell << " is missing";                \
-      GTEST_SKIP() << shell << " is not installed (Debian's " << shell << ")";            \
-    }                                                                                     \
+#define REQUIRE_SHELL(shell)                                                   \
+  do {                                                                         \
+    if (!OnPath(shell)) {                                                      \
+      if (std::getenv("CI") != nullptr) FAIL() << shell << " is missing";      \
+      GTEST_SKIP() << shell << " is not installed (Debian's " << shell << ")"; \
+    }                                                                          \
   } while (0)
 
 Words Lines(const std::string& text) {
@@ -153,9 +153,8 @@ TEST(Completions, Zsh) {
   CheckShell("zsh", [&](const TempDir& dir, const std::string& line) {
     RunOptions options;
     options.cwd = dir.path;
-    options.setEnv = {{"LINE", line},
-                      {"COMPLETIONS", std::string(COMPLETIONS_DIR) + "/zsh"},
-                      {"HOME", dir.path}};
+    options.setEnv = {
+        {"LINE", line}, {"COMPLETIONS", std::string(COMPLETIONS_DIR) + "/zsh"}, {"HOME", dir.path}};
     options.args = {"-f", driver};
     options.timeoutMs = 30000;
     return RunProgram(PathOf("zsh"), options);

@@ -110,8 +110,7 @@ TEST(Unicode, ConsoleTextAndBack) {
 // Every byte of every code page, decoded as the system's iconv decodes it;
 // and a byte that begins no UTF-8 among host text, as the page has it.
 TEST(CodePages, EveryByteAsIconvDecodesIt) {
-  for (CodePage page :
-       {CodePage::k437, CodePage::k850, CodePage::k852, CodePage::k865, CodePage::k866}) {
+  for (CodePage page : kCodePages) {
     std::string name = "CP" + std::to_string(static_cast<int>(page));
     iconv_t decoder = iconv_open("UTF-8", name.c_str());
     ASSERT_NE(decoder, reinterpret_cast<iconv_t>(-1)) << name;
@@ -131,9 +130,9 @@ TEST(CodePages, EveryByteAsIconvDecodesIt) {
     }
     iconv_close(decoder);
   }
-  EXPECT_EQ(Utf8OfHostText("\x9D \xC3\x84", CodePage::k865), "\xC3\x98 \xC3\x84");
+  EXPECT_EQ(Utf8OfHostText("\x9D \xC3\x84", static_cast<CodePage>(865)), "\xC3\x98 \xC3\x84");
   EXPECT_EQ(Utf8OfHostText("\x9D", CodePage::k437), "\xC2\xA5");
-  EXPECT_EQ(CodePageNumbered("866"), CodePage::k866);
+  EXPECT_EQ(CodePageNumbered("866"), static_cast<CodePage>(866));
   EXPECT_FALSE(CodePageNumbered("1252").has_value());
   EXPECT_FALSE(CodePageNumbered("0437").has_value());
 }

@@ -4,19 +4,16 @@
 // upper half of its own.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "text/cp437.h"
 
-enum class CodePage : std::uint16_t {
-  k437 = 437,
-  k850 = 850,
-  k852 = 852,
-  k865 = 865,
-  k866 = 866,
-};
+// A code page by its number; the ones the programs know are the rows of
+// the table below. 437 is the default wherever none is chosen.
+enum class CodePage : std::uint16_t { k437 = 437 };
 
 // Code page 850 (Western Europe): its upper half as Unicode.
 inline constexpr char16_t kCp850High[128] = {
@@ -78,21 +75,31 @@ inline constexpr char16_t kCp866High[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
 
-// The upper half of a code page, byte 0x80 on, as Unicode.
-constexpr const char16_t* UpperHalfOf(CodePage page) {
-  switch (page) {
-    case CodePage::k850:
-      return kCp850High;
-    case CodePage::k852:
-      return kCp852High;
-    case CodePage::k865:
-      return kCp865High;
-    case CodePage::k866:
-      return kCp866High;
-    case CodePage::k437:
-      break;
+// The code pages the programs know, a row each: its number, its upper half
+// (byte 0x80 on) as Unicode, and what it was made for. The first is the
+// default.
+struct CodePageRow {
+  std::uint16_t number;
+  const char16_t* upperHalf;
+  std::string_view made;
+};
+inline constexpr CodePageRow kCodePageTable[] = {
+    {437, kCp437High, "the PC's own"},   {850, kCp850High, "Western Europe"},
+    {852, kCp852High, "Central Europe"}, {865, kCp865High, "the Nordic countries"},
+    {866, kCp866High, "Russia"},
+};
+inline constexpr std::size_t kCodePageCount = std::size(kCodePageTable);
+
+// The row of the page in the table; a page the table lacks is the default.
+constexpr std::size_t CodePageIndex(CodePage page) {
+  for (std::size_t i = 0; i < kCodePageCount; ++i) {
+    if (kCodePageTable[i].number == static_cast<std::uint16_t>(page)) return i;
   }
-  return kCp437High;
+  return 0;
+}
+
+constexpr const char16_t* UpperHalfOf(CodePage page) {
+  return kCodePageTable[CodePageIndex(page)].upperHalf;
 }
 
 // The character a byte stands for in the code page, a control byte as
@@ -111,10 +118,15 @@ constexpr char16_t GlyphOf(unsigned char b, CodePage page) {
 // names none of them.
 [[nodiscard]] std::optional<CodePage> CodePageNumbered(std::string_view number);
 
-// Every code page the programs know.
-inline constexpr CodePage kCodePages[] = {CodePage::k437, CodePage::k850, CodePage::k852,
-                                          CodePage::k865, CodePage::k866};
+// Every code page the programs know, in the table's order.
+inline constexpr std::array<CodePage, kCodePageCount> kCodePages = [] {
+  std::array<CodePage, kCodePageCount> pages{};
+  for (std::size_t i = 0; i < kCodePageCount; ++i) {
+    pages[i] = static_cast<CodePage>(kCodePageTable[i].number);
+  }
+  return pages;
+}();
 
-// What a --codepage option's value must be, as its refusal says.
-inline constexpr std::string_view kCodePageValueIs =
-    "the number of a DOS code page: 437, 850, 852, 865 or 866";
+// What a --codepage option's value must be, as its refusal says; {values}
+// stands for the numbers of the table.
+inline constexpr std::string_view kCodePageValueIs = "the number of a DOS code page: {values}";

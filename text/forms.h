@@ -30,19 +30,19 @@ enum class Encoding : std::uint8_t {
 struct EncodingName {
   std::string_view name;
   Encoding encoding;
+  bool alias = false;  // taken, but named nowhere
 };
 inline constexpr EncodingName kEncodingNames[] = {{"auto", Encoding::kAuto},
                                                   {"cp437", Encoding::kCp437},
                                                   {"utf-8", Encoding::kUtf8},
-                                                  {"utf8", Encoding::kUtf8}};
+                                                  {"utf8", Encoding::kUtf8, true}};
 
 // One of those names; nothing for any other.
 [[nodiscard]] std::optional<Encoding> EncodingNamed(std::string_view name);
 // Sets *encoding to the one named; false, leaving it, for a name that is none.
 [[nodiscard]] bool TakeEncodingNamed(std::string_view name, Encoding* encoding);
 // What an --encoding option's value must be, as its refusal says.
-inline constexpr std::string_view kEncodingValueIs =
-    "the name of an encoding: auto, cp437 or utf-8";
+inline constexpr std::string_view kEncodingValueIs = "the name of an encoding: {values}";
 
 // What one stored byte becomes: up to four bytes.
 struct Shown {
