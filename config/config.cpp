@@ -189,9 +189,7 @@ std::string DataDirectory(const Configuration& config) {
 
 std::string DataFolder(const Configuration& config) {
   std::string directory = DataDirectory(config);
-  bool relative = !HasDriveLetter(directory) &&
-                  (directory.empty() || (directory[0] != '\\' && directory[0] != '/'));
-  return relative ? config.homeDir + directory : directory;
+  return IsRelativeDosPath(directory) ? config.homeDir + directory : directory;
 }
 
 namespace {
@@ -250,10 +248,10 @@ void HintTheCodePage(OpenFailed& failed, const Configuration& config) {
   for (CodePage page : kCodePages) {
     if (page == DosCodePage()) continue;
     std::string directory = Utf8OfDosText(stored, page);
-    bool relative = !HasDriveLetter(directory) &&
-                    (directory.empty() || (directory[0] != '\\' && directory[0] != '/'));
     std::string found;
-    if (ResolveDosPath(relative ? config.homeDir + directory : directory, &found).ok() &&
+    if (ResolveDosPath(IsRelativeDosPath(directory) ? config.homeDir + directory : directory,
+                       &found)
+            .ok() &&
         KindOfHostPath(found) == PathKind::kFolder) {
       failed.pageThatFinds = static_cast<int>(page);
       failed.folderInThatPage = directory;

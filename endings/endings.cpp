@@ -21,13 +21,9 @@ namespace {
 // After a message about a damaged or foreign user file: what tells all.
 const std::string kCheckHint = "; userlist --check reports the whole file";
 
-std::string Decimal(std::uint64_t value) {
-  return std::to_string(value);
-}
-
 // "1 byte", "256 bytes".
 std::string Bytes(std::uint64_t count) {
-  return Decimal(count) + (count == 1 ? " byte" : " bytes");
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
 
 }  // namespace
@@ -64,10 +60,6 @@ std::string Named(FileRole role, const FileAttempt& file) {
   return std::string(RoleName(role)) + " " + Where(file);
 }
 
-bool IsRelative(const std::string& dosPath) {
-  return !HasDriveLetter(dosPath) && (dosPath.empty() || (dosPath[0] != '\\' && dosPath[0] != '/'));
-}
-
 std::string DriveReason(const FileAttempt& file) {
   std::string drive(1, static_cast<char>(file.path[0] & ~0x20));
   std::string variable = std::string(kDriveVariablePrefix) + drive;
@@ -80,16 +72,12 @@ std::string DriveReason(const FileAttempt& file) {
   return text + ")";
 }
 
-std::string Range(ByteRange bytes) {
-  return "bytes " + Decimal(bytes.position) + "-" + Decimal(bytes.position + bytes.count - 1u);
-}
-
 std::string Waited(std::uint32_t waitedMs) {
-  return waitedMs >= 1000 ? " for " + Decimal((waitedMs + 500) / 1000) + " s" : "";
+  return waitedMs >= 1000 ? " for " + std::to_string((waitedMs + 500) / 1000) + " s" : "";
 }
 
 std::string Holder(const FileAttempt& file) {
-  return file.holder > 0 ? " (process " + std::to_string(file.holder) + ")" : "";
+  return HolderText(file.holder);
 }
 
 std::string NoPermission(const FileAttempt& file) {
@@ -123,7 +111,7 @@ std::string ReasonWords(const FileAttempt& file, const CallFacts& call) {
     case HostReason::kDriveNotSet:
       return DriveReason(file);
     case HostReason::kFolderMissing:
-      if (call.setting && IsRelative(file.path)) {
+      if (call.setting && IsRelativeDosPath(file.path)) {
         return "no such folder (KORVA is taken from the current folder, " + CurrentFolder() +
                "; set it to the BBS's home folder, such as its full path)";
       }
@@ -133,7 +121,7 @@ std::string ReasonWords(const FileAttempt& file, const CallFacts& call) {
                file.path.substr(0, file.path.find_last_of('\\') + 1) + ", and set " +
                std::string(kDriveVariablePrefix) + "C to the host folder that holds drive C:)";
       }
-      if (!IsRelative(file.path) || call.given) return "no such folder";
+      if (!IsRelativeDosPath(file.path) || call.given) return "no such folder";
       return "no such folder (a relative data folder is taken from the folder of CONFIG.QRD; "
              "configure the one that holds the data files)";
     case HostReason::kNotAFolder:
@@ -174,10 +162,10 @@ std::string ReasonWords(const FileAttempt& file, const CallFacts& call) {
                  ? "too many open files (close some programs and try again)"
                  : "too many open files (raise the limit, for example with ulimit -n)";
     case HostReason::kLocked:
-      return Range(call.bytes) + " locked by another program" + Holder(file) +
+      return RangeText(call.bytes) + " locked by another program" + Holder(file) +
              Waited(call.waitedMs);
     case HostReason::kEndOfFile:
-      return "the file ends before " + Range(call.bytes) +
+      return "the file ends before " + RangeText(call.bytes) +
              "; it is shorter than its header or a link says, and may be damaged";
     case HostReason::kDiskFull:
       return "the disk is full";
@@ -202,7 +190,7 @@ std::string ReasonWords(const FileAttempt& file, const CallFacts& call) {
     case HostReason::kOther:
       break;
   }
-  return std::string(DosResultText(file.dos)) + " (DOS error " + Decimal(file.dos) + ")";
+  return std::string(DosResultText(file.dos)) + " (DOS error " + std::to_string(file.dos) + ")";
 }
 
 // The reason, and the host's own words for its error where it has them.
@@ -233,37 +221,34 @@ std::string CannotLine(FileOperation operation, FileRole role, const FileAttempt
          reason;
 }
 
-const char* SideOf(LinkSide side) {
-  return side == LinkSide::kLeft ? "left" : "right";
-}
-
 // "record 7 (JOHN SMITH) links right to record 9999", or the tree header's
 // root.
 std::string Link(const LinkFacts& link) {
   if (link.from == 0) return "the tree's root is record " + std::to_string(link.to);
   return "record " + std::to_string(link.from) + " (" + ShownOnError(link.fromName, DosCodePage()) +
-         ") links " + SideOf(link.side) + " to record " + std::to_string(link.to);
+         ") links " + LinkSideName(link.side) + " to record " + std::to_string(link.to);
 }
 
 // Why a file opened as the user file is none: too short for its headers,
 // or a header no user file has.
 std::string NotAUserFileReason(const NotAUserFile& facts) {
   if (facts.size < kUserHeadersSize || !facts.headerRead) {
-    return "the file is " + Decimal(facts.size) + " bytes, shorter than the " +
-           Decimal(kUserHeadersSize) +
+    return "the file is " + std::to_string(facts.size) + " bytes, shorter than the " +
+           std::to_string(kUserHeadersSize) +
            " bytes of a user file's two headers; it may not be a user "
            "file, or be damaged";
   }
   return "its header gives records of " + Bytes(facts.recsize) + " from byte " +
          std::to_string(facts.base) + ", but a user file's records are " +
-         Decimal(kUserRecordSize) + " bytes from byte " + Decimal(kUserHeadersSize) +
-         " or later, and this file is " + Decimal(facts.size) + " bytes; it may not be a user file";
+         std::to_string(kUserRecordSize) + " bytes from byte " + std::to_string(kUserHeadersSize) +
+         " or later, and this file is " + std::to_string(facts.size) +
+         " bytes; it may not be a user file";
 }
 
 // A link that names no record: below record 1, or past the file's last.
 std::string BrokenLinkReason(const BrokenLink& facts) {
   if (facts.link.to <= 0) return Link(facts.link) + ", but record numbers start at 1";
-  return Link(facts.link) + ", but the file holds " + Decimal(facts.records) +
+  return Link(facts.link) + ", but the file holds " + std::to_string(facts.records) +
          (facts.records == 1 ? " record" : " records");
 }
 
@@ -272,7 +257,7 @@ std::string BrokenLinkReason(const BrokenLink& facts) {
 void IoErrorLines(std::uint16_t code, Ending& ending) {
   ending.ioErrorCode = code;
   if (code == kDosOk) return;
-  ending.Fixed("I/O Error Code = " + Decimal(code));
+  ending.Fixed("I/O Error Code = " + std::to_string(code));
   if (code == kDosNoHandleLeft) {
     for (const char* line :
          {"This error may be due to lack of file handles. Increase the FILES= statement",
@@ -292,12 +277,12 @@ void IoErrorLines(std::uint16_t code, Ending& ending) {
 }
 
 std::string RunTimeLine(std::uint16_t number, const std::string& what) {
-  return "Runtime error " + Decimal(number) + " (" + DosResultText(number) + ") on " + what;
+  return "Runtime error " + std::to_string(number) + " (" + DosResultText(number) + ") on " + what;
 }
 
 std::string TransferLine(FileOperation operation, const FileAttempt& file) {
   return std::string(operation == FileOperation::kWrite ? "WRITE" : "READ") + " Error " +
-         Decimal(file.dos) + " on file " + file.path;
+         std::to_string(file.dos) + " on file " + file.path;
 }
 
 // The writers of each kind's lines.
@@ -332,8 +317,8 @@ void Lines(const ConfigNotFound& facts, Ending& ending) {
 void Lines(const ConfigWrongSize& facts, Ending& ending) {
   ending.Fixed("Version mismatch -- Please run CONFIG program");
   ending.Own("userlist: " + Named(FileRole::kConfiguration, facts.file) + " is " +
-             Decimal(facts.size) + " bytes; a configuration is " + Decimal(kConfigRecordSize) +
-             " bytes (run the BBS's CONFIG program)");
+             std::to_string(facts.size) + " bytes; a configuration is " +
+             std::to_string(kConfigRecordSize) + " bytes (run the BBS's CONFIG program)");
 }
 
 void Lines(const ConfigTooOld& facts, Ending& ending) {
@@ -453,7 +438,8 @@ void Lines(const RunTimeFailed& facts, Ending& ending) {
   ending.Fixed(RunTimeLine(facts.file.dos, facts.file.path));
   std::string line =
       CannotLine(facts.operation, facts.role, facts.file, Reason(facts.file, CallFacts{}));
-  if (facts.afterShortRead) line += ", after the file ended before " + Range(*facts.afterShortRead);
+  if (facts.afterShortRead)
+    line += ", after the file ended before " + RangeText(*facts.afterShortRead);
   ending.Own(line);
 }
 
@@ -462,7 +448,7 @@ void Lines(const RecordsTooSmall& facts, Ending& ending) {
   IoErrorLines(facts.file.dos, ending);
   ending.Own("userlist: cannot read " + Named(FileRole::kUserFile, facts.file) +
              ": its records are " + Bytes(facts.recsize) + ", smaller than a user record (" +
-             Decimal(kUserRecordSize) + ")");
+             std::to_string(kUserRecordSize) + ")");
 }
 
 void Lines(const TreeLoop& facts, Ending& ending) {
@@ -475,7 +461,7 @@ void Lines(const TreeLoop& facts, Ending& ending) {
   }
   ending.Own("userlist: " + Named(FileRole::kUserFile, facts.file) + " is damaged: " +
              Link(facts.link) + " (" + ShownOnError(facts.link.toName, DosCodePage()) +
-             ") at byte " + Decimal(facts.position) +
+             ") at byte " + std::to_string(facts.position) +
              ", which the walk has listed or is listing already (the BBS's "
              "User/Balance rebuilds the tree)" +
              kCheckHint);
@@ -493,7 +479,8 @@ void Lines(const OutputFailed& facts, Ending& ending) {
   } else if (facts.dos == kDosInvalidHandle) {
     line += "it is closed (start userlist with its output going somewhere)";
   } else {
-    line += std::string(DosResultText(facts.dos)) + " (DOS error " + Decimal(facts.dos) + ")";
+    line +=
+        std::string(DosResultText(facts.dos)) + " (DOS error " + std::to_string(facts.dos) + ")";
   }
   ending.Own(line);
 }
@@ -521,7 +508,7 @@ void Lines(const BadColumnArgument& facts, Ending& ending) {
 
 void CutFailureLine(const char* what, std::uint16_t dos, Ending& ending) {
   ending.Fixed(std::string("PICKCOL Error - Cannot ") + what + ": " + DosResultText(dos) +
-               " (I/O error " + Decimal(dos) + ")");
+               " (I/O error " + std::to_string(dos) + ")");
 }
 
 void Lines(const CutOutputFailed& facts, Ending& ending) {
@@ -612,4 +599,13 @@ Ending EndingOf(const Error& error) {
   RowFor(error.Facts()).lines(error.Facts(), ending);
   ending.exitCode = ExitCodeOf(error);
   return ending;
+}
+
+std::string RangeText(ByteRange bytes) {
+  return "bytes " + std::to_string(bytes.position) + "-" +
+         std::to_string(bytes.position + bytes.count - 1u);
+}
+
+std::string HolderText(std::int32_t holder) {
+  return holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
 }

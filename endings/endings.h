@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "failure/error.h"
+#include "failure/facts.h"
 
 // The exit code of a request that cannot be carried out as given (EX_USAGE
 // of sysexits); no failure of a run ends with it.
@@ -44,3 +45,8 @@ void WriteEnding(const Ending& ending);
 
 // What a file is to the program, as every message names it: "the user file".
 [[nodiscard]] const char* RoleName(FileRole role);
+
+// "bytes 280-535", and " (process 2817)" where the holder is known: as
+// every message names a held range and its holder.
+[[nodiscard]] std::string RangeText(ByteRange bytes);
+[[nodiscard]] std::string HolderText(std::int32_t holder);

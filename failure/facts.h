@@ -42,6 +42,11 @@ struct ByteRange {
 
 enum class LinkSide : std::uint8_t { kRoot, kLeft, kRight };
 
+// The side as messages and reports name it.
+constexpr const char* LinkSideName(LinkSide side) {
+  return side == LinkSide::kLeft ? "left" : side == LinkSide::kRight ? "right" : "root";
+}
+
 // The link that led to a record: the record holding it (0 for the tree
 // header's root) with its user's name, which link, and where it points.
 struct LinkFacts {

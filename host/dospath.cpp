@@ -14,6 +14,10 @@ bool HasDriveLetter(std::string_view path) {
   return letter >= 'a' && letter <= 'z';
 }
 
+bool IsRelativeDosPath(std::string_view path) {
+  return !HasDriveLetter(path) && (path.empty() || (path[0] != '\\' && path[0] != '/'));
+}
+
 std::string DriveSettingOf(std::string_view path) {
   if (!HasDriveLetter(path)) return std::string();
   return std::string(kDriveVariablePrefix) + static_cast<char>(path[0] & ~0x20);

@@ -20,6 +20,10 @@ std::string DriveSettingOf(std::string_view path);
 // Whether the path begins with a drive letter and its colon.
 bool HasDriveLetter(std::string_view path);
 
+// Whether the path is relative: neither a drive nor a separator begins it
+// (DATA\, or empty), so that it is taken from a folder the BBS knows.
+bool IsRelativeDosPath(std::string_view path);
+
 // Resolves a DOS path to a host path in *out. Each name that does not exist
 // with its exact case is looked up in its folder without regard to case.
 // A drive letter without its setting, or a folder on the way that does not

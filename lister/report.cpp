@@ -16,20 +16,15 @@ namespace {
 
 constexpr std::int16_t kExplanationWaitTicks = 4;
 
-std::string Decimal(std::uint64_t value) {
-  return std::to_string(value);
-}
-
 }  // namespace
 
 std::string LongWaitNotice(const HoldUp& holdUp) {
   std::string line = "userlist: waiting for another node to release ";
   if (holdUp.dos == kDosLockViolation) {
-    line += "bytes " + Decimal(holdUp.bytes.position) + "-" +
-            Decimal(holdUp.bytes.position + holdUp.bytes.count - 1u) + " of ";
+    line += RangeText(holdUp.bytes) + " of ";
   }
   line += std::string(RoleName(holdUp.role)) + " " + *holdUp.path;
-  if (holdUp.holder > 0) line += " (process " + std::to_string(holdUp.holder) + ")";
+  line += HolderText(holdUp.holder);
   return line;
 }
 
@@ -58,8 +53,8 @@ std::string IgnoredArgumentWarning(const IgnoredArgument& ignored) {
 
 std::string WidthNoticeText(const WidthNotice& widths) {
   if (widths.lines == 0) return "";
-  std::string count = widths.lines == 1 ? "1 line is" : Decimal(widths.lines) + " lines are";
-  std::string line = "userlist: " + count + " not " + Decimal(kFixedLineWidth) +
+  std::string count = widths.lines == 1 ? "1 line is" : std::to_string(widths.lines) + " lines are";
+  std::string line = "userlist: " + count + " not " + std::to_string(kFixedLineWidth) +
                      " characters wide, the first that of record " +
                      std::to_string(widths.firstRecord) + " (" +
                      ShownOnError(widths.firstName, DosCodePage()) + ")";
@@ -112,7 +107,7 @@ std::string CleanedSettingNotice(const PathSettingValue& setting) {
 std::string GuardNoticeText(const RunOutcome& outcome) {
   if (outcome.guarded == 0) return "";
   std::string count =
-      outcome.guarded == 1 ? "1 text begins" : Decimal(outcome.guarded) + " texts begin";
+      outcome.guarded == 1 ? "1 text begins" : std::to_string(outcome.guarded) + " texts begin";
   return "userlist: " + count +
          " with =, +, -, @, a tab or a CR and got a ' before it, so that a spreadsheet does "
          "not run it as a formula; --no-formula-guard writes every text as stored (for a "
@@ -126,25 +121,26 @@ std::vector<std::string> ScanNotices(const RunOutcome& outcome) {
   if (scan.unused > 0) {
     notices.push_back(
         "userlist: the scan left out " +
-        (scan.unused == 1 ? std::string("1 record") : Decimal(scan.unused) + " records") +
+        (scan.unused == 1 ? std::string("1 record") : std::to_string(scan.unused) + " records") +
         " of all zeros, never used");
   }
   if (scan.trailing > 0) {
     notices.push_back(
-        "userlist: the scan left out bytes " + Decimal(scan.trailingAt) + "-" +
-        Decimal(scan.trailingAt + scan.trailing - 1) + " (" +
-        (scan.trailing == 1 ? std::string("1 byte") : Decimal(scan.trailing) + " bytes") +
-        "), too few for a record of the " + Decimal(scan.recsize) +
+        "userlist: the scan left out " +
+        RangeText({scan.trailingAt, static_cast<std::uint32_t>(scan.trailing)}) + " (" +
+        (scan.trailing == 1 ? std::string("1 byte") : std::to_string(scan.trailing) + " bytes") +
+        "), too few for a record of the " + std::to_string(scan.recsize) +
         " bytes the header gives; userlist --check tells more");
   }
   if (scan.impossible > 0) {
     std::vector<std::string> numbers;
     for (std::int32_t n : scan.firstImpossible) numbers.push_back(std::to_string(n));
     std::uint64_t more = scan.impossible - scan.firstImpossible.size();
-    if (more > 0) numbers.push_back(Decimal(more) + " more");
+    if (more > 0) numbers.push_back(std::to_string(more) + " more");
     notices.push_back("userlist: the scan listed " +
-                      (scan.impossible == 1 ? std::string("1 record that holds")
-                                            : Decimal(scan.impossible) + " records that hold") +
+                      (scan.impossible == 1
+                           ? std::string("1 record that holds")
+                           : std::to_string(scan.impossible) + " records that hold") +
                       " values no user record can hold (a text longer than its field, a date "
                       "or a time that is none, a code outside its table): " +
                       (scan.impossible == 1 ? "record " : "records ") + AllOf(numbers) +
@@ -156,9 +152,9 @@ std::vector<std::string> ScanNotices(const RunOutcome& outcome) {
 std::string ListedNoticeText(const RunOutcome& outcome) {
   const TreeListed& listed = outcome.listed;
   if (!listed.fewer) return "";
-  std::string line = "userlist: listed " + Decimal(listed.users) + " of the " +
-                     Decimal(listed.fileUsers) + (listed.fileUsers == 1 ? " user" : " users") +
-                     " the file holds";
+  std::string line = "userlist: listed " + std::to_string(listed.users) + " of the " +
+                     std::to_string(listed.fileUsers) +
+                     (listed.fileUsers == 1 ? " user" : " users") + " the file holds";
   if (listed.changed) {
     return line +
            ": the tree changed while it was listed (a node was writing); run userlist again, "
@@ -190,7 +186,7 @@ namespace {
 std::string BlankReachedText(const BlankReached& blank) {
   std::string text = std::to_string(blank.record) + " (";
   if (blank.holder == 0) return text + "the tree's root)";
-  return text + "linked " + (blank.side == LinkSide::kLeft ? "left" : "right") + " from record " +
+  return text + "linked " + LinkSideName(blank.side) + " from record " +
          std::to_string(blank.holder) + ")";
 }
 
@@ -202,13 +198,13 @@ std::string BlankNoticeText(const RunOutcome& outcome) {
   std::vector<std::string> named;
   for (const BlankReached& blank : listed.firstBlanks) named.push_back(BlankReachedText(blank));
   std::uint64_t more = listed.blanks - listed.firstBlanks.size();
-  if (more > 0) named.push_back(Decimal(more) + " more");
+  if (more > 0) named.push_back(std::to_string(more) + " more");
   const bool one = listed.blanks == 1;
   std::string wrote =
-      "userlist: wrote " + Decimal(listed.users) + (listed.users == 1 ? " user" : " users");
+      "userlist: wrote " + std::to_string(listed.users) + (listed.users == 1 ? " user" : " users");
   if (listed.blanksPut) {
-    wrote +=
-        " and " + (one ? std::string("1 line") : Decimal(listed.blanks) + " lines") + " of zeros";
+    wrote += " and " + (one ? std::string("1 line") : std::to_string(listed.blanks) + " lines") +
+             " of zeros";
   }
   return wrote + (one ? "; record " : "; records ") + AllOf(named) + (one ? " holds" : " hold") +
          " only zeros, wiped or never written: " +

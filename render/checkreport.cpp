@@ -46,10 +46,6 @@ void AddRef(std::string& text, const RecordRef& ref, CodePage page) {
   text += ')';
 }
 
-const char* SideOf(LinkSide side) {
-  return side == LinkSide::kLeft ? "left" : side == LinkSide::kRight ? "right" : "root";
-}
-
 std::string BadLinkWhy(const BadLink& link, const CheckReport& report) {
   switch (link.kind) {
     case BadLinkKind::kPastTheEnd:
@@ -88,7 +84,7 @@ void AddBadLinkText(std::string& text, const BadLink& link, const CheckReport& r
     text += " is record ";
   } else {
     text += " links ";
-    text += SideOf(link.side);
+    text += LinkSideName(link.side);
     text += " to record ";
   }
   text += std::to_string(link.value);
@@ -310,7 +306,7 @@ std::string CheckReportJson(const CheckReport& report) {
   AddJsonFindings(json, report.badLinks, [&](const BadLink& link) {
     AddJsonRef(json, link.holder, report.page);
     json += ",\"link\":\"";
-    json += SideOf(link.side);
+    json += LinkSideName(link.side);
     json += "\",\"value\":";
     json += std::to_string(link.value);
     json += ",\"why\":\"";

@@ -222,7 +222,7 @@ constexpr int kTracedSteps = 64;
 struct SecondLook {
   Check& check;
   ChangingFile changes = {};
-  std::vector<std::uint64_t> seen = {};  // records looked at, one bit each
+  RecordSet seen = {};  // records looked at
 
   // Reads record n again; counts it changed where its links or its zeros
   // differ from the pass's. False when it is no longer a record of the file.
@@ -233,9 +233,7 @@ struct SecondLook {
       return read;
     }
     auto i = static_cast<std::size_t>(n - 1);
-    if (seen.size() <= i / 64) seen.resize(i / 64 + 1, 0);
-    bool first = (seen[i / 64] >> (i % 64) & 1) == 0;
-    seen[i / 64] |= std::uint64_t{1} << (i % 64);
+    bool first = !AddRecord(seen, n);
     bool zeros = IsAllZeros(record.bytes, kUserRecordSize);
     TreeLinks was = check.pass.memory.links[i];
     TreeLinks now = LinksOf(record);

@@ -2,7 +2,6 @@
 // cursor in file order and the rules of the fields.
 #include "userfile/reader.h"
 
-#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -161,32 +160,17 @@ bool IsAllZeros(const std::uint8_t* bytes, std::size_t size) {
 }
 
 bool ReachAgain(ReachedRecords& reached, std::int32_t n) {
-  auto bit = static_cast<std::uint32_t>(n - 1);
-  if (bit / 64 >= reached.words.size()) reached.words.resize(bit / 64 + 1, 0);
-  std::uint64_t mask = std::uint64_t{1} << (bit % 64);
-  std::uint64_t& word = reached.words[bit / 64];
-  if (word & mask) return true;
-  word |= mask;
+  if (AddRecord(reached.records, n)) return true;
   ++reached.count;
   return false;
 }
 
 bool WasReached(const ReachedRecords& reached, std::int32_t n) {
-  auto bit = static_cast<std::uint32_t>(n - 1);
-  return bit / 64 < reached.words.size() && (reached.words[bit / 64] >> (bit % 64) & 1) != 0;
+  return HasRecord(reached.records, n);
 }
 
 std::uint64_t ReachedAmongFirst(const ReachedRecords& reached, std::uint32_t records) {
-  std::uint64_t count = 0;
-  std::size_t whole = records / 64;
-  for (std::size_t i = 0; i < whole && i < reached.words.size(); ++i) {
-    count += static_cast<std::uint64_t>(std::popcount(reached.words[i]));
-  }
-  if (records % 64 != 0 && whole < reached.words.size()) {
-    std::uint64_t mask = (std::uint64_t{1} << (records % 64)) - 1;
-    count += static_cast<std::uint64_t>(std::popcount(reached.words[whole] & mask));
-  }
-  return count;
+  return CountAmongFirst(reached.records, records);
 }
 
 TreeLinks LinksOf(const UserRecord& record) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "failure/error.h"
+#include "userfile/recordset.h"
 #include "userfile/userfiles.h"
 #include "userfile/userrecord.h"
 
@@ -34,9 +35,9 @@ enum class LinkFault : std::uint8_t { kNone, kBelowOne, kPastTheEnd };
 // Whether every byte of a record is zero: a record never used.
 [[nodiscard]] bool IsAllZeros(const std::uint8_t* bytes, std::size_t size);
 
-// The records a walk has reached, one bit each by record number.
+// The records a walk has reached, and how many.
 struct ReachedRecords {
-  std::vector<std::uint64_t> words;
+  RecordSet records;
   std::uint64_t count = 0;
 };
 // Marks record n reached; true when it was already.
@@ -163,14 +164,10 @@ struct FileOrderCursor {
 // Eight bytes and a bit a record.
 struct LinksInMemory {
   std::vector<TreeLinks> links;
-  std::vector<std::uint64_t> zeros;
-  explicit LinksInMemory(std::uint32_t records)
-      : links(records), zeros((static_cast<std::size_t>(records) + 63) / 64) {}
+  RecordSet zeros;
+  explicit LinksInMemory(std::uint32_t records) : links(records), zeros(RecordSetFor(records)) {}
   std::uint32_t Records() const { return static_cast<std::uint32_t>(links.size()); }
-  bool Zeros(std::int32_t n) const {
-    auto i = static_cast<std::uint32_t>(n - 1);
-    return (zeros[i / 64] >> (i % 64) & 1) != 0;
-  }
+  bool Zeros(std::int32_t n) const { return HasRecord(zeros, n); }
 };
 
 // Up to the last record, however many the cursor finds.
@@ -212,7 +209,7 @@ Error ReadLinksInFileOrder(UserFiles& files, const Waiting& waiting, LinksInMemo
         each(n, record);
         return Error{};
       },
-      [&](std::int32_t n) { memory.zeros[bit(n) / 64] |= std::uint64_t{1} << (bit(n) % 64); });
+      [&](std::int32_t n) { static_cast<void>(AddRecord(memory.zeros, n)); });
 }
 
 // The walk's links from memory, reading nothing: a source derives from it
