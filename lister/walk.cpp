@@ -141,10 +141,10 @@ struct ListingSource {
 
   // A link that names no record, or one the walk has reached, ends the
   // listing: its records would be listed again, or never end.
-  Error Unfollowed(const WalkLink& link, WalkFault why, std::span<const PendingRecord> pending) {
+  Error Unfollowed(const WalkLink& link, LinkFault why, std::span<const PendingRecord> pending) {
     LinkFacts facts{link.holder, NameRead(link.holder), link.side, link.target, {}};
     FileAttempt file = AttemptOn(files.user.file, HostError{kDosShortRead, HostReason::kEndOfFile});
-    if (why == WalkFault::kBelowOne || why == WalkFault::kPastTheEnd) {
+    if (why == LinkFault::kBelowOne || why == LinkFault::kPastTheEnd) {
       std::uint32_t records = files.shape.records;
       std::string changed = SecondLook(link, why, pending);
       return Error::Of(BrokenLink{std::move(file), std::move(facts), records, std::move(changed)});
@@ -226,7 +226,7 @@ struct ListingSource {
   // to a record the walk reached before by another path (two links to one
   // subtree) has that path among the records reached: their links are read
   // again too. What changed, or nothing.
-  std::string SecondLook(const WalkLink& link, WalkFault why,
+  std::string SecondLook(const WalkLink& link, LinkFault why,
                          std::span<const PendingRecord> pending) {
     PauseForASecondLook(waiting);
     std::int32_t rootNow = 0;
@@ -242,7 +242,7 @@ struct ListingSource {
     if (link.holder == 0) return std::string();
     bool onPath = false;
     if (std::string changed = PathNow(link, pending, &onPath); !changed.empty()) return changed;
-    if (why != WalkFault::kReachedBefore || onPath) return std::string();
+    if (why != LinkFault::kReachedBefore || onPath) return std::string();
     std::vector<std::int32_t> entered;
     for (const PendingRecord& each : pending) entered.push_back(each.record);
     std::sort(entered.begin(), entered.end());

@@ -48,32 +48,36 @@ void AddRef(std::string& text, const RecordRef& ref, CodePage page) {
 
 std::string BadLinkWhy(const BadLink& link, const CheckReport& report) {
   switch (link.kind) {
-    case BadLinkKind::kPastTheEnd:
+    case LinkFault::kPastTheEnd:
       return "past the end; the file holds " + Plural(report.records, "record", "records");
-    case BadLinkKind::kNegative:
+    case LinkFault::kBelowOne:
       return "below record 1";
-    case BadLinkKind::kToItself:
+    case LinkFault::kToItself:
       return "to itself";
-    case BadLinkKind::kReachedBefore:
+    case LinkFault::kReachedBefore:
       return "reached before: a loop, or two links to one subtree";
-    case BadLinkKind::kToZeros:
+    case LinkFault::kToZeros:
       return "a record of all zeros, wiped or never written";
+    case LinkFault::kNone:
+      break;
   }
   return "";
 }
 
-const char* WhyKey(BadLinkKind kind) {
+const char* WhyKey(LinkFault kind) {
   switch (kind) {
-    case BadLinkKind::kPastTheEnd:
+    case LinkFault::kPastTheEnd:
       return "past the end";
-    case BadLinkKind::kNegative:
+    case LinkFault::kBelowOne:
       return "below record 1";
-    case BadLinkKind::kToItself:
+    case LinkFault::kToItself:
       return "to itself";
-    case BadLinkKind::kReachedBefore:
+    case LinkFault::kReachedBefore:
       return "reached before";
-    case BadLinkKind::kToZeros:
+    case LinkFault::kToZeros:
       return "all zeros";
+    case LinkFault::kNone:
+      break;
   }
   return "";
 }

@@ -93,20 +93,6 @@ Error PassInFileOrder(Check& check) {
       });
 }
 
-BadLinkKind KindOf(WalkFault why) {
-  switch (why) {
-    case WalkFault::kBelowOne:
-      return BadLinkKind::kNegative;
-    case WalkFault::kPastTheEnd:
-      return BadLinkKind::kPastTheEnd;
-    case WalkFault::kToItself:
-      return BadLinkKind::kToItself;
-    case WalkFault::kReachedBefore:
-      break;
-  }
-  return BadLinkKind::kReachedBefore;
-}
-
 // The walk's records: the links the pass kept, no record read again but for
 // the names of findings.
 struct CheckSource : MemorySource {
@@ -114,12 +100,12 @@ struct CheckSource : MemorySource {
   std::int32_t previous = 0;  // the last record visited that is not all zeros
   explicit CheckSource(Check& c) : MemorySource{c.pass.memory}, check(c) {}
 
-  void AddBadLink(const WalkLink& link, BadLinkKind kind) {
+  void AddBadLink(const WalkLink& link, LinkFault kind) {
     check.named.Add(link.holder);
     if (DecodeLink(check.files.shape, link.target) == LinkFault::kNone) {
       check.named.Add(link.target);
     }
-    if (kind == BadLinkKind::kReachedBefore && check.named.reachedTwice.size() < kTwiceMost) {
+    if (kind == LinkFault::kReachedBefore && check.named.reachedTwice.size() < kTwiceMost) {
       check.named.reachedTwice.push_back(link.target);
     }
     Findings<BadLink>& bad = check.report.badLinks;
@@ -134,7 +120,7 @@ struct CheckSource : MemorySource {
   Error Enter(const WalkLink& link, TreeLinks* links) {
     // A record of all zeros has no links; one reached by a link was wiped,
     // or never written.
-    if (check.pass.Zeros(link.target)) AddBadLink(link, BadLinkKind::kToZeros);
+    if (check.pass.Zeros(link.target)) AddBadLink(link, LinkFault::kToZeros);
     return MemorySource::Enter(link, links);
   }
   // Two neighbours in the order with the same name: the BBS finds a user by
@@ -156,8 +142,8 @@ struct CheckSource : MemorySource {
             Utf8GlyphsOfDosText(first.name, DosCodePage()) + "), its neighbour in tree order"});
     return Error{};
   }
-  Error Unfollowed(const WalkLink& link, WalkFault why, std::span<const PendingRecord>) {
-    AddBadLink(link, KindOf(why));
+  Error Unfollowed(const WalkLink& link, LinkFault why, std::span<const PendingRecord>) {
+    AddBadLink(link, why);
     return Error{};
   }
 };

@@ -24,19 +24,11 @@ struct RecordRef {
   std::string name;  // code page 437, as stored
 };
 
-enum class BadLinkKind : std::uint8_t {
-  kPastTheEnd,     // a record number after the last whole record
-  kNegative,       // below record 1
-  kToItself,       // a record that links to itself
-  kReachedBefore,  // a record the walk has reached already: a loop, or two links to one subtree
-  kToZeros,        // a record of all zeros: one that was wiped, or never written
-};
-
 struct BadLink {
   RecordRef holder;  // record 0: the tree header's root
   LinkSide side = LinkSide::kRoot;
   std::int32_t value = 0;
-  BadLinkKind kind = BadLinkKind::kPastTheEnd;
+  LinkFault kind = LinkFault::kPastTheEnd;
 };
 
 struct FieldFinding {

@@ -18,7 +18,18 @@
 // What a link leads to: a record of the file, or nothing a record can be.
 // Positions are reckoned in 64 bits, so that no link wraps round to the
 // headers or to another record, in a file of any size.
-enum class LinkFault : std::uint8_t { kNone, kBelowOne, kPastTheEnd };
+// What is wrong with a link: a record number the file does not hold (below
+// record 1, after the last whole record), or a record the walk cannot go
+// to (itself, one reached already: a loop, or two links to one subtree; one
+// of all zeros: wiped, or never written).
+enum class LinkFault : std::uint8_t {
+  kNone,
+  kBelowOne,
+  kPastTheEnd,
+  kToItself,
+  kReachedBefore,
+  kToZeros,
+};
 [[nodiscard]] LinkFault DecodeLink(const UserFileShape& shape, std::int32_t n);
 
 // The byte position of record n, a record of the file, in 64 bits: a file
@@ -61,9 +72,6 @@ struct WalkLink {
   std::int32_t target = 0;
 };
 
-// Why a link cannot be followed.
-enum class WalkFault : std::uint8_t { kBelowOne, kPastTheEnd, kToItself, kReachedBefore };
-
 // A record whose left subtree a walk is in (entered, not yet visited), and
 // the left link it went down.
 struct PendingRecord {
@@ -82,7 +90,7 @@ struct PendingRecord {
 //   Error Visit(std::int32_t n, const WalkLink& last): record n in its place
 //     in the order, and the link the walk followed last, which is the one
 //     that entered n where n has no left subtree;
-//   Error Unfollowed(const WalkLink&, WalkFault,
+//   Error Unfollowed(const WalkLink&, LinkFault,
 //                    std::span<const PendingRecord> pending): a link it
 //     cannot follow, and the records whose left subtree the walk is in, the
 //     root's side first (between two of them, and after the last, the walk
@@ -102,17 +110,17 @@ Error WalkInOrder(Source& source, std::int32_t root, ReachedRecords& reached) {
     *entered = false;
     const std::int32_t n = link.target;
     bool holds = false;
-    WalkFault why = WalkFault::kBelowOne;
+    LinkFault why = LinkFault::kBelowOne;
     if (n >= 1) {
       if (Error looked = source.Holds(n, &holds)) return looked;
-      why = WalkFault::kPastTheEnd;
+      why = LinkFault::kPastTheEnd;
     }
     if (holds) {
       if (!ReachAgain(reached, n)) {
         *entered = true;
         return source.Enter(link, &links);
       }
-      why = n == link.holder ? WalkFault::kToItself : WalkFault::kReachedBefore;
+      why = n == link.holder ? LinkFault::kToItself : LinkFault::kReachedBefore;
     }
     return source.Unfollowed(link, why, std::span<const PendingRecord>(pending));
   };
