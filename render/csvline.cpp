@@ -42,7 +42,7 @@ struct CsvValues : DoubleQuotedValues {
   // A guard and the quotes; each byte of a text puts all four bytes of its
   // entry.
   static constexpr std::size_t TextRoom(const Column& c) {
-    return 3 + c.size * sizeof(Shown::bytes);
+    return 3 + c.maxLength * sizeof(Shown::bytes);
   }
   template <std::size_t I>
   static char* Before(char* at, State&, bool first) {

@@ -93,7 +93,7 @@ struct DelimitedFormat {
   static constexpr std::size_t Room(const Column& c) {
     switch (c.kind) {
       case ColumnKind::kText:
-        return 1 + 2 + 2u * c.size;
+        return 1 + 2 + 2u * c.maxLength;
       case ColumnKind::kDate:
         return 1 + 2 + 11;
       case ColumnKind::kTime:

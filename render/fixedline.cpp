@@ -104,7 +104,7 @@ struct FixedFormat {
   static constexpr std::size_t Room(const Column& c) {
     switch (c.kind) {
       case ColumnKind::kNumber:
-        return c.size == 1 ? 4u : c.width - 1u + (c.size == 2 ? 6u : 11u) + 1u;
+        return c.bytes == 1 ? 4u : c.width - 1u + (c.bytes == 2 ? 6u : 11u) + 1u;
       case ColumnKind::kDate:
         return 3 + 1 + 3 + 1 + 3 + 1;
       case ColumnKind::kTime:

@@ -104,7 +104,7 @@ struct JsonValues : DoubleQuotedValues {
   };
   static constexpr std::size_t kBeforeRoom = kMaxColumnName + 5;
   static constexpr std::size_t kNullRoom = 4;
-  static constexpr std::size_t TextRoom(const Column& c) { return 2 + c.size * kMaxEncoded; }
+  static constexpr std::size_t TextRoom(const Column& c) { return 2 + c.maxLength * kMaxEncoded; }
   template <std::size_t I>
   static char* Before(char* at, State&, bool first) {
     return PutKey(at, static_cast<int>(I), first);
@@ -132,7 +132,7 @@ static_assert(RoomOfColumns<JsonFormat>() + 2 + 22 + kCopySlack <= kLineCapacity
 // Every text field's eight-byte reads stay inside the record.
 constexpr bool ReadsStayInTheRecord() {
   for (const Column& c : kColumns) {
-    if (c.kind == ColumnKind::kText && c.offset + 1 + (c.size + 7) / 8 * 8 > kUserRecordSize) {
+    if (c.kind == ColumnKind::kText && c.offset + 1 + (c.maxLength + 7) / 8 * 8 > kUserRecordSize) {
       return false;
     }
   }

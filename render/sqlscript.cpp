@@ -235,7 +235,7 @@ struct SqlValues {
   static constexpr std::size_t kQuoteRoom = 1;
   // The quotes; each byte of a text puts all eight bytes of its entry.
   static constexpr std::size_t TextRoom(const Column& c) {
-    return 2 + c.size * sizeof(SqlText::Entry::bytes);
+    return 2 + c.maxLength * sizeof(SqlText::Entry::bytes);
   }
   template <std::size_t I>
   static char* Before(char* at, State&, bool first) {

@@ -61,9 +61,9 @@ void FindIn(const UserRecord& record, const Column& c, Found found) {
   const std::uint8_t* bytes = record.bytes + c.offset;
   switch (c.kind) {
     case ColumnKind::kText: {
-      if (bytes[0] > c.size) {
+      if (bytes[0] > c.maxLength) {
         found(FieldKind::kTextTooLong, Words("text length ", std::to_string(bytes[0]),
-                                             ", more than its ", std::to_string(c.size)));
+                                             ", more than its ", std::to_string(c.maxLength)));
         break;  // its length is no length: nothing inside it to look at
       }
       TextView text = ColumnText(record, c);
@@ -248,7 +248,7 @@ template <std::size_t I>
 bool ImpossibleIn(const UserRecord& record) {
   constexpr Column c = kColumns[I];
   if constexpr (c.kind == ColumnKind::kText) {
-    return record.bytes[c.offset] > c.size;
+    return record.bytes[c.offset] > c.maxLength;
   } else if constexpr (c.kind == ColumnKind::kDate) {
     RecordDate date = ColumnDate(record, c);
     bool unset = date.year == 0 && date.month == 0 && date.day == 0;

@@ -34,9 +34,10 @@ struct Column {
   std::string_view name;  // lower case: pickcol's name of the column and its JSON key
   ColumnKind kind;
   std::uint16_t offset;  // of the field in the user record
-  // A text's most characters; a number's bytes: 4 and 2 are signed, 1 is
-  // not, as every number of the record is.
-  std::uint8_t size = 0;
+  // The field's bytes in the record: a number's 4 and 2 are signed, 1 is
+  // not, as every number of the record is; a text's are its length byte and
+  // its most characters.
+  std::uint8_t bytes = 0;
   std::string_view letters = {};                 // a switch's letter; a code's letters of 0, 1, 2
   std::span<const std::string_view> names = {};  // a named code's names of 0, 1, ...
   std::uint8_t width = 0;                        // in the fixed-column line
@@ -48,6 +49,7 @@ struct Column {
   bool spacedInDelimited = false;
   std::string_view label = {};  // the legend's label over it, if it has one of its own
   std::uint16_t pointer = 0;    // where the legend points into it (0: nowhere)
+  std::uint8_t maxLength = 0;   // a text's most characters
 
   constexpr Column Labelled(std::string_view text, std::uint16_t at) const {
     Column c = *this;
@@ -73,7 +75,9 @@ struct Column {
 };
 
 constexpr Column TextColumn(std::string_view name, TextField f) {
-  return Column{name, ColumnKind::kText, f.offset, f.max, {}, {}, f.max};
+  Column c{name, ColumnKind::kText, f.offset, static_cast<std::uint8_t>(f.max + 1), {}, {}, f.max};
+  c.maxLength = f.max;
+  return c;
 }
 constexpr Column DateColumn(std::string_view name, DateField f) {
   return Column{name, ColumnKind::kDate, f.offset, 3, {}, {}, 8};
@@ -108,7 +112,7 @@ constexpr Column NameColumn(std::string_view name, CodeField f,
 // A column's field in a record, by its kind. Called with a column known at
 // compile time, each reduces to the one read of that field.
 inline TextView ColumnText(const UserRecord& record, const Column& c) {
-  return ReadText(record, TextField{c.offset, c.size});
+  return ReadText(record, TextField{c.offset, c.maxLength});
 }
 inline RecordDate ColumnDate(const UserRecord& record, const Column& c) {
   return ReadDate(record, DateField{c.offset});
@@ -126,15 +130,15 @@ inline std::uint8_t ColumnCode(const UserRecord& record, const Column& c) {
   return ReadCode(record, CodeField{c.offset});
 }
 inline std::int32_t ColumnNumber(const UserRecord& record, const Column& c) {
-  if (c.size == 4) return ReadInt32(record, Int32Field{c.offset});
-  if (c.size == 2) return ReadInt16(record, Int16Field{c.offset});
+  if (c.bytes == 4) return ReadInt32(record, Int32Field{c.offset});
+  if (c.bytes == 2) return ReadInt16(record, Int16Field{c.offset});
   return ReadByte(record, ByteField{c.offset});
 }
 
 // And the setter beside each, for whoever builds a record: the BBS folder
 // builder and the tests write their users through the same columns.
 inline void SetColumnText(UserRecord& record, const Column& c, std::string_view text) {
-  SetText(record, TextField{c.offset, c.size}, text);
+  SetText(record, TextField{c.offset, c.maxLength}, text);
 }
 inline void SetColumnDate(UserRecord& record, const Column& c, RecordDate date) {
   SetDate(record, DateField{c.offset}, date.year, date.month, date.day);
@@ -152,8 +156,8 @@ inline void SetColumnCode(UserRecord& record, const Column& c, std::uint8_t code
   SetCode(record, CodeField{c.offset}, code);
 }
 inline void SetColumnNumber(UserRecord& record, const Column& c, std::int32_t value) {
-  if (c.size == 4) return SetInt32(record, Int32Field{c.offset}, value);
-  if (c.size == 2) return SetInt16(record, Int16Field{c.offset}, static_cast<std::int16_t>(value));
+  if (c.bytes == 4) return SetInt32(record, Int32Field{c.offset}, value);
+  if (c.bytes == 2) return SetInt16(record, Int16Field{c.offset}, static_cast<std::int16_t>(value));
   SetByte(record, ByteField{c.offset}, value);
 }
 
