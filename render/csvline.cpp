@@ -2,7 +2,7 @@
 // eight-at-a-time scan of the texts.
 #include "render/csvline.h"
 
-#include "render/scan.h"
+#include "render/lanes.h"
 #include "render/typed.h"
 #include "text/codepages.h"
 

@@ -2,8 +2,8 @@
 #include "render/delimitedline.h"
 
 #include "render/columns.h"
+#include "render/lanes.h"
 #include "render/legend.h"
-#include "render/scan.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <utility>
 
-#include "render/scan.h"
+#include "render/lanes.h"
 #include "render/typed.h"
 #include "text/codepages.h"
 #include "text/unicode.h"

@@ -1,6 +1,6 @@
-// The eight-bytes-at-a-time scan of texts, on a host of either byte order:
+// The eight-byte lanes of texts, on a host of either byte order:
 // the other order's branch runs here too, on the same bytes.
-#include "render/scan.h"
+#include "render/lanes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::size_t Counted(const std::string& bytes, std::size_t count, Special special
   return limit;
 }
 
-TEST(TextScan, BothByteOrdersFindTheFirstSpecialByte) {
+TEST(TextLanes, BothByteOrdersFindTheFirstSpecialByte) {
   const std::string cases[] = {
       "ABCDEFGH",
       "\"BCDEFGH",
