@@ -14,21 +14,21 @@ import re
 import subprocess
 import sys
 
-# The formats counted, and the bound each must keep (None: none yet).
-# Every column, in the schema's order and the other way round (the order a
-# list may give).
-EVERY = ["name", "alias", "firston", "laston", "lasttime", "calls", "location", "systype",
-         "phoneno", "pref", "nosubprompt", "nomsgprompt", "lastmaildate", "netaddrdata",
-         "netaddrtype", "inproto", "subboard", "fproto", "logmail", "scrnsize", "help",
-         "ansimode", "attrib", "msglevel", "filelevel", "ratio", "timelimit", "sesslimit",
-         "expiredate", "timeleft", "uploads", "ulcount", "downloads", "dlcount", "listformat",
-         "msgpause", "msgfont", "language"]
-REVERSED = ",".join(reversed(EVERY))
+# The formats counted, and the bound each must keep (None: none yet); None
+# among a run's options stands for every column, the other way round.
 RUNS = [([], "fixed", 2000), (["/d"], "delimited", None), (["/j"], "json", None),
         (["--csv"], "csv", None), (["--sql"], "sql", None),
         (["/j", "--columns", "name,calls,laston"], "json, 3 columns", None),
-        (["/j", "--columns", REVERSED], "json, 38 reversed", None),
+        (["/j", "--columns", None], "json, all reversed", None),
         (["--check"], "check", None), (["--scan"], "scan", None)]
+
+
+def every_column(build):
+    """Every column's name, in the schema's order, as pickcol --list names
+    them."""
+    listed = subprocess.run([os.path.join(build, "picker", "pickcol"), "--list"],
+                            capture_output=True, check=True).stdout.decode()
+    return listed.split()
 
 
 def count(argv, cwd, work):
@@ -59,8 +59,11 @@ def main():
         subprocess.run([os.path.join(build, "bench", "mkbig"), home, "--records", str(n),
                         "--shape", "balanced", "--force"], check=True)
     userlist = os.path.join(build, "lister", "userlist")
+    # Every column the other way round: the order a list may give.
+    reversed_columns = ",".join(reversed(every_column(build)))
     failed = False
     for options, name, bound in RUNS:
+        options = [reversed_columns if option is None else option for option in options]
         total = count([userlist] + options, home, work)
         per = total / n
         verdict = "" if bound is None else (f"  (at most {bound})" if per <= bound

@@ -42,13 +42,13 @@ std::size_t TwoDigits(std::uint8_t value) {
 // A number field as stored, decoded here on its own.
 std::int32_t Number(const UserRecord& r, const Column& c) {
   const std::uint8_t* b = r.bytes + c.offset;
-  if (c.size == 4) return static_cast<std::int32_t>(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24);
-  if (c.size == 2) return static_cast<std::int16_t>(b[0] | b[1] << 8);
+  if (c.bytes == 4) return static_cast<std::int32_t>(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24);
+  if (c.bytes == 2) return static_cast<std::int16_t>(b[0] | b[1] << 8);
   return b[0];
 }
 
 std::string Text(const UserRecord& r, const Column& c) {
-  std::uint8_t length = r.bytes[c.offset] < c.size ? r.bytes[c.offset] : c.size;
+  std::uint8_t length = r.bytes[c.offset] < c.maxLength ? r.bytes[c.offset] : c.maxLength;
   return std::string(reinterpret_cast<const char*>(r.bytes + c.offset + 1), length);
 }
 

@@ -213,6 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A folder beside the BBS whose name a shell must be given in quotes.
   SetMemoryFolder("Tom's BBS");
   SetMemoryReadOnly((header[kArgCount] & 0x40) != 0);
+  SetMemoryFolder("DATA");
   SetMemoryFile("DATA/NODES.QRD", nodeBytes);
   SetMemoryFile("DATA/USER.QRD", user);
   if (alias) SetMemoryFile("DATA/ALIAS.QRD", aliasBytes);

@@ -153,10 +153,11 @@ HostError ResolveNames(std::string_view root, std::string_view names, std::strin
   }
   if (!out->empty() && out->back() == '/') out->pop_back();
   if (out->empty()) out->assign(1, '.');
-  // Folders hold no files of their own here: a path is a file or nothing.
-  if (*out == "." || *out == "DATA" || MemoryFile(*out) != nullptr || Folders.count(*out) != 0)
-    return HostError{};
-  bool inFolder = out->find('/') == std::string::npos || out->rfind("DATA/", 0) == 0;
+  // A path is a file, a folder set up, or nothing; a name that is not
+  // there is missing from a folder that is, or from one that is not.
+  if (*out == "." || MemoryFile(*out) != nullptr || Folders.count(*out) != 0) return HostError{};
+  std::size_t slash = out->rfind('/');
+  bool inFolder = slash == std::string::npos || Folders.count(out->substr(0, slash)) != 0;
   if (inFolder) return HostError{kDosFileNotFound, HostReason::kFileMissing};
   return HostError{kDosPathNotFound, HostReason::kFolderMissing};
 }
