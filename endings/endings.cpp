@@ -18,6 +18,19 @@
 
 namespace {
 
+// The exit code of a run-time error: its DOS number's low byte, as a DOS
+// program's exit code is one byte. 64 stands for a usage error and nothing
+// else, so a number that would end in it (64 is DOS's "network name
+// deleted") ends as 59, DOS's unexpected network error.
+constexpr int DosExitCode(std::uint16_t dos) {
+  int code = dos & 0xFF;
+  return code == kExitUsage ? 59 : code;
+}
+
+}  // namespace
+
+namespace {
+
 // After a message about a damaged or foreign user file: what tells all.
 const std::string kCheckHint = "; userlist --check reports the whole file";
 
@@ -519,12 +532,20 @@ void Lines(const CutInputFailed& facts, Ending& ending) {
   CutFailureLine("read standard input", facts.dos, ending);
 }
 
+void Lines(const StreamsUntaken& facts, Ending& ending) {
+  ending.Fixed(RunTimeLine(facts.dos, "standard streams"));
+  ending.Own(facts.program + ": started without a standard stream, and no placeholder for it " +
+             "could be opened (" + DosResultText(facts.dos) +
+             "); start it with standard input, output and error open");
+}
+
 // The exit code of a run-time error is its DOS number.
 constexpr int kItsDosNumber = -1;
 
 std::uint16_t DosNumberOf(const FailureFacts& facts) {
   if (const auto* runTime = std::get_if<RunTimeFailed>(&facts)) return runTime->file.dos;
   if (const auto* output = std::get_if<OutputFailed>(&facts)) return output->dos;
+  if (const auto* streams = std::get_if<StreamsUntaken>(&facts)) return streams->dos;
   return kDosOk;
 }
 
@@ -562,6 +583,7 @@ constexpr Row kRows[] = {
     RowOf<BadColumnArgument>(1),
     RowOf<CutOutputFailed>(2),
     RowOf<CutInputFailed>(3),
+    RowOf<StreamsUntaken>(kItsDosNumber),
 };
 constexpr bool RowsInOrder() {
   for (std::size_t i = 0; i < std::size(kRows); ++i) {
@@ -608,4 +630,20 @@ std::string RangeText(ByteRange bytes) {
 
 std::string HolderText(std::int32_t holder) {
   return holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
+}
+
+int ExitCodeOfVerdict(Verdict verdict) {
+  for (const VerdictExit& each : kVerdictExits) {
+    if (each.verdict == verdict) return each.exitCode;
+  }
+  return ExitCodeOfVerdict(Verdict::kDamaged);
+}
+
+std::string VerdictExitsText() {
+  std::string text;
+  for (const VerdictExit& each : kVerdictExits) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(each.exitCode) + " " + each.means;
+  }
+  return text;
 }

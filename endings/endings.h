@@ -10,10 +10,29 @@
 
 #include "failure/error.h"
 #include "failure/facts.h"
+#include "userfile/check.h"
 
 // The exit code of a request that cannot be carried out as given (EX_USAGE
 // of sysexits); no failure of a run ends with it.
 inline constexpr int kExitUsage = 64;
+
+// The exit codes of a check that ran to its end, a verdict each, with what
+// --help says of it.
+struct VerdictExit {
+  Verdict verdict;
+  int exitCode;
+  const char* means;
+};
+inline constexpr VerdictExit kVerdictExits[] = {
+    {Verdict::kSound, 0, "sound"},
+    {Verdict::kUnreached, 10, "records no link reaches"},
+    {Verdict::kDamaged, 11, "damaged"},
+    {Verdict::kNotAUserFile, 12, "no user file"},
+    {Verdict::kChanging, 13, "changing under every pass"},
+};
+[[nodiscard]] int ExitCodeOfVerdict(Verdict verdict);
+// "0 sound, 10 records no link reaches, ..., 13 changing under every pass"
+[[nodiscard]] std::string VerdictExitsText();
 
 // A line for standard error: a fixed line of the DOS programs, whose bytes
 // scripts may match and which stays as it is, or one of the program's own

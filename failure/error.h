@@ -16,7 +16,7 @@
 using FailureFacts =
     std::variant<ConfigNotFound, ConfigWrongSize, ConfigTooOld, OpenFailed, TransferFailed,
                  NotAUserFile, BrokenLink, RunTimeFailed, RecordsTooSmall, TreeLoop, OutputFailed,
-                 UsageRefused, BadColumnArgument, CutOutputFailed, CutInputFailed>;
+                 UsageRefused, BadColumnArgument, CutOutputFailed, CutInputFailed, StreamsUntaken>;
 
 // The number of a kind: its alternative of FailureFacts.
 template <typename Facts, typename... Kinds>

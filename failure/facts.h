@@ -185,3 +185,11 @@ struct CutOutputFailed {
 struct CutInputFailed {
   std::uint16_t dos = kDosOk;
 };
+
+// A program started without one of its standard streams could not open a
+// placeholder for it (no file handle left, no /dev/null): going on could put
+// its output into a data file opened later.
+struct StreamsUntaken {
+  std::string program;
+  std::uint16_t dos = kDosOk;
+};

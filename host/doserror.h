@@ -95,14 +95,5 @@ std::span<const SystemErrorMapping> SystemErrorTable();
 // the DOS number and its cause say all (POSIX).
 [[nodiscard]] std::string SystemErrorText(std::int32_t code);
 
-// The exit code of a run-time error: its DOS number's low byte, as a DOS
-// program's exit code is one byte. 64 stands for a usage error and nothing
-// else, so a number that would end in it (64 is DOS's "network name
-// deleted") ends as 59, DOS's unexpected network error.
-constexpr int DosExitCode(std::uint16_t dos) {
-  int code = dos & 0xFF;
-  return code == 64 ? 59 : code;
-}
-
 // A short English text for a DOS number, for run-time error reports.
 const char* DosResultText(std::uint16_t result);

@@ -20,10 +20,12 @@ enum class HostCall : std::uint8_t {
   kOutput,
   kErrorOutput,
   kInput,
+  kStreams,
 };
 
-const char* const kCallNames[] = {"find",  "open", "lockprobe", "lock",   "unlock",    "read",
-                                  "write", "size", "close",     "output", "erroutput", "input"};
+const char* const kCallNames[] = {"find",      "open",  "lockprobe", "lock",  "unlock",
+                                  "read",      "write", "size",      "close", "output",
+                                  "erroutput", "input", "streams"};
 
 // The host layer's own state: the table wrapped, the one made, and the count.
 const HostMethods* Inner = nullptr;
@@ -132,6 +134,15 @@ HostError ReadStream(char* buffer, std::size_t capacity, std::size_t* done) {
   return Inner->readStream(buffer, capacity, done);
 }
 
+// The streams are taken first, so that the log opened at the first call
+// cannot become one of them; a failure injected is told as theirs.
+HostError TakeStreams(bool (&missing)[3], bool (&terminal)[3]) {
+  HostError taken = Inner->takeStreams(missing, terminal);
+  if (HostError injected = Injected(HostCall::kStreams, "placeholders"); !injected.ok())
+    return injected;
+  return taken;
+}
+
 }  // namespace
 
 void InjectFault(unsigned long k, std::uint16_t dos, long system) {
@@ -155,5 +166,6 @@ const HostMethods& FaultInjecting(const HostMethods& inner) {
   Wrapped.look = Look;
   Wrapped.writeStream = WriteStream;
   Wrapped.readStream = ReadStream;
+  Wrapped.takeStreams = TakeStreams;
   return Wrapped;
 }

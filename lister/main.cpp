@@ -122,10 +122,9 @@ int Finish(RunOutcome outcome, Output& output) {
 
 int ProgramMain(int argc, char** argv) {
   if (std::uint16_t taken = TakeStandardStreams()) {
-    // Not even a placeholder for a missing standard stream could be had:
-    // going on could put the listing into a data file.
-    ErrorLine("Runtime error 4 (no file handle left) on standard streams");
-    return taken;
+    Error untaken = Error::Of(StreamsUntaken{"userlist", taken});
+    WriteEnding(EndingOf(untaken));
+    return ExitCodeOf(untaken);
   }
   ParsedArguments<ListOptions> parsed = ParseArguments(argc, argv);
   // A request refused opens no file.

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "endings/endings.h"
 #include "lister/formats.h"
 #include "options/nearest.h"
 
@@ -85,9 +86,7 @@ constexpr OptionRow<Options> kAfterFormats[] = {
      .asksFor = "every record in file order",
      .choice = {kChoosesPass, static_cast<std::uint8_t>(Pass::kScan)}},
     {.name = "check",
-     .help = "a report of the user file (header, tree, bad links, odd fields); "
-             "exit code 0 sound, 10 records no link reaches, 11 damaged, 12 no user file, "
-             "13 changing under every pass",
+     .help = "a report of the user file (header, tree, bad links, odd fields)",
      .asksFor = "a report of the user file",
      .choice = {kChoosesPass, static_cast<std::uint8_t>(Pass::kCheck)},
      .place = SynopsisPlace::kOwnLine},
@@ -131,6 +130,15 @@ std::vector<OptionRow<Options>> AllRows() {
     }
   }
   rows.insert(rows.end(), std::begin(kAfterFormats), std::end(kAfterFormats));
+  // The check's help names its exit codes, as the endings' table has them.
+  static const std::string checkHelp =
+      "a report of the user file (header, tree, bad links, odd fields); exit code " +
+      VerdictExitsText();
+  for (OptionRow<Options>& row : rows) {
+    if (row.choice.setting == kChoosesPass && row.choice.value == std::uint8_t(Pass::kCheck)) {
+      row.help = checkHelp;
+    }
+  }
   return rows;
 }
 

@@ -214,19 +214,7 @@ std::string BlankNoticeText(const RunOutcome& outcome) {
 
 int ExitCodeOfRun(const RunOutcome& outcome) {
   if (outcome.failure || !outcome.checked) return ExitCodeOf(outcome.failure);
-  switch (outcome.verdict) {
-    case Verdict::kSound:
-      return kExitSound;
-    case Verdict::kUnreached:
-      return kExitUnreached;
-    case Verdict::kDamaged:
-      return kExitDamaged;
-    case Verdict::kNotAUserFile:
-      return kExitNotAUserFile;
-    case Verdict::kChanging:
-      return kExitChanging;
-  }
-  return kExitDamaged;
+  return ExitCodeOfVerdict(outcome.verdict);
 }
 
 void ReportOutcome(const RunOutcome& outcome) {

@@ -12,13 +12,6 @@
 #include "recfile/recordfile.h"
 #include "recfile/tickwait.h"
 
-// The exit codes of a check that ran to its end, apart from every failure's.
-inline constexpr int kExitSound = 0;
-inline constexpr int kExitUnreached = 10;     // a sound tree, with records no link reaches
-inline constexpr int kExitDamaged = 11;       // bad links or loops
-inline constexpr int kExitNotAUserFile = 12;  // no user file at all
-inline constexpr int kExitChanging = 13;      // it changed under every pass
-
 // The exit code of a run: its failure's, or a check's verdict.
 [[nodiscard]] int ExitCodeOfRun(const RunOutcome& outcome);
 

@@ -25,10 +25,9 @@
 
 namespace {
 
-// Exit codes of a run that ends well, and of one that could not even take
-// its standard streams; the failures' codes are the table of endings'.
+// The exit code of a run that ends well; the failures' codes are the table
+// of endings'.
 constexpr int kExitDone = 0;
-constexpr int kExitWriteFailed = 2;
 
 // Text lines; a failure is kept by the output and told when it is written
 // out.
@@ -258,7 +257,9 @@ std::vector<std::string> Words(const ParsedArguments<PickOptions>& parsed) {
 }  // namespace
 
 int ProgramMain(int argc, char** argv) {
-  if (TakeStandardStreams() != kDosOk) return kExitWriteFailed;
+  if (std::uint16_t taken = TakeStandardStreams()) {
+    return End(Error::Of(StreamsUntaken{"pickcol", taken}));
+  }
   ParsedArguments<PickOptions> parsed = ParsePickArguments(argc, argv);
   if (parsed.refused) return End(parsed.refused);
   const PickOptions& options = parsed.settings;

@@ -87,6 +87,11 @@ struct Row {
 };
 
 const Row kTable[] = {
+    // The placeholders of the standard streams: the run does not begin.
+    {"streams", "placeholders", Ends::kLines,
+     "Runtime error {n} ({text}) on standard streams\r\n"
+     "userlist: started without a standard stream, and no placeholder for it could be opened "
+     "({text}); start it with standard input, output and error open\r\n"},
     {"find", "*", Ends::kListed, ""},
     {"close", "*", Ends::kListed, ""},
     // A lock let go of or not, the close lets go of it.
