@@ -64,7 +64,7 @@ namespace {
 std::string Where(const FileAttempt& file) {
   if (file.path == "-") return "- (standard input)";
   if (file.hostPath.empty()) return file.path;
-  return file.path + " (" + AbsoluteHostPath(file.hostPath) + ")";
+  return file.path + " (" + file.hostPath + ")";
 }
 
 // "the user file DATA\USER.QRD (/srv/bbs/DATA/USER.QRD)": one form for every
@@ -79,7 +79,7 @@ std::string DriveReason(const FileAttempt& file) {
   std::string text =
       "drive " + drive + ": has no host folder (set " + variable + " to the folder that holds it";
   std::string lower = std::string(kDriveVariablePrefix) + static_cast<char>(drive[0] | 0x20);
-  if (EnvironmentValue(lower.c_str()) != nullptr) {
+  if (file.lowerCaseDriveSet) {
     text += "; " + lower + " is not read, the letter is a capital";
   }
   return text + ")";
@@ -125,7 +125,7 @@ std::string ReasonWords(const FileAttempt& file, const CallFacts& call) {
       return DriveReason(file);
     case HostReason::kFolderMissing:
       if (call.setting && IsRelativeDosPath(file.path)) {
-        return "no such folder (KORVA is taken from the current folder, " + CurrentFolder() +
+        return "no such folder (KORVA is taken from the current folder, " + file.currentFolder +
                "; set it to the BBS's home folder, such as its full path)";
       }
       if (WithoutItsDrive(file.path) && !call.given) {
@@ -302,7 +302,7 @@ std::string TransferLine(FileOperation operation, const FileAttempt& file) {
 
 void Lines(const ConfigNotFound& facts, Ending& ending) {
   ending.Fixed("Could not open CONFIG File.");
-  std::string here = CurrentFolder();
+  std::string here = facts.here.currentFolder;
   if (here.empty()) here = ".";
   std::string line = "userlist: cannot open the configuration CONFIG.QRD: ";
   if (facts.here.reason == HostReason::kNotOrdinaryFile) {
@@ -359,8 +359,8 @@ void Lines(const OpenFailed& facts, Ending& ending) {
   }
   if (facts.role == FileRole::kUserFile && facts.file.reason == HostReason::kHeldForReading &&
       !facts.given) {
-    line += "; userlist --file " + ShellWord(AbsoluteHostPath(facts.file.hostPath)) +
-            facts.options + " reads it without writing";
+    line += "; userlist --file " + ShellWord(facts.file.hostPath) + facts.options +
+            " reads it without writing";
   }
   if (facts.pageThatFinds != 0) {
     line += "; the data folder is there with its name read in code page " +

@@ -22,7 +22,8 @@ enum class FileRole : std::uint8_t {
 enum class FileOperation : std::uint8_t { kFind, kOpen, kRead, kWrite, kSize };
 
 // A file as a failed call left it: its path as configured or given, the host
-// path it resolved to (or as far as it did), and why it failed.
+// path it resolved to (or as far as it did), made absolute, and why it
+// failed.
 struct FileAttempt {
   std::string path;
   std::string hostPath;
@@ -32,6 +33,11 @@ struct FileAttempt {
   std::string access;       // who may read the file, when this user may not
   std::string linkTarget;   // where it points, when it is a symbolic link to nothing
   std::string systemText;   // the host's own words for its error, where it has them
+  // Gathered where the call failed, for the message: the current folder a
+  // relative path was taken from, and whether the drive's setting is set
+  // in lower case (DOSDRIVE_c), which is not read.
+  std::string currentFolder;
+  bool lowerCaseDriveSet = false;
 };
 
 // Bytes of a file: a read's or a write's.

@@ -3,6 +3,8 @@
 #include "recfile/recordfile.h"
 
 #include "host/clock.h"
+#include "host/dospath.h"
+#include "host/environment.h"
 
 namespace {
 
@@ -135,10 +137,20 @@ Error ReadHeader(RecordFile& file, const Waiting& waiting) {
 }  // namespace
 
 FileAttempt AttemptOn(const HostFile& file, HostError error) {
-  FileAttempt attempt{file.path,    file.hostPath,
-                      error.dos,    error.reason,
-                      error.holder, {},
-                      {},           SystemErrorText(error.system)};
+  FileAttempt attempt;
+  attempt.path = file.path;
+  attempt.hostPath = file.hostPath;
+  attempt.dos = error.dos;
+  attempt.reason = error.reason;
+  attempt.holder = error.holder;
+  attempt.systemText = SystemErrorText(error.system);
+  if (!file.hostPath.empty()) attempt.hostPath = AbsoluteHostPath(file.hostPath);
+  if (IsRelativeDosPath(file.path)) attempt.currentFolder = CurrentFolder();
+  if (error.reason == HostReason::kDriveNotSet && HasDriveLetter(file.path)) {
+    std::string lower = DriveSettingOf(file.path);
+    lower.back() = static_cast<char>(lower.back() | 0x20);
+    attempt.lowerCaseDriveSet = EnvironmentValue(lower.c_str()) != nullptr;
+  }
   if (error.reason == HostReason::kNoPermission) attempt.access = AccessOfHostPath(file.hostPath);
   if (error.reason == HostReason::kDanglingLink) {
     attempt.linkTarget = LinkTargetOfHostPath(file.hostPath);
