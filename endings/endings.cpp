@@ -495,6 +495,7 @@ void Lines(const OutputFailed& facts, Ending& ending) {
     line +=
         std::string(DosResultText(facts.dos)) + " (DOS error " + std::to_string(facts.dos) + ")";
   }
+  if (!facts.systemText.empty()) line += " (" + facts.systemText + ")";
   ending.Own(line);
 }
 
@@ -526,6 +527,7 @@ void CutFailureLine(const char* what, std::uint16_t dos, Ending& ending) {
 
 void Lines(const CutOutputFailed& facts, Ending& ending) {
   CutFailureLine("write standard output", facts.dos, ending);
+  if (!facts.systemText.empty()) ending.Own("pickcol: " + facts.systemText);
 }
 
 void Lines(const CutInputFailed& facts, Ending& ending) {

@@ -169,6 +169,7 @@ struct OutputFailed {
   std::uint16_t dos = kDosOk;
   bool readerGone = false;  // the reader of the pipe went away: a filter's normal end
   bool readOnly = false;    // standard output is open, but for reading only
+  std::string systemText;   // the host's own words for its error, where it has them
 };
 
 // A request that cannot be carried out as given, told before any file is
@@ -187,6 +188,7 @@ struct BadColumnArgument {
 // pickcol could not write its output, or read its input.
 struct CutOutputFailed {
   std::uint16_t dos = kDosOk;
+  std::string systemText;
 };
 struct CutInputFailed {
   std::uint16_t dos = kDosOk;

@@ -101,7 +101,7 @@ int Finish(RunOutcome outcome, Output& output) {
     MessageLine(CleanedSettingNotice(setting));
   }
   if (!flushed.ok() && failed == nullptr) {
-    outcome.failure = Error::Of(OutputFailed{flushed.dos, false, flushed.readOnly});
+    outcome.failure = OutputFailure(flushed);
   }
   // Of lines that reached their reader.
   if (flushed.ok()) {

@@ -28,10 +28,6 @@ void TellOfLongWait(void*, const HoldUp& holdUp) {
   MessageLine(LongWaitNotice(holdUp));
 }
 
-Error OutputFailure(Written written) {
-  return Error::Of(OutputFailed{written.dos, written.readerGone, written.readOnly});
-}
-
 // The sink of the format the options choose, and of a check's report.
 std::unique_ptr<RecordSink> MakeSink(const ListOptions& options, Output& output,
                                      RunOutcome& outcome) {

@@ -32,10 +32,6 @@ std::uint64_t RecordTerms(std::int32_t n, TreeLinks links) {
   return LinksTerm(n, links) + (links.left != 0 ? LeftTerm(n, links.left) : 0);
 }
 
-Error OutputError(Written written) {
-  return Error::Of(OutputFailed{written.dos, written.readerGone, written.readOnly});
-}
-
 // How long a second look at a changed tree waits: a node writes a
 // rotation's three links, or a user and its link, in a moment.
 
@@ -128,7 +124,7 @@ struct ListingSource {
       ++listed.users;
     }
     Written written = sink.Put(n, record);
-    return written.ok() ? Error{} : OutputError(written);
+    return written.ok() ? Error{} : OutputFailure(written);
   }
 
   // The name of a record, read again for a message: the one buffer holds
@@ -309,7 +305,12 @@ Error ScanFile(UserFiles& files, const Waiting& waiting, RecordSink& sink, Scann
           scanned->firstImpossible.push_back(n);
         }
         Written written = sink.Put(n, record);
-        return written.ok() ? Error{} : OutputError(written);
+        return written.ok() ? Error{} : OutputFailure(written);
       },
       [&](std::int32_t) { ++scanned->unused; });
+}
+
+Error OutputFailure(const Written& written) {
+  return Error::Of(OutputFailed{written.dos, written.readerGone, written.readOnly,
+                                SystemErrorText(written.system)});
 }

@@ -61,3 +61,6 @@ inline constexpr std::size_t kImpossibleNamed = 10;
 // larger than a user record, the first 256 bytes.
 [[nodiscard]] Error ScanFile(UserFiles& files, const Waiting& waiting, RecordSink& sink,
                              Scanned* scanned);
+
+// A failed write of standard output as the run's failure.
+[[nodiscard]] Error OutputFailure(const Written& written);

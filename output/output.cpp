@@ -12,7 +12,7 @@ struct StandardOutputTarget final : OutputTarget {
   Written Write(const char* bytes, std::size_t count) override {
     HostError written = WriteStandardOutput(bytes, count);
     return Written{written.dos, written.reason == HostReason::kReaderGone,
-                   written.reason == HostReason::kReadOnly};
+                   written.reason == HostReason::kReadOnly, written.system};
   }
 };
 

@@ -23,7 +23,8 @@ inline constexpr std::size_t kOutputBlock = 64 * 1024;
 struct [[nodiscard]] Written {
   std::uint16_t dos = kDosOk;
   bool readerGone = false;
-  bool readOnly = false;  // the stream is open, but for reading only
+  bool readOnly = false;    // the stream is open, but for reading only
+  std::int32_t system = 0;  // the host system's own error code, where it gave one
   bool ok() const { return dos == kDosOk; }
 };
 

@@ -110,7 +110,9 @@ int Finish(Output& output, int exitCode, bool* quiet = nullptr) {
   Written written = OutputFlush(output);
   if (quiet != nullptr) *quiet = written.readerGone;
   if (written.readerGone) return kExitDone;
-  if (!written.ok()) return End(Error::Of(CutOutputFailed{written.dos}));
+  if (!written.ok()) {
+    return End(Error::Of(CutOutputFailed{written.dos, SystemErrorText(written.system)}));
+  }
   return exitCode;
 }
 
