@@ -246,7 +246,7 @@ void HintTheCodePage(OpenFailed& failed, const Configuration& config) {
   for (char c : stored) high |= static_cast<unsigned char>(c) >= 0x80;
   if (!high) return;
   for (CodePage page : kCodePages) {
-    if (page == DosCodePage()) continue;
+    if (page == config.page) continue;
     std::string directory = Utf8OfDosText(stored, page);
     std::string found;
     if (ResolveDosPath(IsRelativeDosPath(directory) ? config.homeDir + directory : directory,

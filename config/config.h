@@ -13,6 +13,7 @@
 #include "host/files.h"
 #include "recfile/fields.h"
 #include "recfile/recordfile.h"
+#include "text/codepages.h"
 
 inline constexpr int kConfigRecordSize = 6858;
 inline constexpr int kNodeRecordSize = 128;
@@ -50,6 +51,7 @@ struct Configuration {
   NodeRecord node = {};
   // KORVA as it was read, when something was taken off it.
   std::optional<PathSettingValue> cleanedKorva;
+  CodePage page = CodePage::k437;  // its folder names', as the run reads them
 };
 
 // Locates, checks and reads CONFIG.QRD, then opens NODES.QRD, completes it

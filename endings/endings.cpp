@@ -236,9 +236,9 @@ std::string CannotLine(FileOperation operation, FileRole role, const FileAttempt
 
 // "record 7 (JOHN SMITH) links right to record 9999", or the tree header's
 // root.
-std::string Link(const LinkFacts& link) {
+std::string Link(const LinkFacts& link, CodePage page) {
   if (link.from == 0) return "the tree's root is record " + std::to_string(link.to);
-  return "record " + std::to_string(link.from) + " (" + ShownOnError(link.fromName, DosCodePage()) +
+  return "record " + std::to_string(link.from) + " (" + ShownOnError(link.fromName, page) +
          ") links " + LinkSideName(link.side) + " to record " + std::to_string(link.to);
 }
 
@@ -259,9 +259,9 @@ std::string NotAUserFileReason(const NotAUserFile& facts) {
 }
 
 // A link that names no record: below record 1, or past the file's last.
-std::string BrokenLinkReason(const BrokenLink& facts) {
-  if (facts.link.to <= 0) return Link(facts.link) + ", but record numbers start at 1";
-  return Link(facts.link) + ", but the file holds " + std::to_string(facts.records) +
+std::string BrokenLinkReason(const BrokenLink& facts, CodePage page) {
+  if (facts.link.to <= 0) return Link(facts.link, page) + ", but record numbers start at 1";
+  return Link(facts.link, page) + ", but the file holds " + std::to_string(facts.records) +
          (facts.records == 1 ? " record" : " records");
 }
 
@@ -443,7 +443,7 @@ void Lines(const BrokenLink& facts, Ending& ending) {
     return;
   }
   ending.Own(CannotLine(FileOperation::kRead, FileRole::kUserFile, facts.file,
-                        BrokenLinkReason(facts) + kCheckHint));
+                        BrokenLinkReason(facts, ending.page) + kCheckHint));
 }
 
 void Lines(const RunTimeFailed& facts, Ending& ending) {
@@ -473,7 +473,7 @@ void Lines(const TreeLoop& facts, Ending& ending) {
     return;
   }
   ending.Own("userlist: " + Named(FileRole::kUserFile, facts.file) + " is damaged: " +
-             Link(facts.link) + " (" + ShownOnError(facts.link.toName, DosCodePage()) +
+             Link(facts.link, ending.page) + " (" + ShownOnError(facts.link.toName, ending.page) +
              ") at byte " + std::to_string(facts.position) +
              ", which the walk has listed or is listing already (the BBS's "
              "User/Balance rebuilds the tree)" +
@@ -617,8 +617,9 @@ int ExitCodeOf(const Error& error) {
   return row.exitCode == kItsDosNumber ? DosExitCode(DosNumberOf(error.Facts())) : row.exitCode;
 }
 
-Ending EndingOf(const Error& error) {
+Ending EndingOf(const Error& error, CodePage page) {
   Ending ending;
+  ending.page = page;
   if (error.ok()) return ending;
   RowFor(error.Facts()).lines(error.Facts(), ending);
   ending.exitCode = ExitCodeOf(error);

@@ -48,13 +48,16 @@ struct Ending {
   // The "I/O Error Code" the lines tell, 0 for none: after it the BBS's
   // programs wait a moment, so that a sysop at a node's screen can read it.
   std::uint16_t ioErrorCode = kDosOk;
+  // The code page the stored texts it quotes (a user's name) are shown in.
+  CodePage page = CodePage::k437;
 
   void Fixed(std::string text) { lines.push_back(EndingLine{std::move(text), false}); }
   void Own(std::string text) { lines.push_back(EndingLine{std::move(text), true}); }
 };
 
-// The lines and the exit code of a failure; of success, no lines and 0.
-[[nodiscard]] Ending EndingOf(const Error& error);
+// The lines and the exit code of a failure, stored texts shown in the code
+// page; of success, no lines and 0.
+[[nodiscard]] Ending EndingOf(const Error& error, CodePage page = CodePage::k437);
 
 // Writes the lines to standard error, each as its kind is written.
 void WriteEnding(const Ending& ending);

@@ -106,8 +106,9 @@ int Finish(RunOutcome outcome, Output& output) {
   // Of lines that reached their reader.
   if (flushed.ok()) {
     std::vector<std::string> notices = ScanNotices(outcome);
-    for (std::string notice : {ListedNoticeText(outcome), BlankNoticeText(outcome),
-                               WidthNoticeText(outcome.widths), GuardNoticeText(outcome)}) {
+    for (std::string notice :
+         {ListedNoticeText(outcome), BlankNoticeText(outcome),
+          WidthNoticeText(outcome.widths, outcome.page), GuardNoticeText(outcome)}) {
       notices.push_back(std::move(notice));
     }
     for (const std::string& notice : notices) {

@@ -25,6 +25,8 @@ struct [[nodiscard]] RunOutcome {
   // Of the configuration, once read: the clock of the wait after an
   // "I/O Error Code" line.
   std::uint8_t timerMethod = kTimerDosClock;
+  // The code page of the BBS's texts, which the messages quote.
+  CodePage page = CodePage::k437;
   // The path settings taken with spaces or quotes off.
   std::vector<PathSettingValue> cleanedSettings;
 };

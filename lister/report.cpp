@@ -51,13 +51,13 @@ std::string IgnoredArgumentWarning(const IgnoredArgument& ignored) {
          " (userlist --help lists them)";
 }
 
-std::string WidthNoticeText(const WidthNotice& widths) {
+std::string WidthNoticeText(const WidthNotice& widths, CodePage page) {
   if (widths.lines == 0) return "";
   std::string count = widths.lines == 1 ? "1 line is" : std::to_string(widths.lines) + " lines are";
   std::string line = "userlist: " + count + " not " + std::to_string(kFixedLineWidth) +
                      " characters wide, the first that of record " +
                      std::to_string(widths.firstRecord) + " (" +
-                     ShownOnError(widths.firstName, DosCodePage()) + ")";
+                     ShownOnError(widths.firstName, page) + ")";
   if (!widths.columns.empty()) {
     bool one = widths.columns.size() == 1;
     line += ", where " + AllOf(widths.columns) +
@@ -218,7 +218,7 @@ int ExitCodeOfRun(const RunOutcome& outcome) {
 }
 
 void ReportOutcome(const RunOutcome& outcome) {
-  Ending ending = EndingOf(outcome.failure);
+  Ending ending = EndingOf(outcome.failure, outcome.page);
   WriteEnding(ending);
   if (ending.ioErrorCode != kDosOk) WaitTicks(outcome.timerMethod, kExplanationWaitTicks);
 }

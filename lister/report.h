@@ -46,7 +46,7 @@
 
 // The notice after a fixed-column listing with lines of another width than
 // 342 characters; empty when every line has it.
-[[nodiscard]] std::string WidthNoticeText(const WidthNotice& widths);
+[[nodiscard]] std::string WidthNoticeText(const WidthNotice& widths, CodePage page);
 
 // Puts the options given into the failure's suggested command, where it
 // suggests one in place of the run (userlist --file ...): each as typed,

@@ -51,7 +51,7 @@ void WriteCheckReport(const CheckReport& report, const ListOptions& options, Out
 void CheckOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& waiting,
                     Output& output, RunOutcome& outcome) {
   CheckReport report;
-  outcome.failure = CheckUserFile(files, waiting, &report);
+  outcome.failure = CheckUserFile(files, waiting, options.codePage, &report);
   if (outcome.failure) return;
   WriteCheckReport(report, options, output, outcome);
 }
@@ -61,7 +61,8 @@ void CheckOpenFiles(UserFiles& files, const ListOptions& options, const Waiting&
 void ReportOpenFailure(UserFiles& files, const ListOptions& options, Output& output,
                        RunOutcome& outcome) {
   CheckReport report;
-  if (options.pass != Pass::kCheck || !ReportForeignFile(outcome.failure, files, &report)) {
+  if (options.pass != Pass::kCheck ||
+      !ReportForeignFile(outcome.failure, files, options.codePage, &report)) {
     return;
   }
   outcome.failure = Error{};
@@ -124,6 +125,7 @@ RunOutcome ListUserFileAlone(const ListOptions& options, const Waiting& waiting,
 RunOutcome ListConfiguredBbs(const ListOptions& options, const Waiting& base, Output& output) {
   // The configuration holds the 6,858-byte record; it lives on the heap.
   auto config = std::make_unique<Configuration>();
+  config->page = options.codePage;
   RunOutcome outcome;
   // A check and a scan write nothing, not even the node file's growth, and
   // open every file for reading only: a node that lets others only read
@@ -156,10 +158,13 @@ RunOutcome RunListing(const ListOptions& options, Output& output) {
   // formats are the BBS's text in its code page, shown as the encoding has
   // it.
   bool ownText = options.pass == Pass::kCheck || FormatRowOf(options.format).ownText;
+  // The host reads the configured folder names in the page too.
   UseDosCodePage(options.codePage);
   ShowAs(output, ownText ? TextForm::kExact : StandardOutputForm(options.encoding),
          options.codePage);
   Waiting waiting = ListingWaiting(options, hooks);
-  if (options.file) return ListUserFileAlone(options, waiting, output);
-  return ListConfiguredBbs(options, waiting, output);
+  RunOutcome outcome = options.file ? ListUserFileAlone(options, waiting, output)
+                                    : ListConfiguredBbs(options, waiting, output);
+  outcome.page = options.codePage;
+  return outcome;
 }

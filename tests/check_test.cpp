@@ -44,7 +44,7 @@ struct CheckOfFile {
     UserFiles files;
     Error opened = OpenUserFileAlone(files, bbs.UserPath(), waiting);
     if (opened) return opened;
-    Error checked = CheckUserFile(files, waiting, &report);
+    Error checked = CheckUserFile(files, waiting, CodePage::k437, &report);
     CloseUserFiles(files);
     return checked;
   }

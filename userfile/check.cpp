@@ -139,7 +139,7 @@ struct CheckSource : MemorySource {
     check.report.fields[static_cast<int>(FieldKind::kSameNameAsNeighbour)].Add(FieldFinding{
         second, "name",
         "the same as record " + std::to_string(before) + " (" +
-            Utf8GlyphsOfDosText(first.name, DosCodePage()) + "), its neighbour in tree order"});
+            Utf8GlyphsOfDosText(first.name, check.report.page) + "), its neighbour in tree order"});
     return Error{};
   }
   Error Unfollowed(const WalkLink& link, LinkFault why, std::span<const PendingRecord>) {
@@ -166,8 +166,8 @@ void FindUnreached(Check& check, const ReachedRecords& reached) {
 }
 
 // The file, and the code page its texts are shown in.
-void NameTheFile(const HostFile& file, CheckReport* report) {
-  report->page = DosCodePage();
+void NameTheFile(const HostFile& file, CodePage page, CheckReport* report) {
+  report->page = page;
   report->path = file.path;
   if (!file.hostPath.empty()) report->hostPath = AbsoluteHostPath(file.hostPath);
 }
@@ -182,7 +182,7 @@ Verdict VerdictOf(const CheckReport& report) {
   return Verdict::kSound;
 }
 
-bool ReportForeignFile(const Error& opened, UserFiles& files, CheckReport* report) {
+bool ReportForeignFile(const Error& opened, UserFiles& files, CodePage page, CheckReport* report) {
   ForeignFile foreign;
   if (const NotAUserFile* facts = opened.As<NotAUserFile>()) {
     foreign = ForeignFile{facts->size, facts->headerRead, facts->recsize, facts->base};
@@ -194,7 +194,7 @@ bool ReportForeignFile(const Error& opened, UserFiles& files, CheckReport* repor
   } else {
     return false;
   }
-  NameTheFile(files.user.file, report);
+  NameTheFile(files.user.file, page, report);
   report->foreign = foreign;
   return true;
 }
@@ -287,9 +287,9 @@ Error LookAgain(Check& check, ChangingFile* changes) {
 }
 
 // One pass and its walk into report.
-Error CheckOnce(UserFiles& files, const Waiting& waiting, CheckReport* report,
+Error CheckOnce(UserFiles& files, const Waiting& waiting, CodePage page, CheckReport* report,
                 ChangingFile* changes) {
-  NameTheFile(files.user.file, report);
+  NameTheFile(files.user.file, page, report);
   const UserFileShape& shape = files.shape;
   report->recsize = shape.recsize;
   report->base = shape.base;
@@ -313,14 +313,14 @@ Error CheckOnce(UserFiles& files, const Waiting& waiting, CheckReport* report,
 
 }  // namespace
 
-Error CheckUserFile(UserFiles& files, const Waiting& waiting, CheckReport* report) {
+Error CheckUserFile(UserFiles& files, const Waiting& waiting, CodePage page, CheckReport* report) {
   ChangingFile changes;
   for (int pass = 1; pass <= kPasses; ++pass) {
     if (pass > 1) {
       if (Error sized = RetakeSize(files, &files.shape)) return sized;
     }
     CheckReport attempt;
-    if (Error checked = CheckOnce(files, waiting, &attempt, &changes)) return checked;
+    if (Error checked = CheckOnce(files, waiting, page, &attempt, &changes)) return checked;
     bool changed = changes.records > 0 || changes.root || changes.size;
     if (!changed) {
       *report = std::move(attempt);
@@ -330,7 +330,7 @@ Error CheckUserFile(UserFiles& files, const Waiting& waiting, CheckReport* repor
     if (pass == kPasses) {
       // What the last pass saw of the file, without its findings.
       *report = CheckReport{};
-      NameTheFile(files.user.file, report);
+      NameTheFile(files.user.file, page, report);
       report->recsize = attempt.recsize;
       report->base = attempt.base;
       report->size = attempt.size;

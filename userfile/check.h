@@ -95,7 +95,8 @@ enum class Verdict : std::uint8_t { kSound, kUnreached, kDamaged, kNotAUserFile,
 
 // The report of a file that failed to open as a user file because it is
 // none (NotAUserFile, RecordsTooSmall); false for any other failure.
-[[nodiscard]] bool ReportForeignFile(const Error& opened, UserFiles& files, CheckReport* report);
+[[nodiscard]] bool ReportForeignFile(const Error& opened, UserFiles& files, CodePage page,
+                                     CheckReport* report);
 
 // Checks the open user file; a read that still fails after the waits ends
 // the check with that error, as it ends a listing. Before it tells of any
@@ -105,4 +106,5 @@ enum class Verdict : std::uint8_t { kSound, kUnreached, kDamaged, kNotAUserFile,
 // node's writing, not damage, and the whole check runs again, a few times;
 // the first pass in which nothing it found had changed is the report. A
 // damaged file that holds still costs one pause and a few reads more.
-[[nodiscard]] Error CheckUserFile(UserFiles& files, const Waiting& waiting, CheckReport* report);
+[[nodiscard]] Error CheckUserFile(UserFiles& files, const Waiting& waiting, CodePage page,
+                                  CheckReport* report);
