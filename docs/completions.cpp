@@ -1,9 +1,18 @@
 // The manual's synopsis and headings, and the shells' completion scripts.
 #include "docs/completions.h"
 
+#include <initializer_list>
 #include <sstream>
 
 namespace {
+
+// The parts one after another. Built by appending: GCC 12 at -O3 warns
+// falsely of an overlapping copy in the sum of a literal and a string.
+std::string Cat(std::initializer_list<std::string_view> parts) {
+  std::string joined;
+  for (std::string_view part : parts) joined.append(part);
+  return joined;
+}
 
 std::string Lowered(std::string text) {
   for (char& c : text) {
@@ -27,18 +36,18 @@ std::string Heading(const DocOption& option) {
   std::vector<std::string> spellings;
   for (std::string spelling : option.spellings) {
     if (!option.value.empty() && spelling.size() > option.value.size() + 1 &&
-        spelling.ends_with(" " + option.value)) {
+        spelling.ends_with(Cat({" ", option.value}))) {
       spelling.resize(spelling.size() - option.value.size() - 1);
     }
     spellings.push_back(synopsis::RoffText(spelling));
   }
   if (!option.value.empty()) {
     std::string bold = Joined(spellings, ", ");
-    if (spellings.size() > 1) bold = "\"" + bold + "\"";
-    return ".BI " + bold + " \" " + Lowered(option.value) + "\"";
+    if (spellings.size() > 1) bold = Cat({"\"", bold, "\""});
+    return Cat({".BI ", bold, " \" ", Lowered(option.value), "\""});
   }
-  if (spellings.size() == 1) return ".B " + spellings[0];
-  return ".BR " + Joined(spellings, " \", \" ");
+  if (spellings.size() == 1) return Cat({".B ", spellings[0]});
+  return Cat({".BR ", Joined(spellings, " \", \" ")});
 }
 
 // The first clause of the help, for a shell's short description.
@@ -60,12 +69,12 @@ std::string Quoted(std::string_view text) {
 }
 
 std::string LongForm(const DocOption& option) {
-  return "--" + option.name;
+  return Cat({"--", option.name});
 }
 
 std::string Bash(const CommandWords& w) {
   std::ostringstream s;
-  const std::string function = "_" + w.program;
+  const std::string function = Cat({"_", w.program});
   std::vector<std::string> longForms;
   for (const DocOption& o : w.options) longForms.push_back(LongForm(o));
   s << "# bash completion of " << w.program << ", made from its option table.\n";
@@ -137,15 +146,15 @@ std::string Zsh(const CommandWords& w) {
   for (const DocOption& o : w.options) {
     std::string spec = LongForm(o);
     if (!o.value.empty()) spec += "=";
-    spec += "[" + ZshText(Described(o.help)) + "]";
+    spec += Cat({"[", ZshText(Described(o.help)), "]"});
     if (!o.value.empty()) {
-      spec += ":" + ZshText(Lowered(o.value)) + ":";
+      spec += Cat({":", ZshText(Lowered(o.value)), ":"});
       if (o.kind == ValueKind::kPath) {
         spec += "_files";
       } else if (o.kind == ValueKind::kList) {
-        spec += "_sequence compadd - " + Joined(o.values, " ");
+        spec += Cat({"_sequence compadd - ", Joined(o.values, " ")});
       } else if (!o.values.empty()) {
-        spec += "(" + Joined(o.values, " ") + ")";
+        spec += Cat({"(", Joined(o.values, " "), ")"});
       } else {
         spec += " ";
       }
@@ -166,7 +175,7 @@ std::string FishText(std::string_view text) {
     if (c == '\'' || c == '\\') escaped += '\\';
     escaped += c;
   }
-  return "'" + escaped + "'";
+  return Cat({"'", escaped, "'"});
 }
 
 std::string Fish(const CommandWords& w) {
@@ -204,8 +213,8 @@ std::string Fish(const CommandWords& w) {
 
 std::string PsList(const std::vector<std::string>& words) {
   std::vector<std::string> quoted;
-  for (const std::string& word : words) quoted.push_back("'" + word + "'");
-  return "@(" + Joined(quoted, ", ") + ")";
+  for (const std::string& word : words) quoted.push_back(Cat({"'", word, "'"}));
+  return Cat({"@(", Joined(quoted, ", "), ")"});
 }
 
 std::string PowerShell(const CommandWords& w) {
@@ -259,7 +268,7 @@ bool FillManual(const CommandWords& words, const std::string& page, std::string*
       std::string name = line.substr(8, line.size() - 9);
       std::size_t i = 0;
       while (i < words.options.size() && words.options[i].name != name) ++i;
-      if (i == words.options.size()) return *why = "no option is named " + name, false;
+      if (i == words.options.size()) return *why = Cat({"no option is named ", name}), false;
       headed[i] = true;
       *out += Heading(words.options[i]) + "\n";
       continue;
@@ -268,7 +277,7 @@ bool FillManual(const CommandWords& words, const std::string& page, std::string*
   }
   if (!synopsisDone) return *why = "no @SYNOPSIS LINES@ line", false;
   for (std::size_t i = 0; i < headed.size(); ++i) {
-    if (!headed[i]) return *why = "no @OPTION " + words.options[i].name + "@ line", false;
+    if (!headed[i]) return *why = Cat({"no @OPTION ", words.options[i].name, "@ line"}), false;
   }
   return true;
 }

@@ -28,11 +28,11 @@ CommandWords WordsOf(std::string_view program, std::span<const OptionRow<Setting
     option.kind = row.valueKind;
     if (row.values != nullptr) option.values = row.values();
     option.help = HelpOf(row);
-    if (!row.letter.empty()) option.slashForms.push_back("/" + std::string(row.letter));
+    if (!row.letter.empty()) option.slashForms.push_back(optiontable::Prefixed("/", row.letter));
     for (std::string_view also : row.also) {
       if (also[0] == '/') option.slashForms.emplace_back(also);
     }
-    option.slashForms.push_back("/" + std::string(row.name));
+    option.slashForms.push_back(optiontable::Prefixed("/", row.name));
     words.options.push_back(std::move(option));
   }
   return words;

@@ -7,11 +7,13 @@ namespace {
 
 constexpr std::size_t kWidth = 79;  // the widest line a console of 80 shows whole
 
+// Built by appending: GCC 12 at -O3 warns falsely of an overlapping copy
+// in the sum of a literal and a string.
 std::string ItemText(const SynopsisItem& item) {
-  std::string text = "[" + item.spelling;
-  if (!item.value.empty()) text += " " + item.value;
-  for (const SynopsisItem& inner : item.inside) text += " " + ItemText(inner);
-  return text + "]";
+  std::string text = optiontable::Prefixed("[", item.spelling);
+  if (!item.value.empty()) text.append(" ").append(item.value);
+  for (const SynopsisItem& inner : item.inside) text.append(" ").append(ItemText(inner));
+  return text.append("]");
 }
 
 std::string Lowered(std::string_view text) {
@@ -25,10 +27,10 @@ std::string Lowered(std::string_view text) {
 // The requests of one item; the brackets that close it go on its last.
 void ItemRoff(const SynopsisItem& item, std::vector<std::string>& requests) {
   if (item.value.empty()) {
-    requests.push_back(".RB [ " + RoffText(item.spelling));
+    requests.push_back(optiontable::Prefixed(".RB [ ", RoffText(item.spelling)));
   } else {
-    requests.push_back(".RB [ " + RoffText(item.spelling));
-    requests.push_back(".IR " + Lowered(item.value));
+    requests.push_back(optiontable::Prefixed(".RB [ ", RoffText(item.spelling)));
+    requests.push_back(optiontable::Prefixed(".IR ", Lowered(item.value)));
   }
   for (const SynopsisItem& inner : item.inside) ItemRoff(inner, requests);
   std::string& closing = requests.back();
@@ -39,11 +41,11 @@ void ItemRoff(const SynopsisItem& item, std::vector<std::string>& requests) {
 
 std::string SpellingOf(std::string_view letter, std::span<const std::string_view> also,
                        std::string_view name) {
-  if (!letter.empty()) return "/" + std::string(letter);
+  if (!letter.empty()) return optiontable::Prefixed("/", letter);
   for (std::string_view spelling : also) {
     if (!spelling.empty() && spelling[0] == '/') return std::string(spelling);
   }
-  return "--" + std::string(name);
+  return optiontable::Prefixed("--", name);
 }
 
 std::vector<std::string> TextLines(std::string_view program,
@@ -54,7 +56,7 @@ std::vector<std::string> TextLines(std::string_view program,
   for (const SynopsisLine& line : lines) {
     std::string out =
         (text.empty() ? usage : std::string(usage.size(), ' ')) + std::string(program);
-    if (!line.head.empty()) out += " " + line.head;
+    if (!line.head.empty()) out.append(" ").append(line.head);
     std::vector<std::string> words;
     for (const SynopsisItem& item : line.items) words.push_back(ItemText(item));
     if (!line.operands.empty()) words.push_back(line.operands);
@@ -68,7 +70,7 @@ std::vector<std::string> TextLines(std::string_view program,
         out = indent + word;
         continue;
       }
-      out += " " + word;
+      out.append(" ").append(word);
       begun = true;
     }
     text.push_back(out);
@@ -80,8 +82,8 @@ std::string Roff(std::string_view program, const std::vector<SynopsisLine>& line
   std::vector<std::string> requests;
   for (const SynopsisLine& line : lines) {
     if (!requests.empty()) requests.push_back(".br");
-    std::string head = ".B " + std::string(program);
-    if (!line.head.empty()) head += " " + RoffText(line.head);
+    std::string head = optiontable::Prefixed(".B ", program);
+    if (!line.head.empty()) head.append(" ").append(RoffText(line.head));
     requests.push_back(head);
     for (const SynopsisItem& item : line.items) ItemRoff(item, requests);
     if (!line.operands.empty()) {
@@ -89,8 +91,8 @@ std::string Roff(std::string_view program, const std::vector<SynopsisLine>& line
       std::string word = line.operands;
       bool many = word.size() > 3 && word.compare(word.size() - 3, 3, "...") == 0;
       if (many) word.resize(word.size() - 3);
-      requests.push_back(".I " + Lowered(word));
-      if (many) requests.push_back(".RI [ " + Lowered(word) + " ...]");
+      requests.push_back(optiontable::Prefixed(".I ", Lowered(word)));
+      if (many) requests.push_back(optiontable::Prefixed(".RI [ ", Lowered(word)).append(" ...]"));
     }
     if (!line.either.empty()) {
       std::string either = ".BR";
