@@ -80,13 +80,7 @@ void DoubleTheQuote(CsvText& text) {
 }  // namespace
 
 CsvText CsvFileText(CodePage page) {
-  CsvText text;
-  for (int b = 0; b < 256; ++b) {
-    auto byte = static_cast<unsigned char>(b);
-    text.byByte[b] = Utf8Shown(b == 0 ? kNulSymbol : CharacterOf(byte, page));
-  }
-  DoubleTheQuote(text);
-  return text;
+  return CsvTextOf(ExportFileMap(page));
 }
 
 CsvText CsvTextOf(const TextMap& shown) {

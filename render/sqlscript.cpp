@@ -294,12 +294,7 @@ SqlText TextOf(const Shown* shown) {
 }  // namespace
 
 SqlText SqlFileText(CodePage page) {
-  Shown shown[256];
-  for (int b = 0; b < 256; ++b) {
-    auto byte = static_cast<unsigned char>(b);
-    shown[b] = Utf8Shown(b == 0 ? kNulSymbol : CharacterOf(byte, page));
-  }
-  return TextOf(shown);
+  return SqlTextOf(ExportFileMap(page));
 }
 
 SqlText SqlTextOf(const TextMap& shown) {

@@ -51,6 +51,15 @@ TextMap TextMapOf(TextForm form, CodePage page, const Shown* localeHigh) {
   return map;
 }
 
+TextMap ExportFileMap(CodePage page) {
+  TextMap map;
+  for (int b = 0; b < 256; ++b) {
+    auto byte = static_cast<unsigned char>(b);
+    map.byByte[b] = Utf8Shown(b == 0 ? kNulSymbol : CharacterOf(byte, page));
+  }
+  return map;
+}
+
 std::string ShownOnError(std::string_view text, CodePage page) {
   return Utf8GlyphsOfDosText(text, page);
 }

@@ -62,6 +62,11 @@ struct TextMap {
   Shown byByte[256];
 };
 
+// The typed exports' text in a file (CSV, SQL): each stored byte as the
+// UTF-8 of its character in the code page, control bytes as their code
+// points, but NUL, at which readers cut a field short, as its symbol.
+[[nodiscard]] TextMap ExportFileMap(CodePage page = CodePage::k437);
+
 // The map of a form for texts in a code page. The locale's form needs what
 // the locale makes of the code page's upper half, byte 0x80 on (a character
 // it lacks with length 0); the other forms need nothing.
