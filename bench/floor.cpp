@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--records") == 0) records = std::strtoull(argv[i + 1], nullptr, 10);
   }
   if (records == 0) records = 1;
-  if (TakeStandardStreams() != kDosOk) return 4;
+  if (!TakeStandardStreams().ok()) return 4;
   Output output = StandardOutput();
   Blanks blanks{output, static_cast<std::size_t>(total / records), 0, {}};
   if (blanks.perRecord > sizeof blanks.bytes) blanks.perRecord = sizeof blanks.bytes;

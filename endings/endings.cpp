@@ -532,6 +532,7 @@ void Lines(const CutOutputFailed& facts, Ending& ending) {
 
 void Lines(const CutInputFailed& facts, Ending& ending) {
   CutFailureLine("read standard input", facts.dos, ending);
+  if (!facts.systemText.empty()) ending.Own("pickcol: " + facts.systemText);
 }
 
 void Lines(const StreamsUntaken& facts, Ending& ending) {

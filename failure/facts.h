@@ -192,6 +192,7 @@ struct CutOutputFailed {
 };
 struct CutInputFailed {
   std::uint16_t dos = kDosOk;
+  std::string systemText;
 };
 
 // A program started without one of its standard streams could not open a

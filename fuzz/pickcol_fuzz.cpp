@@ -30,14 +30,14 @@ const std::uint8_t* Input;
 std::size_t InputLeft;
 std::size_t Piece;
 
-std::uint16_t FromMemory(char* buffer, std::size_t capacity, std::size_t* got) {
+HostError FromMemory(char* buffer, std::size_t capacity, std::size_t* got) {
   std::size_t count = InputLeft < Piece ? InputLeft : Piece;
   if (count > capacity) count = capacity;
   std::memcpy(buffer, Input, count);
   Input += count;
   InputLeft -= count;
   *got = count;
-  return kDosOk;
+  return HostError{};
 }
 
 // The picker's output, written the plain way over the whole input at once:
@@ -209,13 +209,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<char> cut(MaxCutLength(spans.data(), spans.size()) + kCutSlack);
   LineView line;
   LineEnd end;
-  std::uint16_t error = 0;
+  HostError error;
   while (ReadLine(reader, &line, &end, &error)) {
     if (end == LineEnd::kEndOfInput && line.length == 0) break;
     out.append(cut.data(), CutLine(line, spans.data(), spans.size(), cut.data()));
     out += "\r\n";
   }
-  if (error != 0 || out != expected) std::abort();
+  if (!error.ok() || out != expected) std::abort();
   RunProgram(flags, choices, columns, input, inputSize, expected);
   return 0;
 }

@@ -120,7 +120,7 @@ HostError Resolve(HostFile& file) {
 }
 
 // The bytes of a pipe, read to its end, a block at a time by read(into,
-// capacity, &got), which returns a DOS number.
+// capacity, &got), which says how it went.
 template <typename Read>
 HostError ReadPipedBytes(HostFile& file, Read read) {
   auto bytes = std::make_shared<PipedBytes>();
@@ -130,10 +130,14 @@ HostError ReadPipedBytes(HostFile& file, Read read) {
     std::size_t used = bytes->size % kBlock;
     if (used == 0) bytes->blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock));
     std::size_t got = 0;
-    std::uint16_t result =
+    HostError result =
         read(reinterpret_cast<char*>(bytes->blocks.back().get() + used), kBlock - used, &got);
     bytes->size += got;
-    if (result != kDosOk) return HostFailure(result, HostReason::kDevice);
+    if (!result.ok()) {
+      HostError failed = HostFailure(result.dos, HostReason::kDevice);
+      failed.system = result.system;
+      return failed;
+    }
     if (got == 0) break;
   }
   if (bytes->size > kPipedMost) return HostFailure(kDosAccessDenied, HostReason::kTooLarge);
@@ -213,7 +217,7 @@ HostError ReadPipeAt(HostFile& file, HostError refused) {
   HostError read = ReadPipedBytes(file, [&](char* into, std::size_t capacity, std::size_t* got) {
     for (;;) {
       HostError piece = Host().readPipe(pipe, into, capacity, got);
-      if (piece.reason != HostReason::kInterrupted) return piece.dos;
+      if (piece.reason != HostReason::kInterrupted) return piece;
     }
   });
   Host().close(pipe);

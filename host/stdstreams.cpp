@@ -35,9 +35,9 @@ HostError WriteStream(int stream, const char* bytes, std::size_t count) {
 
 }  // namespace
 
-std::uint16_t TakeStandardStreams() {
+HostError TakeStandardStreams() {
   TakeTerminalForm();
-  return Host().takeStreams(StreamMissing, StreamIsTerminal).dos;
+  return Host().takeStreams(StreamMissing, StreamIsTerminal);
 }
 
 bool StandardOutputIsTerminal() {
@@ -87,11 +87,11 @@ void MessageLine(std::string_view text) {
   ErrorLine(Utf8OfHostText(text, DosCodePage()));
 }
 
-std::uint16_t InputBytes(char* buffer, std::size_t capacity, std::size_t* got) {
+HostError InputBytes(char* buffer, std::size_t capacity, std::size_t* got) {
   *got = 0;
-  if (StreamMissing[0]) return kDosInvalidHandle;
+  if (StreamMissing[0]) return HostError{kDosInvalidHandle, HostReason::kOther};
   for (;;) {
     HostError read = Host().readStream(buffer, capacity, got);
-    if (read.reason != HostReason::kInterrupted) return read.dos;
+    if (read.reason != HostReason::kInterrupted) return read;
   }
 }

@@ -15,7 +15,7 @@
 // listing. A stream that was missing still fails as a closed one does
 // (invalid handle, 6) on every read or write. Returns the DOS result; a
 // failure means not even a placeholder could be opened.
-[[nodiscard]] std::uint16_t TakeStandardStreams();
+[[nodiscard]] HostError TakeStandardStreams();
 
 // Whether standard output is a terminal, as TakeStandardStreams found it.
 [[nodiscard]] bool StandardOutputIsTerminal();
@@ -50,4 +50,4 @@ void MessageLine(std::string_view text);
 
 // Reads up to capacity bytes of standard input. Sets *got (0 at the end of the
 // input) and returns the DOS result of the read.
-[[nodiscard]] std::uint16_t InputBytes(char* buffer, std::size_t capacity, std::size_t* got);
+[[nodiscard]] HostError InputBytes(char* buffer, std::size_t capacity, std::size_t* got);

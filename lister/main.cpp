@@ -94,9 +94,11 @@ void WriteUsage(Output& output) {
 // one to tell. A reader that went away (with SIGPIPE ignored, or on Windows)
 // ends a filter normally: quietly, with exit code 0.
 int Finish(RunOutcome outcome, Output& output) {
-  Written flushed = OutputFlush(output);
+  HostError flushed = OutputFlush(output);
   const OutputFailed* failed = outcome.failure.As<OutputFailed>();
-  if (flushed.readerGone || (failed != nullptr && failed->readerGone)) return 0;
+  if (flushed.reason == HostReason::kReaderGone || (failed != nullptr && failed->readerGone)) {
+    return 0;
+  }
   for (const PathSettingValue& setting : outcome.cleanedSettings) {
     MessageLine(CleanedSettingNotice(setting));
   }
@@ -122,8 +124,8 @@ int Finish(RunOutcome outcome, Output& output) {
 }  // namespace
 
 int ProgramMain(int argc, char** argv) {
-  if (std::uint16_t taken = TakeStandardStreams()) {
-    Error untaken = Error::Of(StreamsUntaken{"userlist", taken});
+  if (HostError taken = TakeStandardStreams(); !taken.ok()) {
+    Error untaken = Error::Of(StreamsUntaken{"userlist", taken.dos});
     WriteEnding(EndingOf(untaken));
     return ExitCodeOf(untaken);
   }

@@ -40,7 +40,7 @@ std::unique_ptr<ReportSink> MakeReportSink(const ListOptions& options, Output& o
 // The report of a check, into the output.
 void WriteCheckReport(const CheckReport& report, const ListOptions& options, Output& output,
                       RunOutcome& outcome) {
-  if (Written written = MakeReportSink(options, output)->Put(report); !written.ok()) {
+  if (HostError written = MakeReportSink(options, output)->Put(report); !written.ok()) {
     outcome.failure = OutputFailure(written);
     return;
   }
@@ -77,7 +77,7 @@ void ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& 
     return CheckOpenFiles(files, options, waiting, output, outcome);
   }
   std::unique_ptr<RecordSink> sink = MakeSink(options, output, outcome);
-  if (Written begun = sink->Begin(); !begun.ok()) {
+  if (HostError begun = sink->Begin(); !begun.ok()) {
     outcome.failure = OutputFailure(begun);
     return;
   }
@@ -94,7 +94,7 @@ void ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& 
     static_cast<void>(sink->Abandon());  // an output that failed stays failed
     return;
   }
-  if (Written ended = sink->End(); !ended.ok()) outcome.failure = OutputFailure(ended);
+  if (HostError ended = sink->End(); !ended.ok()) outcome.failure = OutputFailure(ended);
 }
 
 // How the reads and writes wait, before a configuration says on which

@@ -123,7 +123,7 @@ struct ListingSource {
     } else {
       ++listed.users;
     }
-    Written written = sink.Put(n, record);
+    HostError written = sink.Put(n, record);
     return written.ok() ? Error{} : OutputFailure(written);
   }
 
@@ -304,13 +304,14 @@ Error ScanFile(UserFiles& files, const Waiting& waiting, RecordSink& sink, Scann
         if (HoldsImpossibleValues(record) && scanned->impossible++ < kImpossibleNamed) {
           scanned->firstImpossible.push_back(n);
         }
-        Written written = sink.Put(n, record);
+        HostError written = sink.Put(n, record);
         return written.ok() ? Error{} : OutputFailure(written);
       },
       [&](std::int32_t) { ++scanned->unused; });
 }
 
-Error OutputFailure(const Written& written) {
-  return Error::Of(OutputFailed{written.dos, written.readerGone, written.readOnly,
+Error OutputFailure(const HostError& written) {
+  return Error::Of(OutputFailed{written.dos, written.reason == HostReason::kReaderGone,
+                                written.reason == HostReason::kReadOnly,
                                 SystemErrorText(written.system)});
 }

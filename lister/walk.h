@@ -63,4 +63,4 @@ inline constexpr std::size_t kImpossibleNamed = 10;
                              Scanned* scanned);
 
 // A failed write of standard output as the run's failure.
-[[nodiscard]] Error OutputFailure(const Written& written);
+[[nodiscard]] Error OutputFailure(const HostError& written);

@@ -9,18 +9,16 @@
 namespace {
 
 struct StandardOutputTarget final : OutputTarget {
-  Written Write(const char* bytes, std::size_t count) override {
-    HostError written = WriteStandardOutput(bytes, count);
-    return Written{written.dos, written.reason == HostReason::kReaderGone,
-                   written.reason == HostReason::kReadOnly, written.system};
+  HostError Write(const char* bytes, std::size_t count) override {
+    return WriteStandardOutput(bytes, count);
   }
 };
 
 struct MemoryTarget final : OutputTarget {
   explicit MemoryTarget(std::string* to) : into(to) {}
-  Written Write(const char* bytes, std::size_t count) override {
+  HostError Write(const char* bytes, std::size_t count) override {
     into->append(bytes, count);
-    return Written{};
+    return HostError{};
   }
   std::string* into;
 };
@@ -105,7 +103,7 @@ void ShowAs(Output& output, TextForm form, CodePage page) {
 
 namespace {
 
-Written PutShown(Output& output, const TextMap* map, const char* bytes, std::size_t count) {
+HostError PutShown(Output& output, const TextMap* map, const char* bytes, std::size_t count) {
   if (map != nullptr) {
     AppendShown(output, *map, bytes, count);
   } else {
@@ -118,7 +116,7 @@ Written PutShown(Output& output, const TextMap* map, const char* bytes, std::siz
 // The line and its CR LF as one piece, so that a terminal gets both in one
 // write; on the stack for the lines of a usage or a legend.
 template <typename Put>
-Written WithLineEnd(std::string_view line, Put put) {
+HostError WithLineEnd(std::string_view line, Put put) {
   char onStack[512];
   std::string onHeap;
   char* text = onStack;
@@ -134,16 +132,16 @@ Written WithLineEnd(std::string_view line, Put put) {
 
 }  // namespace
 
-Written OutputBytes(Output& output, const char* bytes, std::size_t count) {
+HostError OutputBytes(Output& output, const char* bytes, std::size_t count) {
   return PutShown(output, output.shown.get(), bytes, count);
 }
 
-Written OutputLine(Output& output, std::string_view line) {
+HostError OutputLine(Output& output, std::string_view line) {
   return WithLineEnd(
       line, [&](const char* text, std::size_t count) { return OutputBytes(output, text, count); });
 }
 
-Written OutputOwnLine(Output& output, std::string_view line) {
+HostError OutputOwnLine(Output& output, std::string_view line) {
   const TextMap* map = output.ownShown ? output.ownShown.get() : output.shown.get();
   return WithLineEnd(line, [&](const char* text, std::size_t count) {
     return PutShown(output, map, text, count);
@@ -155,7 +153,7 @@ char* OutputReserve(Output& output, std::size_t count) {
   return output.buffer.get() + output.length;
 }
 
-Written OutputCommit(Output& output, std::size_t used) {
+HostError OutputCommit(Output& output, std::size_t used) {
   // After a failure the buffer is still valid scratch space; commits are dropped.
   if (!output.result.ok()) return output.result;
   if (output.shown) {
@@ -168,14 +166,14 @@ Written OutputCommit(Output& output, std::size_t used) {
   return output.result;
 }
 
-Written OutputCommitUtf8(Output& output, std::size_t used) {
+HostError OutputCommitUtf8(Output& output, std::size_t used) {
   if (!output.result.ok()) return output.result;
   if (!output.shown) return OutputCommit(output, used);
   std::string piece(output.buffer.get() + output.length, used);
   return PutShown(output, output.utf8Shown.get(), piece.data(), piece.size());
 }
 
-Written OutputFlush(Output& output) {
+HostError OutputFlush(Output& output) {
   WriteOut(output);
   return output.result;
 }

@@ -1,7 +1,9 @@
 // A buffered output: bytes gathered into large blocks (or line by line at a
 // terminal) and written through its target. Every write says how it went,
-// and keeps saying so once it has failed: a writer learns of a failure, or
-// of a reader that went away, from what it calls.
+// as the host's calls do (HostError: its DOS number, the reader gone or the
+// stream open for reading only as its reason, the system's own code), and
+// keeps saying so once it has failed: a writer learns of a failure, or of a
+// reader that went away, from what it calls.
 #pragma once
 
 #include <cstddef>
@@ -17,21 +19,10 @@
 // call per couple of hundred lines, and that a pipe is filled in one go.
 inline constexpr std::size_t kOutputBlock = 64 * 1024;
 
-// How a write went: its DOS number, and whether it failed because the
-// reader of the pipe went away, a normal end for a filter and no failure to
-// tell of.
-struct [[nodiscard]] Written {
-  std::uint16_t dos = kDosOk;
-  bool readerGone = false;
-  bool readOnly = false;    // the stream is open, but for reading only
-  std::int32_t system = 0;  // the host system's own error code, where it gave one
-  bool ok() const { return dos == kDosOk; }
-};
-
 // Where an output's bytes go; Write writes all of them or fails.
 struct OutputTarget {
   virtual ~OutputTarget() = default;
-  virtual Written Write(const char* bytes, std::size_t count) = 0;
+  virtual HostError Write(const char* bytes, std::size_t count) = 0;
 };
 
 struct Output {
@@ -40,7 +31,7 @@ struct Output {
   // Each piece is written out at once: a person at a terminal sees each line
   // when it is complete.
   bool lineByLine = false;
-  Written result;  // the first failed write's, once one has failed
+  HostError result;  // the first failed write's, once one has failed
   std::size_t length = 0;
   std::unique_ptr<char[]> buffer;
   // The BBS's text shown in another form (at a terminal): each byte put is
@@ -64,24 +55,24 @@ void ShowAs(Output& output, TextForm form, CodePage page = CodePage::k437);
 
 // Appends bytes; each call is taken as the end of a line. After the first
 // failed write, output is dropped and every call says how that write went.
-Written OutputBytes(Output& output, const char* bytes, std::size_t count);
+HostError OutputBytes(Output& output, const char* bytes, std::size_t count);
 
 // A line of text and its CR LF, as every line of both programs ends.
-Written OutputLine(Output& output, std::string_view line);
+HostError OutputLine(Output& output, std::string_view line);
 
 // A line of the program's own text in code page 437 (the legend) and its
 // CR LF, shown as code page 437 whatever the BBS's code page.
-Written OutputOwnLine(Output& output, std::string_view line);
+HostError OutputOwnLine(Output& output, std::string_view line);
 
 // Room for count bytes (count <= kOutputBlock) straight in the buffer,
 // writing out first if needed; OutputCommit then makes `used` of them
 // output.
 [[nodiscard]] char* OutputReserve(Output& output, std::size_t count);
-Written OutputCommit(Output& output, std::size_t used);
+HostError OutputCommit(Output& output, std::size_t used);
 // The same of UTF-8 text (a cut of a UTF-8 line): its bytes as they are,
 // but where the output shows text in a form, each control byte as the form
 // shows it, so that none acts on a terminal.
-Written OutputCommitUtf8(Output& output, std::size_t used);
+HostError OutputCommitUtf8(Output& output, std::size_t used);
 
 // Writes out what is buffered.
-Written OutputFlush(Output& output);
+HostError OutputFlush(Output& output);

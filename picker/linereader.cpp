@@ -33,7 +33,7 @@ bool Refill(LineReader& r) {
     std::size_t filled = r.heldLength;
     std::size_t got = 0;
     r.inputError = r.source(r.block + filled, kInputBlock, &got);
-    if (r.inputError != 0 || got == 0) {
+    if (!r.inputError.ok() || got == 0) {
       r.inputOver = true;
       return false;
     }
@@ -63,11 +63,11 @@ void StartLineReader(LineReader& reader, InputSource source) {
   reader.blockPos = reader.blockEnd = 0;
   reader.heldLength = 0;
   reader.inputOver = false;
-  reader.inputError = 0;
+  reader.inputError = HostError{};
   reader.lineLength = 0;
 }
 
-bool ReadLine(LineReader& r, LineView* line, LineEnd* end, std::uint16_t* error) {
+bool ReadLine(LineReader& r, LineView* line, LineEnd* end, HostError* error) {
   r.lineLength = 0;
   r.lineFull = 0;
   bool assembling = false;
@@ -92,7 +92,7 @@ bool ReadLine(LineReader& r, LineView* line, LineEnd* end, std::uint16_t* error)
         if (cr != nullptr) --length;
         *line = LineView{start, length < kMaxLineBytes ? length : kMaxLineBytes, length};
         *end = LineEnd::kLineFeed;
-        *error = 0;
+        *error = HostError{};
         return true;
       }
     }
@@ -101,7 +101,7 @@ bool ReadLine(LineReader& r, LineView* line, LineEnd* end, std::uint16_t* error)
     if (feed != nullptr) {
       *line = LineView{r.line, r.lineLength, r.lineFull};
       *end = LineEnd::kLineFeed;
-      *error = 0;
+      *error = HostError{};
       return true;
     }
   }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/doserror.h"
+
 // Characters kept of one line; the rest of a longer line is read and
 // dropped. A UTF-8 line's characters take up to four bytes each: so many
 // bytes are kept, and the line's reader keeps its characters.
@@ -35,7 +37,7 @@ struct LineView {
 
 // Where the lines come from: standard input in the program; tests and the
 // fuzzer put a source of their own in its place. Same contract as InputBytes.
-using InputSource = std::uint16_t (*)(char* buffer, std::size_t capacity, std::size_t* got);
+using InputSource = HostError (*)(char* buffer, std::size_t capacity, std::size_t* got);
 
 // The reader's buffers and state; large, so the program keeps one for the run.
 struct LineReader {
@@ -46,7 +48,7 @@ struct LineReader {
   char held[kHoldCapacity];
   std::size_t heldLength = 0;
   bool inputOver = false;  // end of input or a read error seen
-  std::uint16_t inputError = 0;
+  HostError inputError;
   // A line that crosses a block boundary or holds a stray carriage return is
   // put together here; the common line lies whole in the block and is used
   // in place.
@@ -62,4 +64,4 @@ void StartLineReader(LineReader& reader, InputSource source);
 // more was read; otherwise sets the line (valid until the next call) and how
 // it ended. A read error stops the input like its end; *error then tells the
 // DOS number (0 otherwise).
-[[nodiscard]] bool ReadLine(LineReader& reader, LineView* line, LineEnd* end, std::uint16_t* error);
+[[nodiscard]] bool ReadLine(LineReader& reader, LineView* line, LineEnd* end, HostError* error);

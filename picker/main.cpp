@@ -107,9 +107,9 @@ int End(const Error& failure) {
 // ignored, or on Windows) ends a filter normally: quietly, with exit code 0,
 // and *quiet tells so.
 int Finish(Output& output, int exitCode, bool* quiet = nullptr) {
-  Written written = OutputFlush(output);
-  if (quiet != nullptr) *quiet = written.readerGone;
-  if (written.readerGone) return kExitDone;
+  HostError written = OutputFlush(output);
+  if (quiet != nullptr) *quiet = written.reason == HostReason::kReaderGone;
+  if (written.reason == HostReason::kReaderGone) return kExitDone;
   if (!written.ok()) {
     return End(Error::Of(CutOutputFailed{written.dos, SystemErrorText(written.system)}));
   }
@@ -186,8 +186,8 @@ void TellShape(const InputShape& shape) {
 
 // One cut line, of a code page 437 line or, where characters is given, of
 // a UTF-8 line; returns how the output has gone so far.
-Written WriteCut(Output& output, LineView line, const Utf8Line* characters, const ColumnSpan* spans,
-                 std::size_t count, std::size_t maxLength) {
+HostError WriteCut(Output& output, LineView line, const Utf8Line* characters,
+                   const ColumnSpan* spans, std::size_t count, std::size_t maxLength) {
   auto cut = [&](const ColumnSpan* from, std::size_t columns, char* out) {
     return characters != nullptr ? CutUtf8Line(line, *characters, from, columns, out)
                                  : CutLine(line, from, columns, out);
@@ -203,7 +203,7 @@ Written WriteCut(Output& output, LineView line, const Utf8Line* characters, cons
   }
   // So many columns that one output line outgrows the output buffer: cut
   // column by column.
-  Written written;
+  HostError written;
   for (std::size_t i = 0; i < count && written.ok(); ++i) {
     char* out = OutputReserve(output, 4 * 64 + kCutSlack);
     written = commit(cut(spans + i, 1, out));
@@ -219,7 +219,7 @@ int CutInput(Output& output, LineReader& reader, const ColumnSpan* spans, std::s
   std::size_t maxUtf8Length = MaxUtf8CutLength(spans, count);
   LineView line;
   LineEnd end;
-  std::uint16_t error = 0;
+  HostError error;
   InputShape shape;
   // Where a UTF-8 line's characters stand; large, so kept for the run.
   static Utf8Line characters;
@@ -229,15 +229,15 @@ int CutInput(Output& output, LineReader& reader, const ColumnSpan* spans, std::s
     if (end == LineEnd::kEndOfInput && line.length == 0) break;
     bool utf8 = ReadUtf8Line(line, &characters);
     Note(shape, line, utf8 ? characters.fullCharacters : line.full);
-    Written written = utf8 ? WriteCut(output, line, &characters, spans, count, maxUtf8Length)
-                           : WriteCut(output, line, nullptr, spans, count, maxLength);
+    HostError written = utf8 ? WriteCut(output, line, &characters, spans, count, maxUtf8Length)
+                             : WriteCut(output, line, nullptr, spans, count, maxLength);
     if (!written.ok()) break;
   }
   bool readerGone = false;
   int written = Finish(output, kExitDone, &readerGone);
   if (written == kExitDone && !readerGone) TellShape(shape);
-  if (written != kExitDone || error == kDosOk) return written;
-  return End(Error::Of(CutInputFailed{error}));
+  if (written != kExitDone || error.ok()) return written;
+  return End(Error::Of(CutInputFailed{error.dos, SystemErrorText(error.system)}));
 }
 
 // The words of the command line that are no option, and each /list among
@@ -259,8 +259,8 @@ std::vector<std::string> Words(const ParsedArguments<PickOptions>& parsed) {
 }  // namespace
 
 int ProgramMain(int argc, char** argv) {
-  if (std::uint16_t taken = TakeStandardStreams()) {
-    return End(Error::Of(StreamsUntaken{"pickcol", taken}));
+  if (HostError taken = TakeStandardStreams(); !taken.ok()) {
+    return End(Error::Of(StreamsUntaken{"pickcol", taken.dos}));
   }
   ParsedArguments<PickOptions> parsed = ParsePickArguments(argc, argv);
   if (parsed.refused) return End(parsed.refused);

@@ -345,13 +345,13 @@ std::string CheckReportText(const CheckReport& report) {
   return ended;
 }
 
-Written TextReportSink::Put(const CheckReport& report) {
+HostError TextReportSink::Put(const CheckReport& report) {
   std::string text = CheckReportText(report);
   if (inLocale) text = TextInLocale(text, true);
   return OutputBytes(output, text.data(), text.size());
 }
 
-Written JsonReportSink::Put(const CheckReport& report) {
+HostError JsonReportSink::Put(const CheckReport& report) {
   std::string json = CheckReportJson(report);
   return OutputBytes(output, json.data(), json.size());
 }

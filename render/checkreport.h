@@ -16,20 +16,20 @@
 // Where a check's report goes: as text for people, or as JSON for scripts.
 struct ReportSink {
   virtual ~ReportSink() = default;
-  virtual Written Put(const CheckReport& report) = 0;
+  virtual HostError Put(const CheckReport& report) = 0;
 };
 
 // The text report, UTF-8; or, at a terminal whose locale is not UTF-8, in
 // the locale's characters (TextInLocale).
 struct TextReportSink final : ReportSink {
   TextReportSink(Output& output, bool inLocale) : output(output), inLocale(inLocale) {}
-  Written Put(const CheckReport& report) override;
+  HostError Put(const CheckReport& report) override;
   Output& output;
   bool inLocale;
 };
 
 struct JsonReportSink final : ReportSink {
   explicit JsonReportSink(Output& output) : output(output) {}
-  Written Put(const CheckReport& report) override;
+  HostError Put(const CheckReport& report) override;
   Output& output;
 };

@@ -113,12 +113,12 @@ int FormatCsvLine(const UserRecord& record, const CsvStyle& style, TextLine& lin
   return state.guarded;
 }
 
-Written CsvSink::Begin() {
+HostError CsvSink::Begin() {
   std::string header = (bom ? "\xEF\xBB\xBF" : "") + CsvHeader(numbered, columns);
   return OutputBytes(output, header.data(), header.size());
 }
 
-Written CsvSink::Put(std::int32_t number, const UserRecord& record) {
+HostError CsvSink::Put(std::int32_t number, const UserRecord& record) {
   guarded += static_cast<std::uint64_t>(FormatCsvLine(record, style, line, numbered ? number : 0));
   return OutputBytes(output, line.bytes, line.length);
 }

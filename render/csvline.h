@@ -61,8 +61,8 @@ struct CsvSink final : RecordSink {
         numbered(numbered),
         bom(bom),
         guarded(guarded) {}
-  Written Begin() override;
-  Written Put(std::int32_t number, const UserRecord& record) override;
+  HostError Begin() override;
+  HostError Put(std::int32_t number, const UserRecord& record) override;
 
   Output& output;
   CsvText text;

@@ -117,11 +117,11 @@ void FormatDelimitedLine(const UserRecord& record, char separator, TextLine& lin
   line.length = static_cast<std::size_t>(at - line.bytes);
 }
 
-Written DelimitedSink::Begin() {
+HostError DelimitedSink::Begin() {
   return WriteLegends(output, legends);
 }
 
-Written DelimitedSink::Put(std::int32_t, const UserRecord& record) {
+HostError DelimitedSink::Put(std::int32_t, const UserRecord& record) {
   FormatDelimitedLine(record, separator, line);
   return OutputBytes(output, line.bytes, line.length);
 }

@@ -16,8 +16,8 @@ void FormatDelimitedLine(const UserRecord& record, char separator, TextLine& lin
 struct DelimitedSink final : RecordSink {
   DelimitedSink(Output& output, char separator, int legends)
       : output(output), separator(separator), legends(legends) {}
-  Written Begin() override;
-  Written Put(std::int32_t number, const UserRecord& record) override;
+  HostError Begin() override;
+  HostError Put(std::int32_t number, const UserRecord& record) override;
   bool ListsBlankRecords() const override { return true; }
 
   Output& output;

@@ -141,11 +141,11 @@ std::vector<std::string_view> ColumnsOutOfPlace(const UserRecord& record) {
   return names;
 }
 
-Written FixedSink::Begin() {
+HostError FixedSink::Begin() {
   return WriteLegends(output, legends);
 }
 
-Written FixedSink::Put(std::int32_t number, const UserRecord& record) {
+HostError FixedSink::Put(std::int32_t number, const UserRecord& record) {
   FormatFixedLine(record, separator, line);
   if (line.length != kFixedLineWidth + 2 && widths.lines++ == 0) {
     widths.firstRecord = number;

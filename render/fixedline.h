@@ -37,8 +37,8 @@ struct WidthNotice {
 struct FixedSink final : RecordSink {
   FixedSink(Output& output, char separator, int legends, WidthNotice& widths)
       : output(output), separator(separator), legends(legends), widths(widths) {}
-  Written Begin() override;
-  Written Put(std::int32_t number, const UserRecord& record) override;
+  HostError Begin() override;
+  HostError Put(std::int32_t number, const UserRecord& record) override;
   bool ListsBlankRecords() const override { return true; }
 
   Output& output;

@@ -190,7 +190,7 @@ std::string JsonStringOfHostText(std::string_view text, CodePage page) {
   return out;
 }
 
-Written JsonSink::Put(std::int32_t number, const UserRecord& record) {
+HostError JsonSink::Put(std::int32_t number, const UserRecord& record) {
   FormatJsonLine(record, line, numbered ? number : 0, style);
   return OutputBytes(output, line.bytes, line.length);
 }

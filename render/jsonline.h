@@ -46,7 +46,7 @@ void AddJsonStringOfHostText(std::string& out, std::string_view text,
 struct JsonSink final : RecordSink {
   JsonSink(Output& output, bool numbered, CodePage page, const ColumnChoice& columns)
       : output(output), numbered(numbered), columns(columns), style{page, &this->columns} {}
-  Written Put(std::int32_t number, const UserRecord& record) override;
+  HostError Put(std::int32_t number, const UserRecord& record) override;
 
   Output& output;
   bool numbered;

@@ -112,11 +112,11 @@ void BuildLegend(char (&lines)[kLegendLines][kLegendWidth]) {
   std::memcpy(lines, kLegend.lines, sizeof lines);
 }
 
-Written WriteLegends(Output& output, int count) {
-  if (count == 0) return Written{};
+HostError WriteLegends(Output& output, int count) {
+  if (count == 0) return HostError{};
   char lines[kLegendLines][kLegendWidth];
   BuildLegend(lines);
-  Written written;
+  HostError written;
   for (int i = 0; i < count && written.ok(); ++i) {
     for (const char* text : lines) {
       written = OutputOwnLine(output, std::string_view(text, kLegendWidth));

@@ -21,4 +21,4 @@ inline constexpr char kRulerPointer = '\xCF';     // ╧
 void BuildLegend(char (&lines)[kLegendLines][kLegendWidth]);
 
 // Writes the legend count times, each line with its CR LF.
-Written WriteLegends(Output& output, int count);
+HostError WriteLegends(Output& output, int count);

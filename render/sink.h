@@ -12,9 +12,9 @@
 
 struct RecordSink {
   virtual ~RecordSink() = default;
-  virtual Written Begin() { return Written{}; }
-  virtual Written Put(std::int32_t number, const UserRecord& record) = 0;
-  virtual Written End() { return Written{}; }
+  virtual HostError Begin() { return HostError{}; }
+  virtual HostError Put(std::int32_t number, const UserRecord& record) = 0;
+  virtual HostError End() { return HostError{}; }
   // Whether a record of all zeros that a walk reaches (wiped, or never
   // written) is put: the DOS lines list every record the walk reaches, as
   // their layout has it; the typed exports hold users, and a record of
@@ -22,5 +22,5 @@ struct RecordSink {
   virtual bool ListsBlankRecords() const { return false; }
   // A run that failed has no end; what the sink wrote is left in whole
   // lines, and nothing that would say the output is complete.
-  virtual Written Abandon() { return Written{}; }
+  virtual HostError Abandon() { return HostError{}; }
 };

@@ -353,12 +353,12 @@ void FormatSqlRow(const UserRecord& record, const SqlStyle& style, TextLine& lin
   line.length = static_cast<std::size_t>(at - line.bytes);
 }
 
-Written SqlSink::Begin() {
+HostError SqlSink::Begin() {
   std::string prologue = SqlPrologue(table, numbered, columns);
   return OutputBytes(output, prologue.data(), prologue.size());
 }
 
-Written SqlSink::Put(std::int32_t number, const UserRecord& record) {
+HostError SqlSink::Put(std::int32_t number, const UserRecord& record) {
   // The row after the statement's head or after the row before it, and a
   // new statement once one holds its rows.
   if (rowsInStatement == 0) {
@@ -379,12 +379,12 @@ Written SqlSink::Put(std::int32_t number, const UserRecord& record) {
   return OutputBytes(output, line.bytes, line.length);
 }
 
-Written SqlSink::Abandon() {
-  if (rowsInStatement == 0) return Written{};
+HostError SqlSink::Abandon() {
+  if (rowsInStatement == 0) return HostError{};
   return OutputBytes(output, "\n", 1);
 }
 
-Written SqlSink::End() {
+HostError SqlSink::End() {
   std::string end = rowsInStatement > 0 ? ";\nCOMMIT;\n" : "COMMIT;\n";
   return OutputBytes(output, end.data(), end.size());
 }

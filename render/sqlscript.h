@@ -77,12 +77,12 @@ struct SqlSink final : RecordSink {
         columns(columns),
         style{&this->text, &this->columns},
         numbered(numbered) {}
-  Written Begin() override;
-  Written Put(std::int32_t number, const UserRecord& record) override;
-  Written End() override;
+  HostError Begin() override;
+  HostError Put(std::int32_t number, const UserRecord& record) override;
+  HostError End() override;
   // The row written last ends its line; no statement is closed and no
   // COMMIT is written, so that the table stays as it was.
-  Written Abandon() override;
+  HostError Abandon() override;
 
   Output& output;
   SqlText text;
