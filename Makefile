@@ -75,7 +75,7 @@ fuzz-coverage: fuzz
 # The listing, not the build's chatter: the build speaks only when it fails.
 run:
 	@sh tools/packages.sh build
-	@$(MAKE) build TARGET="userlist pickcol" > /dev/null
+	@$(MAKE) build TARGET="userlist pickcol documents" > /dev/null
 	@cd examples/bbs && ../../$(BUILD)/lister/userlist /l
 
 # Both programs and their manual pages under PREFIX (and DESTDIR, when set).

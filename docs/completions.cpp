@@ -50,13 +50,22 @@ std::string Heading(const DocOption& option) {
   return Cat({".BR ", Joined(spellings, " \", \" ")});
 }
 
-// The first clause of the help, for a shell's short description.
+// The first clause of the help, for a shell's short description: up to its
+// first ; or :, but for one inside parentheses ("(0: no wait)").
 std::string Described(std::string help) {
+  int depth = 0;
+  std::size_t end = help.size();
+  for (std::size_t i = 0; i < help.size() && end == help.size(); ++i) {
+    char c = help[i];
+    if (c == '\n') help[i] = ' ';
+    if (c == '(') ++depth;
+    if (c == ')' && depth > 0) --depth;
+    if ((c == ';' || c == ':') && depth == 0) end = i;
+  }
+  help.resize(end);
   for (char& c : help) {
     if (c == '\n') c = ' ';
   }
-  std::size_t end = help.find_first_of(";:");
-  if (end != std::string::npos) help.resize(end);
   while (!help.empty() && help.back() == ' ') help.pop_back();
   return help;
 }
@@ -81,8 +90,9 @@ std::string Bash(const CommandWords& w) {
   s << function << "() {\n";
   s << "  local cur=${COMP_WORDS[COMP_CWORD]} prev=\n";
   s << "  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}\n";
-  s << "  # --option=value: bash gives the = as a word of its own.\n";
-  s << "  if [[ $cur == = ]]; then\n    cur=\n  elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then\n"
+  s << "  # --option=value, /option:value: bash gives the = or : as a word of its own.\n";
+  s << "  if [[ $cur == [=:] ]]; then\n    cur=\n  elif [[ $prev == [=:] ]] && ((COMP_CWORD > 1)); "
+       "then\n"
        "    prev=${COMP_WORDS[COMP_CWORD - 2]}\n  fi\n";
   s << "  case ${prev,,} in\n";
   for (const DocOption& o : w.options) {
@@ -96,10 +106,13 @@ std::string Bash(const CommandWords& w) {
       s << "      compopt -o filenames 2>/dev/null\n";
       s << "      mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n";
     } else if (o.kind == ValueKind::kList) {
-      s << "      local done=${cur%\"${cur##*,}\"}\n";
+      // The names after the last comma, but those given already.
+      s << "      local done=${cur%\"${cur##*,}\"} name names=\n";
+      s << "      for name in " << Joined(o.values, " ") << "; do\n";
+      s << "        [[ \",$done\" == *\",$name,\"* ]] || names+=\" $name\"\n";
+      s << "      done\n";
       s << "      compopt -o nospace 2>/dev/null\n";
-      s << "      mapfile -t COMPREPLY < <(compgen -P \"$done\" -W "
-        << Quoted(Joined(o.values, " ")) << " -- \"${cur##*,}\")\n";
+      s << "      mapfile -t COMPREPLY < <(compgen -P \"$done\" -W \"$names\" -- \"${cur##*,}\")\n";
     } else if (!o.values.empty()) {
       s << "      mapfile -t COMPREPLY < <(compgen -W " << Quoted(Joined(o.values, " "))
         << " -- \"$cur\")\n";
@@ -142,7 +155,7 @@ std::string Zsh(const CommandWords& w) {
   std::ostringstream s;
   s << "#compdef " << w.program << "\n";
   s << "# zsh completion of " << w.program << ", made from its option table.\n";
-  s << "_arguments -s -S \\\n";
+  s << "_arguments -s \\\n";
   for (const DocOption& o : w.options) {
     std::string spec = LongForm(o);
     if (!o.value.empty()) spec += "=";
@@ -188,8 +201,9 @@ std::string Fish(const CommandWords& w) {
       // The names after the last comma, each after what comes before it.
       s << "function __" << p << "_" << o.name << "\n";
       s << "    set -l done (string replace -r '[^,]*$' '' -- (commandline -ct))\n";
+      s << "    set -l given (string split , -- $done)\n";
       s << "    for name in " << Joined(o.values, " ") << "\n";
-      s << "        echo $done$name\n    end\nend\n";
+      s << "        contains -- $name $given; or echo $done$name\n    end\nend\n";
     }
     s << "complete -c " << p << " -l " << o.name;
     if (!o.value.empty()) {
@@ -238,14 +252,29 @@ std::string PowerShell(const CommandWords& w) {
   }
   s << "    }\n";
   s << "    $operands = " << PsList(w.operands) << "\n";
-  s << "    $words = @($commandAst.CommandElements | ForEach-Object { $_.Extent.Text })\n";
-  s << "    $before = if ($wordToComplete -eq '') { $words[-1] } else { $words[-2] }\n";
-  s << "    $named = ($before -replace '^(--|/)', '').ToLowerInvariant()\n";
-  s << "    $candidates = if ($values.ContainsKey($named)) { $values[$named] }\n";
-  s << "        elseif ($wordToComplete -match '^(-|/)') { $options } else { $operands }\n";
-  s << "    $candidates | Where-Object { $_ -like \"$wordToComplete*\" } | ForEach-Object {\n";
-  s << "        [System.Management.Automation.CompletionResult]::new($_, $_, 'ParameterValue', "
-       "$_)\n";
+  s << "    # The word before the one completed: the last that ends before it.\n";
+  s << "    $start = $cursorPosition - $wordToComplete.Length\n";
+  s << "    $before = ''\n";
+  s << "    foreach ($element in $commandAst.CommandElements) {\n";
+  s << "        if ($element.Extent.EndOffset -lt $start) { $before = $element.Extent.Text }\n";
+  s << "    }\n";
+  s << "    $prefix = ''\n";
+  s << "    $typed = $wordToComplete\n";
+  s << "    if ($wordToComplete -match '^(--|/)([A-Za-z][A-Za-z0-9-]*)[=:](.*)$') {\n";
+  s << "        # --option=value and /option:value: the value after its sign.\n";
+  s << "        $typed = $Matches[3]\n";
+  s << "        $prefix = $wordToComplete.Substring(0, $wordToComplete.Length - $typed.Length)\n";
+  s << "        $candidates = $values[$Matches[2].ToLowerInvariant()]\n";
+  s << "    } else {\n";
+  s << "        $named = ($before -replace '^(--|/)', '').ToLowerInvariant()\n";
+  s << "        if ($values.ContainsKey($named)) { $candidates = $values[$named] }\n";
+  s << "        elseif ($wordToComplete -match '^(-|/)') { $candidates = $options }\n";
+  s << "        else { $candidates = $operands }\n";
+  s << "    }\n";
+  s << "    $pattern = [System.Management.Automation.WildcardPattern]::Escape($typed) + '*'\n";
+  s << "    $candidates | Where-Object { $_ -like $pattern } | ForEach-Object {\n";
+  s << "        [System.Management.Automation.CompletionResult]::new($prefix + $_, $_, "
+       "'ParameterValue', $_)\n";
   s << "    }\n}\n";
   return s.str();
 }
@@ -269,6 +298,14 @@ bool FillManual(const CommandWords& words, const std::string& page, std::string*
       std::size_t i = 0;
       while (i < words.options.size() && words.options[i].name != name) ++i;
       if (i == words.options.size()) return *why = Cat({"no option is named ", name}), false;
+      // In the table's order, as the usage lists them.
+      for (std::size_t later = i + 1; later < headed.size(); ++later) {
+        if (headed[later]) {
+          return *why = Cat({"@OPTION ", name, "@ stands after @OPTION ", words.options[later].name,
+                             "@, not in the table's order"}),
+                 false;
+        }
+      }
       headed[i] = true;
       *out += Heading(words.options[i]) + "\n";
       continue;

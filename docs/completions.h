@@ -28,7 +28,8 @@ struct CommandWords {
 
 // The page with its line @SYNOPSIS LINES@ and each line @OPTION name@
 // replaced (the spaces keep configure_file from taking them for variables);
-// false, with why, where an option has no heading or a heading no option.
+// false, with why, where an option has no heading, a heading no option, or
+// the headings stand in another order than the table's.
 [[nodiscard]] bool FillManual(const CommandWords& words, const std::string& page, std::string* out,
                               std::string* why);
 

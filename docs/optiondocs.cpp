@@ -3,6 +3,7 @@
 // and the completions of bash, zsh, fish and PowerShell.
 //   optiondocs man PROGRAM IN OUT        IN with @SYNOPSIS@ and @OPTION name@ filled
 //   optiondocs completion SHELL PROGRAM OUT
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -32,7 +33,11 @@ CommandWords WordsOf(std::string_view program, std::span<const OptionRow<Setting
     for (std::string_view also : row.also) {
       if (also[0] == '/') option.slashForms.emplace_back(also);
     }
-    option.slashForms.push_back(optiontable::Prefixed("/", row.name));
+    std::string slashName = optiontable::Prefixed("/", row.name);
+    if (std::find(option.slashForms.begin(), option.slashForms.end(), slashName) ==
+        option.slashForms.end()) {
+      option.slashForms.push_back(slashName);
+    }
     words.options.push_back(std::move(option));
   }
   return words;

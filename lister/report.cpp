@@ -45,7 +45,11 @@ std::string IgnoredArgumentWarning(const IgnoredArgument& ignored) {
     default:
       break;
   }
-  std::vector<std::string> nearest = NearestNames(argument, OptionSpellings());
+  // Dashes alone (--, which other tools take for the end of their options)
+  // name no option to be near.
+  bool dashes = argument.find_first_not_of('-') == std::string::npos;
+  std::vector<std::string> nearest =
+      dashes ? std::vector<std::string>() : NearestNames(argument, OptionSpellings());
   if (nearest.empty()) return line + "it is not an option (userlist --help lists them)";
   return line + "it is not an option; the nearest is " + OneOf(nearest) +
          " (userlist --help lists them)";

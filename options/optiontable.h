@@ -377,6 +377,10 @@ ParsedArguments<Settings> ParseWithTable(std::string_view program,
       if (std::vector<std::string> meant = SingleDashMeant(argument, rows); !meant.empty()) {
         return refuse(UnknownOptionLine(program, argument, meant));
       }
+    }
+    // A long option with its value after a colon (--codepage:866) is no
+    // operand either: refused with the spelling meant.
+    if (r == rows.size()) {
       std::string_view colon = LongNameBeforeColon(argument);
       for (const auto& row : rows) {
         if (!colon.empty() && row.name == colon) {

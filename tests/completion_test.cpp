@@ -29,6 +29,9 @@ const Case kCases[] = {
     {"userlist --encoding u", {"utf-8"}},
     {"userlist --columns na", {"name"}},
     {"userlist --columns name,ca", {"name,calls"}},
+    // A column given already is not offered again.
+    {"userlist --columns name,n",
+     {"name,nosubprompt", "name,nomsgprompt", "name,netaddrdata", "name,netaddrtype"}},
     {"userlist --file US", {"USER.QRD"}},
     {"userlist --sql --ta", {"--table"}},
     {"pickcol na", {"name"}},

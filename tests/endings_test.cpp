@@ -43,22 +43,16 @@ TEST(Endings, LinesAndExitCodesFromTheFactsAlone) {
   broken.link = {7, "\x8A\xA8\xAC", LinkSide::kRight, 9999, ""};
   broken.records = 22;
   const Case cases[] = {
-      {"a record held past the waits",
-       Error::Of(std::move(held)),
-       2,
+      {"a record held past the waits", Error::Of(std::move(held)), 2,
        "READ Error 33 on file DATA\\USER.QRD\nI/O Error Code = 33\nuserlist: cannot read the "
        "user file DATA\\USER.QRD (/srv/bbs/DATA/USER.QRD): bytes 280-535 locked by another "
        "program (process 2817) for 60 s\n"},
       {"a standard stream without its placeholder",
-       Error::Of(StreamsUntaken{"pickcol", kDosNoHandleLeft}),
-       4,
+       Error::Of(StreamsUntaken{"pickcol", kDosNoHandleLeft}), 4,
        "Runtime error 4 (no file handle left) on standard streams\npickcol: started without a "
        "standard stream, and no placeholder for it could be opened (no file handle left); start "
        "it with standard input, output and error open\n"},
-      {"a link past the end, the name in the page given",
-       Error::Of(std::move(broken)),
-       2,
-       ""},
+      {"a link past the end, the name in the page given", Error::Of(std::move(broken)), 2, ""},
   };
   for (const Case& c : cases) {
     Ending ending = EndingOf(c.failure, static_cast<CodePage>(866));

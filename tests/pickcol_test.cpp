@@ -187,6 +187,11 @@ TEST(PickcolCommandLine, HelpSpellingsAndRefusedOptions) {
       {{"name", "--encoding"},
        "pickcol: --encoding needs the name of an encoding: auto, cp437 or utf-8" + tail},
       {{"--help=me"}, "pickcol: --help=me: --help takes no value" + tail},
+      // A long option's value after a colon is no column name.
+      {{"--codepage:866", "name"},
+       "pickcol: --codepage:866: --codepage takes its value after = or as the next argument "
+       "(--codepage=866); /codepage:866 is the Windows way" +
+           tail},
   };
   for (const Case& c : cases) {
     RunResult run = PickWithoutInput(c.args);

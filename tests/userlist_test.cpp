@@ -90,6 +90,8 @@ TEST(UserlistOptions, IgnoredArgumentsAreWarnedOf) {
       {"/ld", "userlist: ignoring /ld: it is not an option; the nearest is /l or /d" + tail},
       {"///", "userlist: ignoring ///: it is not an option; the nearest is //" + tail},
       {"/list", "userlist: ignoring /list: it is not an option" + tail},
+      // No option is near the end of options other tools know.
+      {"--", "userlist: ignoring --: it is not an option" + tail},
       {"/x", "userlist: ignoring /x: it is not an option; the nearest is /l, // or /d" + tail},
       {"/dl", "userlist: ignoring /dl: it is not an option; the nearest is /l or /d" + tail},
       // Two edits from /bom, but a word of three letters may be a word of its own.
