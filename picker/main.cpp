@@ -186,14 +186,17 @@ void TellShape(const InputShape& shape) {
 
 // One cut line, of a code page 437 line or, where characters is given, of
 // a UTF-8 line; returns how the output has gone so far.
-HostError WriteCut(Output& output, LineView line, const Utf8Line* characters,
-                   const ColumnSpan* spans, std::size_t count, std::size_t maxLength) {
+// Whether it went; a failure stays with the output. A flag, not the write's
+// result, on this path of every line: copying that costs the cut a sixth.
+bool WriteCut(Output& output, LineView line, const Utf8Line* characters, const ColumnSpan* spans,
+              std::size_t count, std::size_t maxLength) {
   auto cut = [&](const ColumnSpan* from, std::size_t columns, char* out) {
     return characters != nullptr ? CutUtf8Line(line, *characters, from, columns, out)
                                  : CutLine(line, from, columns, out);
   };
   auto commit = [&](std::size_t used) {
-    return characters != nullptr ? OutputCommitUtf8(output, used) : OutputCommit(output, used);
+    return (characters != nullptr ? OutputCommitUtf8(output, used) : OutputCommit(output, used))
+        .ok();
   };
   if (maxLength + 2 + kCutSlack <= kOutputBlock) {
     char* out = OutputReserve(output, maxLength + 2 + kCutSlack);
@@ -203,12 +206,12 @@ HostError WriteCut(Output& output, LineView line, const Utf8Line* characters,
   }
   // So many columns that one output line outgrows the output buffer: cut
   // column by column.
-  HostError written;
-  for (std::size_t i = 0; i < count && written.ok(); ++i) {
+  bool written = true;
+  for (std::size_t i = 0; i < count && written; ++i) {
     char* out = OutputReserve(output, 4 * 64 + kCutSlack);
     written = commit(cut(spans + i, 1, out));
   }
-  if (!written.ok()) return written;
+  if (!written) return false;
   std::memcpy(OutputReserve(output, 2), "\r\n", 2);
   return commit(2);
 }
@@ -229,9 +232,9 @@ int CutInput(Output& output, LineReader& reader, const ColumnSpan* spans, std::s
     if (end == LineEnd::kEndOfInput && line.length == 0) break;
     bool utf8 = ReadUtf8Line(line, &characters);
     Note(shape, line, utf8 ? characters.fullCharacters : line.full);
-    HostError written = utf8 ? WriteCut(output, line, &characters, spans, count, maxUtf8Length)
-                             : WriteCut(output, line, nullptr, spans, count, maxLength);
-    if (!written.ok()) break;
+    bool written = utf8 ? WriteCut(output, line, &characters, spans, count, maxUtf8Length)
+                        : WriteCut(output, line, nullptr, spans, count, maxLength);
+    if (!written) break;
   }
   bool readerGone = false;
   int written = Finish(output, kExitDone, &readerGone);
