@@ -8,6 +8,7 @@
 #include "render/lanes.h"
 #include "render/typed.h"
 #include "text/codepages.h"
+#include "text/forms.h"
 #include "text/unicode.h"
 
 namespace {
@@ -35,8 +36,9 @@ struct TextTable {
         e.bytes[1] = static_cast<char>(b);
         e.length = 2;
       } else {
-        e.length = static_cast<std::uint8_t>(
-            EncodeUtf8(CharacterOf(static_cast<unsigned char>(b), page), e.bytes));
+        const Shown shown = ExportShown(static_cast<unsigned char>(b), page);
+        for (int i = 0; i < shown.length; ++i) e.bytes[i] = shown.bytes[i];
+        e.length = shown.length;
       }
     }
   }

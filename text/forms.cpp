@@ -55,7 +55,7 @@ TextMap ExportFileMap(CodePage page) {
   TextMap map;
   for (int b = 0; b < 256; ++b) {
     auto byte = static_cast<unsigned char>(b);
-    map.byByte[b] = Utf8Shown(b == 0 ? kNulSymbol : CharacterOf(byte, page));
+    map.byByte[b] = b == 0 ? Utf8Shown(kNulSymbol) : ExportShown(byte, page);
   }
   return map;
 }

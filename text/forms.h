@@ -51,10 +51,17 @@ struct Shown {
 };
 
 // The UTF-8 of a code point below 0x10000.
-inline Shown Utf8Shown(char16_t code) {
+constexpr Shown Utf8Shown(char16_t code) {
   Shown shown;
   shown.length = static_cast<std::uint8_t>(EncodeUtf8(code, shown.bytes));
   return shown;
+}
+
+// What the typed exports (JSON, CSV, SQL) write of a stored byte into a
+// file, before each format's own escapes: its character in the code page as
+// UTF-8, a control byte as its code point.
+constexpr Shown ExportShown(unsigned char byte, CodePage page) {
+  return Utf8Shown(CharacterOf(byte, page));
 }
 
 // What every stored byte becomes in one form.
