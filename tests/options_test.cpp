@@ -186,6 +186,56 @@ TEST(OptionLists, UsageManualAndReadmeNameTheTablesOptions) {
   CheckProgram<PickOptions>("pickcol", PICKCOL_PATH, PickOptionTable());
 }
 
+// Every long option that a text of the programs names (a message's remedy,
+// the usage's prose, a notice) is an option of one of the tables: a renamed
+// or removed option leaves no message suggesting the old spelling. The
+// spellings a text gives as mistakes to refuse are named here.
+TEST(OptionLists, EveryOptionATextNamesIsInATable) {
+  std::set<std::string> known = {"--option", "--cvs"};  // the usage's prose and its typo
+  for (const std::string& form : LongForms(ListOptionTable())) known.insert(form);
+  for (const std::string& form : LongForms(PickOptionTable())) known.insert(form);
+  const char* const kSources[] = {
+      "endings/endings.cpp",     "lister/main.cpp",       "lister/report.cpp",
+      "lister/run.cpp",          "lister/walk.cpp",       "lister/formats.cpp",
+      "lister/options.cpp",      "picker/main.cpp",       "picker/options.cpp",
+      "options/optiontable.cpp", "options/optiontable.h", "config/config.cpp",
+      "userfile/check.cpp",      "render/checkreport.cpp"};
+  int named = 0;
+  for (const char* source : kSources) {
+    std::istringstream lines(FileText(std::string(SOURCE_DIR) + "/" + source));
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+      ++number;
+      // The string literals of the line, a comment's words left out.
+      std::size_t comment = line.find("//");
+      bool inLiteral = false;
+      std::string literal;
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        if (!inLiteral && i == comment) break;
+        if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) {
+          inLiteral = !inLiteral;
+          literal += ' ';
+        } else if (inLiteral) {
+          literal += line[i];
+        }
+      }
+      for (std::size_t at = literal.find("--"); at != std::string::npos;
+           at = literal.find("--", at + 2)) {
+        std::size_t end = at + 2;
+        while (end < literal.size() &&
+               (std::islower(static_cast<unsigned char>(literal[end])) || literal[end] == '-')) {
+          ++end;
+        }
+        if (end == at + 2) continue;
+        std::string option = literal.substr(at, end - at);
+        ++named;
+        EXPECT_TRUE(known.count(option) != 0) << source << ":" << number << " names " << option;
+      }
+    }
+  }
+  EXPECT_GT(named, 10);
+}
+
 // Every line of both usages shows whole on a console or terminal of 80
 // columns, whose last column would wrap.
 TEST(OptionLists, TheUsageFitsEightyColumns) {
