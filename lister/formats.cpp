@@ -64,13 +64,13 @@ constexpr OptionRow<Options> kCsvCompanions[] = {
      .help = "a byte-order mark first in the CSV, for spreadsheets",
      .set = [](Options& o, std::string_view) { return o.bom = true; },
      .idle = [](const Options& o) -> const char* {
-       return o.format == Format::kCsv ? nullptr : "it marks a CSV export (--csv)";
+       return FormatChosen(o, "csv") ? nullptr : "it marks a CSV export (--csv)";
      }},
     {.name = "no-formula-guard",
      .help = "the CSV's texts exactly as stored, no ' (for databases)",
      .set = [](Options& o, std::string_view) { return !(o.guardFormulas = false); },
      .idle = [](const Options& o) -> const char* {
-       return o.format == Format::kCsv ? nullptr : "it applies to --csv only";
+       return FormatChosen(o, "csv") ? nullptr : "it applies to --csv only";
      }},
 };
 
@@ -88,7 +88,7 @@ constexpr OptionRow<Options> kSqlCompanions[] = {
      .help = "the SQL script's table: users unless given",
      .set = [](Options& o, std::string_view name) { return TakeTableName(name, &o.table); },
      .idle = [](const Options& o) -> const char* {
-       return o.format == Format::kSql ? nullptr : "it names the table of an SQL script (--sql)";
+       return FormatChosen(o, "sql") ? nullptr : "it names the table of an SQL script (--sql)";
      },
      .whyNot = [](std::string_view name) -> std::string {
        if (!IsReservedTableName(name)) return "";
@@ -99,10 +99,10 @@ constexpr OptionRow<Options> kSqlCompanions[] = {
 
 // JSON Lines are objects and nothing else, CSV rows under their header: no
 // legend above them. A scan's objects and rows say which record each is; a
-// listing's follow the tree.
+// listing's follow the tree. A format is its place here; the first, the
+// fixed-column line, is the one of no option.
 constexpr FormatRow kFormats[] = {
-    {.format = Format::kFixed,
-     .option = {},
+    {.option = {},
      .companions = kDosLineCompanions,
      .dosLines = true,
      .ownText = false,
@@ -112,8 +112,7 @@ constexpr FormatRow kFormats[] = {
        return std::make_unique<FixedSink>(output, o.dateSeparator, o.legends, outcome.widths);
      },
      .makeReportSink = TextReport},
-    {.format = Format::kDelimited,
-     .option = {.name = "delimited",
+    {.option = {.name = "delimited",
                 .letter = "d",
                 .fromDos = true,
                 .help = "the DOS comma-separated lines instead of fixed columns",
@@ -125,8 +124,7 @@ constexpr FormatRow kFormats[] = {
        return std::make_unique<DelimitedSink>(output, o.dateSeparator, o.legends);
      },
      .makeReportSink = nullptr},
-    {.format = Format::kJson,
-     .option = {.name = "json",
+    {.option = {.name = "json",
                 .letter = "j",
                 .help = "JSON Lines in UTF-8 instead, one object per user;\n"
                         "with --check, the report as one JSON object",
@@ -140,8 +138,7 @@ constexpr FormatRow kFormats[] = {
      .makeReportSink = [](const Options&, Output& output) -> std::unique_ptr<ReportSink> {
        return std::make_unique<JsonReportSink>(output);
      }},
-    {.format = Format::kCsv,
-     .option = {.name = "csv",
+    {.option = {.name = "csv",
                 .help = "CSV instead, for spreadsheets and databases: a header row, UTF-8, the "
                         "values of /j, and a ' before a text that begins with =, +, - or @",
                 .asksFor = "CSV"},
@@ -156,8 +153,7 @@ constexpr FormatRow kFormats[] = {
            o.columns, Scans(o), o.bom, outcome.guarded);
      },
      .makeReportSink = nullptr},
-    {.format = Format::kSql,
-     .option = {.name = "sql",
+    {.option = {.name = "sql",
                 .help = "an SQL script instead, for sqlite3 or psql: in one transaction the "
                         "table made anew and every user put in it, with typed columns",
                 .asksFor = "an SQL script"},
@@ -184,16 +180,16 @@ std::span<const FormatRow> FormatTable() {
 }
 
 const FormatRow& FormatRowOf(Format format) {
-  for (const FormatRow& row : kFormats) {
-    if (row.format == format) return row;
-  }
-  return kFormats[0];
+  return format < std::size(kFormats) ? kFormats[format] : kFormats[0];
+}
+
+bool FormatChosen(const ListOptions& options, std::string_view name) {
+  return FormatRowOf(options.format).option.name == name;
 }
 
 bool ListChoicesClash(Choice a, Choice b) {
   if (OtherValueOfOneSetting(a, b)) return true;
   if (a.setting == kChoosesFormat && b.setting == kChoosesPass) std::swap(a, b);
   return a.setting == kChoosesPass && static_cast<Pass>(a.value) == Pass::kCheck &&
-         b.setting == kChoosesFormat &&
-         FormatRowOf(static_cast<Format>(b.value)).makeReportSink == nullptr;
+         b.setting == kChoosesFormat && FormatRowOf(b.value).makeReportSink == nullptr;
 }

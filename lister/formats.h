@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "lister/options.h"
 #include "options/optiontable.h"
@@ -15,7 +16,6 @@ struct ReportSink;
 struct RunOutcome;
 
 struct FormatRow {
-  Format format;
   // The option that asks for it, without its choice and its setting, which
   // the table adds; no name: the format of no option.
   OptionRow<ListOptions> option;
@@ -33,6 +33,8 @@ struct FormatRow {
 
 [[nodiscard]] std::span<const FormatRow> FormatTable();
 [[nodiscard]] const FormatRow& FormatRowOf(Format format);
+// Whether the format chosen is the one its option names so (csv).
+[[nodiscard]] bool FormatChosen(const ListOptions& options, std::string_view name);
 
 // Whether two choices of the option table cannot both take effect: two
 // formats, two passes, or a check with a format it has no report in.

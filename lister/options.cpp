@@ -118,10 +118,12 @@ constexpr OptionRow<Options> kAfterFormats[] = {
 // the rest.
 std::vector<OptionRow<Options>> AllRows() {
   std::vector<OptionRow<Options>> rows;
-  for (const FormatRow& format : FormatTable()) {
+  std::span<const FormatRow> formats = FormatTable();
+  for (std::size_t place = 0; place < formats.size(); ++place) {
+    const FormatRow& format = formats[place];
     if (!format.option.name.empty()) {
       OptionRow<Options> row = format.option;
-      row.choice = {kChoosesFormat, static_cast<std::uint8_t>(format.format)};
+      row.choice = {kChoosesFormat, static_cast<std::uint8_t>(place)};
       rows.push_back(row);
     }
     for (OptionRow<Options> companion : format.companions) {
@@ -148,7 +150,7 @@ const std::vector<OptionRow<Options>>& Rows() {
 }
 
 void Choose(Options& o, Choice choice) {
-  if (choice.setting == kChoosesFormat) o.format = static_cast<Format>(choice.value);
+  if (choice.setting == kChoosesFormat) o.format = choice.value;
   if (choice.setting == kChoosesPass) o.pass = static_cast<Pass>(choice.value);
 }
 

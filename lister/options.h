@@ -20,8 +20,9 @@
 // (--scan), or the check of the whole file (--check).
 enum class Pass : std::uint8_t { kTree, kScan, kCheck };
 
-// How the lines are written: a row of the format table (lister/formats.h).
-enum class Format : std::uint8_t { kFixed, kDelimited, kJson, kCsv, kSql };
+// How the lines are written: a row of the format table (lister/formats.h),
+// by its place there; the first, the fixed-column line, is the default.
+using Format = std::uint8_t;
 
 // The settings that an option chooses one value of; two options that choose
 // different values of one setting cannot both take effect.
@@ -29,7 +30,7 @@ enum : std::uint8_t { kChoosesFormat = 1, kChoosesPass = 2 };
 
 struct ListOptions {
   Pass pass = Pass::kTree;
-  Format format = Format::kFixed;
+  Format format = 0;
   int legends = 0;  // the legend first, once for each
   char dateSeparator = '-';
   std::optional<std::string> file;  // this user file alone ("-": standard input)
