@@ -137,7 +137,7 @@ std::string Bash(const CommandWords& w) {
   return s.str();
 }
 
-// A text inside an _arguments spec: its brackets and colons escaped.
+// A text inside an entry of _arguments: its brackets and colons escaped.
 std::string ZshText(std::string_view text) {
   std::string escaped;
   for (char c : text) {
@@ -157,22 +157,22 @@ std::string Zsh(const CommandWords& w) {
   s << "# zsh completion of " << w.program << ", made from its option table.\n";
   s << "_arguments -s \\\n";
   for (const DocOption& o : w.options) {
-    std::string spec = LongForm(o);
-    if (!o.value.empty()) spec += "=";
-    spec += Cat({"[", ZshText(Described(o.help)), "]"});
+    std::string entry = LongForm(o);
+    if (!o.value.empty()) entry += "=";
+    entry += Cat({"[", ZshText(Described(o.help)), "]"});
     if (!o.value.empty()) {
-      spec += Cat({":", ZshText(Lowered(o.value)), ":"});
+      entry += Cat({":", ZshText(Lowered(o.value)), ":"});
       if (o.kind == ValueKind::kPath) {
-        spec += "_files";
+        entry += "_files";
       } else if (o.kind == ValueKind::kList) {
-        spec += Cat({"_sequence compadd - ", Joined(o.values, " ")});
+        entry += Cat({"_sequence compadd - ", Joined(o.values, " ")});
       } else if (!o.values.empty()) {
-        spec += Cat({"(", Joined(o.values, " "), ")"});
+        entry += Cat({"(", Joined(o.values, " "), ")"});
       } else {
-        spec += " ";
+        entry += " ";
       }
     }
-    s << "  '" << spec << "' \\\n";
+    s << "  '" << entry << "' \\\n";
   }
   if (!w.operands.empty()) {
     s << "  '*:column:(" << Joined(w.operands, " ") << ")'\n";
