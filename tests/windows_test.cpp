@@ -364,6 +364,20 @@ TEST(WindowsPrograms, PickcolCutsAsOnLinux) {
   EXPECT_EQ(RunExe(kPickcolExe, full).exitCode, 2);
 }
 
+// Whether a helper node says the word on its output within a minute: it
+// says it once its hold is in place.
+bool NodeSays(int output, const char* word) {
+  std::string said;
+  pollfd ready{output, POLLIN, 0};
+  while (said.find(word) == std::string::npos && poll(&ready, 1, 60000) > 0) {
+    char buffer[64];
+    ssize_t count = read(output, buffer, sizeof buffer);
+    if (count <= 0) break;
+    said.append(buffer, static_cast<std::size_t>(count));
+  }
+  return said.find(word) != std::string::npos;
+}
+
 // A Windows node that holds a file open for reading with read sharing only
 // (deny write), from its start until it is let go.
 struct HeldOpen {
@@ -390,15 +404,7 @@ struct HeldOpen {
     close(out[1]);
     input = in[1];
     output = out[0];
-    std::string said;
-    pollfd ready{output, POLLIN, 0};
-    while (said.find("held") == std::string::npos && poll(&ready, 1, 60000) > 0) {
-      char buffer[64];
-      ssize_t count = read(output, buffer, sizeof buffer);
-      if (count <= 0) break;
-      said.append(buffer, static_cast<std::size_t>(count));
-    }
-    held = said.find("held") != std::string::npos;
+    held = NodeSays(output, "held");
   }
   ~HeldOpen() {
     close(input);  // lets the node go
@@ -1338,15 +1344,7 @@ struct WineNode {
     close(output[1]);
     input_ = input[1];
     output_ = output[0];
-    std::string said;
-    pollfd ready{output_, POLLIN, 0};
-    while (said.find("locked") == std::string::npos && poll(&ready, 1, 60000) > 0) {
-      char buffer[64];
-      ssize_t count = read(output_, buffer, sizeof buffer);
-      if (count <= 0) break;
-      said.append(buffer, static_cast<std::size_t>(count));
-    }
-    locked = said.find("locked") != std::string::npos;
+    locked = NodeSays(output_, "locked");
   }
   // Waits for a node that lets go by itself.
   bool Finished() {
