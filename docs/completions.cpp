@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <sstream>
 
+#include "text/letters.h"
+
 namespace {
 
 // The parts one after another. Built by appending: GCC 12 at -O3 warns
@@ -12,13 +14,6 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
   std::string joined;
   for (std::string_view part : parts) joined.append(part);
   return joined;
-}
-
-std::string Lowered(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-  }
-  return text;
 }
 
 std::string Joined(const std::vector<std::string>& words, std::string_view between) {
@@ -44,7 +39,7 @@ std::string Heading(const DocOption& option) {
   if (!option.value.empty()) {
     std::string bold = Joined(spellings, ", ");
     if (spellings.size() > 1) bold = Cat({"\"", bold, "\""});
-    return Cat({".BI ", bold, " \" ", Lowered(option.value), "\""});
+    return Cat({".BI ", bold, " \" ", LowerLetters(option.value), "\""});
   }
   if (spellings.size() == 1) return Cat({".B ", spellings[0]});
   return Cat({".BR ", Joined(spellings, " \", \" ")});
@@ -99,7 +94,7 @@ std::string Bash(const CommandWords& w) {
     if (o.value.empty()) continue;
     std::vector<std::string> forms = {LongForm(o)};
     for (const std::string& slash : o.slashForms) {
-      if (slash.size() > 2) forms.push_back(Lowered(slash));
+      if (slash.size() > 2) forms.push_back(LowerLetters(slash));
     }
     s << "    " << Joined(forms, "|") << ")\n";
     if (o.kind == ValueKind::kPath) {
@@ -161,7 +156,7 @@ std::string Zsh(const CommandWords& w) {
     if (!o.value.empty()) entry += "=";
     entry += Cat({"[", ZshText(Described(o.help)), "]"});
     if (!o.value.empty()) {
-      entry += Cat({":", ZshText(Lowered(o.value)), ":"});
+      entry += Cat({":", ZshText(LowerLetters(o.value)), ":"});
       if (o.kind == ValueKind::kPath) {
         entry += "_files";
       } else if (o.kind == ValueKind::kList) {

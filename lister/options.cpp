@@ -24,13 +24,8 @@ bool TakeSeconds(std::string_view text, std::optional<std::uint32_t>* seconds) {
   return true;
 }
 
-// The names of the columns, for the nearest to one that is none.
-std::vector<std::string_view> ColumnNames() {
-  std::vector<std::string_view> names;
-  for (const Column& c : kColumns) names.push_back(c.name);
-  return names;
-}
-
+// The names of the columns: the values --columns takes, and the nearest
+// to one that is none.
 std::vector<std::string> ColumnNameList() {
   std::vector<std::string> names;
   for (const Column& c : kColumns) names.emplace_back(c.name);
@@ -43,7 +38,7 @@ std::string WhyNotColumns(std::string_view list) {
   switch (read.fault) {
     case ColumnListFault::kUnknown: {
       std::string why = "no column is named \"" + name + "\"";
-      std::vector<std::string> nearest = NearestNames(name, ColumnNames());
+      std::vector<std::string> nearest = NearestNames(name, ColumnNameList());
       for (std::size_t i = 0; i < nearest.size(); ++i) {
         why += (i == 0 ? " (the nearest: " : ", ") + nearest[i];
       }

@@ -183,13 +183,10 @@ std::string Filled(std::string_view text, const std::vector<std::string>& values
   const std::string_view marker = "{values}";
   std::size_t at = text.find(marker);
   if (at == std::string_view::npos) return std::string(text);
-  std::string list;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) list += i + 1 == values.size() ? " or " : ", ";
-    list += values[i];
-    if (i == 0 && markDefault) list += " (the default)";
-  }
-  return std::string(text.substr(0, at)) + list + std::string(text.substr(at + marker.size()));
+  std::vector<std::string> named = values;
+  if (markDefault && !named.empty()) named[0] += " (the default)";
+  return std::string(text.substr(0, at)) + OneOf(named) +
+         std::string(text.substr(at + marker.size()));
 }
 
 std::string NoValueLine(std::string_view program, std::string_view spelled,

@@ -1,6 +1,8 @@
 // The synopsis as the usage's text and as the manual's requests.
 #include "options/synopsis.h"
 
+#include "text/letters.h"
+
 namespace synopsis {
 
 namespace {
@@ -16,21 +18,13 @@ std::string ItemText(const SynopsisItem& item) {
   return text.append("]");
 }
 
-std::string Lowered(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-  }
-  return lowered;
-}
-
 // The requests of one item; the brackets that close it go on its last.
 void ItemRoff(const SynopsisItem& item, std::vector<std::string>& requests) {
   if (item.value.empty()) {
     requests.push_back(optiontable::Prefixed(".RB [ ", RoffText(item.spelling)));
   } else {
     requests.push_back(optiontable::Prefixed(".RB [ ", RoffText(item.spelling)));
-    requests.push_back(optiontable::Prefixed(".IR ", Lowered(item.value)));
+    requests.push_back(optiontable::Prefixed(".IR ", LowerLetters(item.value)));
   }
   for (const SynopsisItem& inner : item.inside) ItemRoff(inner, requests);
   std::string& closing = requests.back();
@@ -91,8 +85,9 @@ std::string Roff(std::string_view program, const std::vector<SynopsisLine>& line
       std::string word = line.operands;
       bool many = word.size() > 3 && word.compare(word.size() - 3, 3, "...") == 0;
       if (many) word.resize(word.size() - 3);
-      requests.push_back(optiontable::Prefixed(".I ", Lowered(word)));
-      if (many) requests.push_back(optiontable::Prefixed(".RI [ ", Lowered(word)).append(" ...]"));
+      requests.push_back(optiontable::Prefixed(".I ", LowerLetters(word)));
+      if (many)
+        requests.push_back(optiontable::Prefixed(".RI [ ", LowerLetters(word)).append(" ...]"));
     }
     if (!line.either.empty()) {
       std::string either = ".BR";

@@ -3,10 +3,19 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 constexpr char LowerLetter(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// The text with its ASCII letters in lower case (a value's name, NAME, as a
+// manual writes it).
+inline std::string LowerLetters(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) c = LowerLetter(c);
+  return lowered;
 }
 
 constexpr bool SameLetters(char a, char b) {
