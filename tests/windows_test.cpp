@@ -495,6 +495,25 @@ TEST(WindowsPrograms, WhatASysopMeetsFirst) {
     return bbs.home;
   };
   auto noHint = [](const TestBbs&) { return std::string(); };
+  // The explanation of a copy whose data folder is not where the
+  // configuration names it (hostData: where that is on this host), with the
+  // drive setting that finds the copy; once: what the drive still needs.
+  auto copyFound = [](const TestBbs& bbs, const std::string& dosData, const std::string& hostData,
+                      char drive, const std::string& once) {
+    const std::string copy = ZPath(bbs.dir.path + "/Archive 1996");
+    const std::string home = ZPath(bbs.home);
+    const std::string letter(1, drive);
+    return "Could not open CONFIG File.\r\nuserlist: cannot open the node file " + dosData +
+           "NODES.QRD (" + hostData +
+           "NODES.QRD): no such folder (Windows error 3: Path not "
+           "found.); nor " +
+           home + "\\NODES.QRD (" + home +
+           "\\NODES.QRD): no such file (Windows error 2: File not found.); " + copy +
+           " holds the data folder as drive " + letter + ": would" + once + ": set \"DOSDRIVE_" +
+           letter + "=" + copy +
+           "\", then run userlist, or list its users alone: userlist --file \"" +
+           ZPath(bbs.UserPath()) + "\"\r\n";
+  };
   // What every listing of the sample's users says of its two wide lines.
   static const std::string kNarrowLinesNotice =
       "userlist: 2 lines are not 342 characters wide, the first that of record 14 (CHLOE "
@@ -507,33 +526,17 @@ TEST(WindowsPrograms, WhatASysopMeetsFirst) {
        [&](TestBbs& bbs, RunOptions& o) { return copied(bbs, o, "C:\\QBBS\\DATA\\"); },
        "",
        3,
-       [](const TestBbs& bbs) {
-         const std::string copy = ZPath(bbs.dir.path + "/Archive 1996");
-         return "Could not open CONFIG File.\r\nuserlist: cannot open the node file "
-                "C:\\QBBS\\DATA\\NODES.QRD (C:\\QBBS\\DATA\\NODES.QRD): no such folder "
-                "(Windows error 3: Path not found.); nor " +
-                ZPath(bbs.home) + "\\NODES.QRD (" + ZPath(bbs.home) +
-                "\\NODES.QRD): no such file (Windows error 2: File not found.); " + copy +
-                " holds the data folder as drive C: would: set \"DOSDRIVE_C=" + copy +
-                "\", then run userlist, or list its users alone: userlist --file \"" +
-                ZPath(bbs.UserPath()) + "\"\r\n";
+       [&](const TestBbs& bbs) {
+         return copyFound(bbs, "C:\\QBBS\\DATA\\", "C:\\QBBS\\DATA\\", 'C', "");
        }},
       {"a copy whose configuration names no drive",
        {},
        [&](TestBbs& bbs, RunOptions& o) { return copied(bbs, o, "\\QBBS\\DATA\\"); },
        "",
        3,
-       [](const TestBbs& bbs) {
-         const std::string copy = ZPath(bbs.dir.path + "/Archive 1996");
-         return "Could not open CONFIG File.\r\nuserlist: cannot open the node file "
-                "\\QBBS\\DATA\\NODES.QRD (\\QBBS\\DATA\\NODES.QRD): no such folder "
-                "(Windows error 3: Path not found.); nor " +
-                ZPath(bbs.home) + "\\NODES.QRD (" + ZPath(bbs.home) +
-                "\\NODES.QRD): no such file (Windows error 2: File not found.); " + copy +
-                " holds the data folder as drive C: would, once the configuration names the "
-                "drive: set \"DOSDRIVE_C=" +
-                copy + "\", then run userlist, or list its users alone: userlist --file \"" +
-                ZPath(bbs.UserPath()) + "\"\r\n";
+       [&](const TestBbs& bbs) {
+         return copyFound(bbs, "\\QBBS\\DATA\\", "\\QBBS\\DATA\\", 'C',
+                          ", once the configuration names the drive");
        }},
       {"a drive setting that ends in a backslash, naming a folder without the data folder",
        {},
@@ -544,19 +547,8 @@ TEST(WindowsPrograms, WhatASysopMeetsFirst) {
        },
        "",
        3,
-       [](const TestBbs& bbs) {
-         const std::string top = ZPath(bbs.dir.path);
-         const std::string copy = top + "\\Archive 1996";
-         return "Could not open CONFIG File.\r\nuserlist: cannot open the node file "
-                "F:\\QBBS\\DATA\\NODES.QRD (" +
-                top +
-                "\\QBBS\\DATA\\NODES.QRD): no such folder (Windows error 3: Path not "
-                "found.); nor " +
-                ZPath(bbs.home) + "\\NODES.QRD (" + ZPath(bbs.home) +
-                "\\NODES.QRD): no such file (Windows error 2: File not found.); " + copy +
-                " holds the data folder as drive F: would: set \"DOSDRIVE_F=" + copy +
-                "\", then run userlist, or list its users alone: userlist --file \"" +
-                ZPath(bbs.UserPath()) + "\"\r\n";
+       [&](const TestBbs& bbs) {
+         return copyFound(bbs, "F:\\QBBS\\DATA\\", ZPath(bbs.dir.path) + "\\QBBS\\DATA\\", 'F', "");
        }},
       {"a copy at the top of a drive, whose setting is that drive's top",
        {},
