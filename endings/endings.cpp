@@ -12,6 +12,7 @@
 #include "host/shell.h"
 #include "host/stdstreams.h"
 #include "host/system.h"
+#include "options/names.h"
 #include "options/nearest.h"
 #include "text/forms.h"
 #include "userfile/userfiles.h"
@@ -32,7 +33,7 @@ constexpr int DosExitCode(std::uint16_t dos) {
 namespace {
 
 // After a message about a damaged or foreign user file: what tells all.
-const std::string kCheckHint = "; userlist --check reports the whole file";
+const std::string kCheckHint = "; " + UserlistWith(optionname::kCheck) + " reports the whole file";
 
 // "1 byte", "256 bytes".
 std::string Bytes(std::uint64_t count) {
@@ -187,10 +188,10 @@ std::string ReasonWords(const FileAttempt& file, const CallFacts& call) {
       return "the file is not open";
     case HostReason::kTerminal:
       return kHostSystem == HostSystem::kWindows
-                 ? "standard input is the console; give the user file to it (userlist --file "
-                   "- < USER.QRD) or give its path"
-                 : "standard input is a terminal; pipe the user file in (zcat USER.QRD.gz | "
-                   "userlist --file -) or give its path";
+                 ? "standard input is the console; give the user file to it (" +
+                       UserlistWith(optionname::kFile) + " - < USER.QRD) or give its path"
+                 : "standard input is a terminal; pipe the user file in (zcat USER.QRD.gz | " +
+                       UserlistWith(optionname::kFile) + " -) or give its path";
     case HostReason::kTooLarge:
       return "standard input holds more than the 4 GiB userlist keeps of a pipe in memory; give "
              "the file's path instead";
@@ -359,13 +360,14 @@ void Lines(const OpenFailed& facts, Ending& ending) {
   }
   if (facts.role == FileRole::kUserFile && facts.file.reason == HostReason::kHeldForReading &&
       !facts.given) {
-    line += "; userlist --file " + ShellWord(facts.file.hostPath) + facts.options +
-            " reads it without writing";
+    line += "; " + UserlistWith(optionname::kFile) + " " + ShellWord(facts.file.hostPath) +
+            facts.options + " reads it without writing";
   }
   if (facts.pageThatFinds != 0) {
     line += "; the data folder is there with its name read in code page " +
             std::to_string(facts.pageThatFinds) + " (" + facts.folderInThatPage +
-            "): userlist --codepage " + std::to_string(facts.pageThatFinds) + facts.options;
+            "): " + UserlistWith(optionname::kCodePage) + " " +
+            std::to_string(facts.pageThatFinds) + facts.options;
   }
   if (facts.missingDrive != 0) {
     const std::string letter(1, facts.missingDrive);
@@ -382,10 +384,11 @@ void Lines(const OpenFailed& facts, Ending& ending) {
               " to the folder that holds what was its drive " + letter + ":";
     }
     if (!facts.userFileThere.empty()) {
-      line += ", or list its users alone: userlist --file " + ShellWord(facts.userFileThere) +
-              facts.options;
+      line += ", or list its users alone: " + UserlistWith(optionname::kFile) + " " +
+              ShellWord(facts.userFileThere) + facts.options;
     } else {
-      line += "; a copy's user file lists on its own: userlist --file and its path";
+      line += "; a copy's user file lists on its own: " + UserlistWith(optionname::kFile) +
+              " and its path";
     }
   }
   if (facts.noDataFolder) {
@@ -411,11 +414,10 @@ void Lines(const TransferFailed& facts, Ending& ending) {
   if (!facts.userFileToList.empty()) {
     line += facts.file.reason == HostReason::kHeldForReading
                 ? "; the node file must grow to hold a record for each node: close that program "
-                  "or wait until it lets go, or list the users without the node file: userlist "
-                  "--file "
+                  "or wait until it lets go, or list the users without the node file: "
                 : "; the node file must grow to hold a record for each node. To list the users "
-                  "without it: userlist --file ";
-    line += ShellWord(facts.userFileToList) + facts.options;
+                  "without it: ";
+    line += UserlistWith(optionname::kFile) + " " + ShellWord(facts.userFileToList) + facts.options;
   }
   ending.Own(line);
 }

@@ -4,6 +4,7 @@
 #include "host/stdstreams.h"
 #include "host/terminal.h"
 #include "lister/outcome.h"
+#include "options/names.h"
 #include "render/checkreport.h"
 #include "render/csvline.h"
 #include "render/delimitedline.h"
@@ -66,7 +67,7 @@ constexpr OptionRow<Options> kCsvCompanions[] = {
      .idle = [](const Options& o) -> const char* {
        return FormatChosen(o, "csv") ? nullptr : "it marks a CSV export (--csv)";
      }},
-    {.name = "no-formula-guard",
+    {.name = optionname::kNoFormulaGuard,
      .help = "the CSV's texts exactly as stored, no ' (for databases)",
      .set = [](Options& o, std::string_view) { return !(o.guardFormulas = false); },
      .idle = [](const Options& o) -> const char* {

@@ -5,6 +5,7 @@
 
 #include "endings/endings.h"
 #include "lister/formats.h"
+#include "options/names.h"
 #include "options/nearest.h"
 
 namespace {
@@ -76,11 +77,11 @@ constexpr OptionRow<Options> kAfterFormats[] = {
                   : "it picks the columns of /j, --csv and --sql; pickcol cuts fixed-column lines";
      },
      .whyNot = WhyNotColumns},
-    {.name = "scan",
+    {.name = optionname::kScan,
      .help = "every record in file order, whatever the links say",
      .asksFor = "every record in file order",
      .choice = {kChoosesPass, static_cast<std::uint8_t>(Pass::kScan)}},
-    {.name = "check",
+    {.name = optionname::kCheck,
      .help = "a report of the user file (header, tree, bad links, odd fields)",
      .asksFor = "a report of the user file",
      .choice = {kChoosesPass, static_cast<std::uint8_t>(Pass::kCheck)},
@@ -98,7 +99,7 @@ constexpr OptionRow<Options> kAfterFormats[] = {
                                       ? "a check's report is UTF-8 wherever it goes"
                                       : nullptr;
                          }),
-    {.name = "file",
+    {.name = optionname::kFile,
      .value = "PATH",
      .valueIs = "the path of a user file",
      .valueKind = ValueKind::kPath,

@@ -8,6 +8,7 @@
 #include "host/stdstreams.h"
 #include "host/system.h"
 #include "lister/options.h"
+#include "options/names.h"
 #include "options/nearest.h"
 #include "text/forms.h"
 #include "userfile/schema.h"
@@ -40,8 +41,8 @@ std::string IgnoredArgumentWarning(const IgnoredArgument& ignored) {
              "folder or " +
              RunWithSetting("KORVA", argument, "userlist");
     case PathKind::kFile:
-      return line + "it is a file, not an option; to list a user file on its own, give --file " +
-             ShellWord(argument);
+      return line + "it is a file, not an option; to list a user file on its own, give " +
+             LongOption(optionname::kFile) + " " + ShellWord(argument);
     default:
       break;
   }
@@ -50,9 +51,10 @@ std::string IgnoredArgumentWarning(const IgnoredArgument& ignored) {
   bool dashes = argument.find_first_not_of('-') == std::string::npos;
   std::vector<std::string> nearest =
       dashes ? std::vector<std::string>() : NearestNames(argument, OptionSpellings());
-  if (nearest.empty()) return line + "it is not an option (userlist --help lists them)";
-  return line + "it is not an option; the nearest is " + OneOf(nearest) +
-         " (userlist --help lists them)";
+  if (nearest.empty())
+    return line + "it is not an option (" + UserlistWith(optionname::kHelp) + " lists them)";
+  return line + "it is not an option; the nearest is " + OneOf(nearest) + " (" +
+         UserlistWith(optionname::kHelp) + " lists them)";
 }
 
 std::string WidthNoticeText(const WidthNotice& widths, CodePage page) {
@@ -114,8 +116,8 @@ std::string GuardNoticeText(const RunOutcome& outcome) {
       outcome.guarded == 1 ? "1 text begins" : std::to_string(outcome.guarded) + " texts begin";
   return "userlist: " + count +
          " with =, +, -, @, a tab or a CR and got a ' before it, so that a spreadsheet does "
-         "not run it as a formula; --no-formula-guard writes every text as stored (for a "
-         "database)";
+         "not run it as a formula; " +
+         LongOption(optionname::kNoFormulaGuard) + " writes every text as stored (for a database)";
 }
 
 std::vector<std::string> ScanNotices(const RunOutcome& outcome) {
@@ -134,7 +136,7 @@ std::vector<std::string> ScanNotices(const RunOutcome& outcome) {
         RangeText({scan.trailingAt, static_cast<std::uint32_t>(scan.trailing)}) + " (" +
         (scan.trailing == 1 ? std::string("1 byte") : std::to_string(scan.trailing) + " bytes") +
         "), too few for a record of the " + std::to_string(scan.recsize) +
-        " bytes the header gives; userlist --check tells more");
+        " bytes the header gives; " + UserlistWith(optionname::kCheck) + " tells more");
   }
   if (scan.impossible > 0) {
     std::vector<std::string> numbers;
@@ -147,8 +149,8 @@ std::vector<std::string> ScanNotices(const RunOutcome& outcome) {
                            : std::to_string(scan.impossible) + " records that hold") +
                       " values no user record can hold (a text longer than its field, a date "
                       "or a time that is none, a code outside its table): " +
-                      (scan.impossible == 1 ? "record " : "records ") + AllOf(numbers) +
-                      "; userlist --check tells more");
+                      (scan.impossible == 1 ? "record " : "records ") + AllOf(numbers) + "; " +
+                      UserlistWith(optionname::kCheck) + " tells more");
   }
   return notices;
 }
@@ -162,11 +164,11 @@ std::string ListedNoticeText(const RunOutcome& outcome) {
   if (listed.changed) {
     return line +
            ": the tree changed while it was listed (a node was writing); run userlist again, "
-           "or userlist --scan lists them all";
+           "or " +
+           UserlistWith(optionname::kScan) + " lists them all";
   }
-  return line +
-         ": the tree's links reach no more; userlist --check tells why, and userlist --scan "
-         "lists them all";
+  return line + ": the tree's links reach no more; " + UserlistWith(optionname::kCheck) +
+         " tells why, and " + UserlistWith(optionname::kScan) + " lists them all";
 }
 
 void KeepOptionsInRemedy(Error& failure, const std::vector<GivenOption>& given) {
@@ -213,7 +215,7 @@ std::string BlankNoticeText(const RunOutcome& outcome) {
   return wrote + (one ? "; record " : "; records ") + AllOf(named) + (one ? " holds" : " hold") +
          " only zeros, wiped or never written: " +
          (listed.blanksPut ? (one ? "listed as that line" : "listed as those lines") : "left out") +
-         "; userlist --check tells more";
+         "; " + UserlistWith(optionname::kCheck) + " tells more";
 }
 
 int ExitCodeOfRun(const RunOutcome& outcome) {

@@ -17,6 +17,7 @@
 
 #include "failure/error.h"
 #include "host/files.h"
+#include "options/names.h"
 #include "text/codepages.h"
 #include "text/forms.h"
 #include "text/letters.h"
@@ -107,7 +108,7 @@ constexpr OptionRow<Settings> EncodingRow(std::string_view help,
 // The DOS code page the BBS's texts are in, for settings that hold one.
 template <typename Settings>
 constexpr OptionRow<Settings> CodePageRow(std::string_view help) {
-  return {.name = "codepage",
+  return {.name = optionname::kCodePage,
           .value = "N",
           .valueIs = kCodePageValueIs,
           .values = CodePageNumbers,
@@ -121,7 +122,7 @@ constexpr OptionRow<Settings> CodePageRow(std::string_view help) {
 
 template <typename Settings>
 constexpr OptionRow<Settings> HelpRow() {
-  return {.name = "help",
+  return {.name = optionname::kHelp,
           .letter = "h",
           .also = kHelpAlso,
           .help = "this text",

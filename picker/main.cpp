@@ -15,12 +15,14 @@
 #include "host/stdstreams.h"
 #include "host/system.h"
 #include "host/terminal.h"
+#include "options/names.h"
 #include "options/nearest.h"
 #include "output/output.h"
 #include "picker/columnnames.h"
 #include "picker/cut.h"
 #include "picker/linereader.h"
 #include "picker/options.h"
+#include "text/codepages.h"
 #include "userfile/schema.h"
 
 namespace {
@@ -62,21 +64,33 @@ void WriteHelp(Output& output) {
              "  COLUMN                a column name, in any case (pickcol /list names them)"});
   for (const std::string& line : OptionUsage(PickOptionTable())) WriteText(output, {line});
   constexpr bool windows = kHostSystem == HostSystem::kWindows;
+  // The examples' pages come from the table: the default and another.
+  const std::string usual = std::to_string(kCodePageTable[0].number);
+  const std::string other = std::to_string(kCodePageTable[kCodePageCount - 1].number);
+  const std::string pageOption = LongOption(optionname::kCodePage);
+  const std::string slashes = "Every --option is also /option, in any case: /encoding NAME, /" +
+                              std::string(optionname::kCodePage) + ":" + other + ".";
+  const std::string decoded =
+      "decoded from the code page (" + usual + " unless " + pageOption + " gives another), control";
+  const std::string sameCut = "          userlist " + pageOption + " " + other + " | pickcol " +
+                              pageOption + " " + other + " name alias";
+  const std::string utf8Cut =
+      "          userlist " + pageOption + " " + other + " --encoding=utf-8 | pickcol name alias";
   WriteText(
       output,
       {
-          "Every --option is also /option, in any case: /encoding NAME, /codepage:866.",
+          slashes,
           "",
           windows ? "Into a file or a pipe the cuts are the input's bytes. At a console they are"
                   : "Into a file or a pipe the cuts are the input's bytes. At a terminal they are",
-          "decoded from the code page (437 unless --codepage gives another), control",
+          decoded,
           windows ? "bytes shown as their PC glyphs, so that no byte of the input acts on the"
                   : "bytes shown as their PC glyphs (as ? outside UTF-8), so that no byte of",
           windows ? "console." : "the input acts on the terminal.",
           "",
           "Example:  userlist | pickcol name alias phoneno",
-          "          userlist --codepage 866 | pickcol --codepage 866 name alias",
-          "          userlist --codepage 866 --encoding=utf-8 | pickcol name alias",
+          sameCut,
+          utf8Cut,
           windows ? "The manual: pickcol.txt beside pickcol.exe" : "The manual: man pickcol",
       });
 }

@@ -5,6 +5,7 @@
 
 #include "host/system.h"
 #include "host/terminal.h"
+#include "options/names.h"
 #include "render/jsonline.h"
 #include "text/forms.h"
 #include "text/unicode.h"
@@ -172,11 +173,12 @@ std::string VerdictText(const CheckReport& report) {
       return "verdict: sound";
     case Verdict::kUnreached:
       return "verdict: the tree is sound, but " +
-             Plural(report.unreached.count, "record is", "records are") +
-             " reached by no link; userlist --scan lists every record";
+             Plural(report.unreached.count, "record is", "records are") + " reached by no link; " +
+             UserlistWith(optionname::kScan) + " lists every record";
     case Verdict::kDamaged:
-      return "verdict: damaged, " + Plural(report.badLinks.count, "bad link", "bad links") +
-             "; userlist --scan lists every record, and the BBS's User/Balance rebuilds the tree";
+      return "verdict: damaged, " + Plural(report.badLinks.count, "bad link", "bad links") + "; " +
+             UserlistWith(optionname::kScan) +
+             " lists every record, and the BBS's User/Balance rebuilds the tree";
   }
   return "";
 }
