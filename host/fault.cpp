@@ -77,10 +77,11 @@ HostError Open(const HostFile& file, bool forWriting, std::intptr_t* handle) {
   return Inner->open(file, forWriting, handle);
 }
 
-HostError ProbeLock(const HostFile& file, std::uint64_t start, std::uint64_t length) {
+HostError ProbeLock(const HostFile& file, std::uint64_t start, std::uint64_t length,
+                    HostRange* found) {
   if (HostError injected = Injected(HostCall::kLockProbe, file.path.c_str()); !injected.ok())
     return injected;
-  return Inner->probeLock(file, start, length);
+  return Inner->probeLock(file, start, length, found);
 }
 
 HostError LockRange(const HostFile& file, std::uint64_t start, std::uint64_t length, bool take) {

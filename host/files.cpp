@@ -32,18 +32,26 @@ HostReason ReadOnlyReason(const HostFile& file) {
 // OpenResolved), not a node's hold on a record of a file that large. A
 // range below 4 GiB, as every record of a BBS's own files is, takes one
 // probe.
-HostError ProbeRange(const HostFile& file, std::uint64_t position, std::uint16_t count) {
-  if (count == 0 || file.memory) return HostError{};
+// The parts of a range that are asked about: all of it but the byte at
+// 4 GiB. Each(start, length) ends the asking with the failure it returns.
+template <typename Each>
+HostError EachProbedPart(std::uint64_t position, std::uint64_t count, Each each) {
   const std::uint64_t end = position + count;
   if (position < kShareModeByte) {
     std::uint64_t below = end < kShareModeByte ? end : kShareModeByte;
-    if (HostError probed = Host().probeLock(file, position, below - position); !probed.ok()) {
-      return probed;
-    }
+    if (HostError probed = each(position, below - position); !probed.ok()) return probed;
   }
   if (end <= kShareModeByte + 1) return HostError{};
   std::uint64_t above = position > kShareModeByte + 1 ? position : kShareModeByte + 1;
-  return Host().probeLock(file, above, end - above);
+  return each(above, end - above);
+}
+
+HostError ProbeRange(const HostFile& file, std::uint64_t position, std::uint16_t count) {
+  if (count == 0 || file.memory) return HostError{};
+  return EachProbedPart(position, count, [&](std::uint64_t start, std::uint64_t length) {
+    HostRange found;
+    return Host().probeLock(file, start, length, &found);
+  });
 }
 
 // A refusal that reading alone may get past: the file or its file system may
@@ -86,7 +94,8 @@ HostError OpenResolved(HostFile& file, Access access) {
   }
   if (file.readOnly) opened = host.open(file, false, &file.handle);
   if (!opened.ok()) return opened;
-  if (HostError shared = host.probeLock(file, kShareModeByte, 1); !shared.ok()) {
+  HostRange found;
+  if (HostError shared = host.probeLock(file, kShareModeByte, 1, &found); !shared.ok()) {
     host.close(file);
     file.handle = -1;
     if (shared.dos == kDosLockViolation) {
@@ -260,15 +269,47 @@ HostError OpenStandardInputForReading(HostFile& file) {
   return HostError{};
 }
 
-HostError ReadFileAt(HostFile& file, std::uint64_t position, void* buffer, std::uint16_t count) {
+HostError FindLockedRanges(const HostFile& file, std::uint64_t position, std::uint64_t count,
+                           std::vector<HostRange>* held) {
+  if (count == 0 || file.memory) return HostError{};
+  return EachProbedPart(position, count, [&](std::uint64_t start, std::uint64_t length) {
+    std::vector<HostRange> asking{HostRange{start, length}};
+    while (!asking.empty()) {
+      const HostRange part = asking.back();
+      asking.pop_back();
+      HostRange found = part;  // where the host tells no more, the whole part
+      HostError probed = Host().probeLock(file, part.start, part.length, &found);
+      if (probed.ok()) continue;
+      if (!HeldByAnotherProgram(probed.dos)) return probed;
+      if (found.length == 0 || found.start < part.start ||
+          found.start + found.length > part.start + part.length) {
+        found = part;
+      }
+      held->push_back(found);
+      if (found.start > part.start) asking.push_back({part.start, found.start - part.start});
+      const std::uint64_t end = part.start + part.length;
+      const std::uint64_t foundEnd = found.start + found.length;
+      if (foundEnd < end) asking.push_back({foundEnd, end - foundEnd});
+    }
+    return HostError{};
+  });
+}
+
+HostError ReadFileAtUnprobed(HostFile& file, std::uint64_t position, void* buffer,
+                             std::uint16_t count) {
   if (!file.open) return HostFailure(kDosInvalidHandle, HostReason::kNotOpen);
-  if (HostError probed = ProbeRange(file, position, count); !probed.ok()) return probed;
   if (file.memory) return ReadMemory(file, position, buffer, count);
   char* into = static_cast<char*>(buffer);
   auto piece = [&](std::size_t offset, std::size_t left, std::size_t* done) {
     return Host().readAt(file, position + offset, into + offset, left, done);
   };
   return MoveAll(count, piece, HostFailure(kDosShortRead, HostReason::kEndOfFile));
+}
+
+HostError ReadFileAt(HostFile& file, std::uint64_t position, void* buffer, std::uint16_t count) {
+  if (!file.open) return HostFailure(kDosInvalidHandle, HostReason::kNotOpen);
+  if (HostError probed = ProbeRange(file, position, count); !probed.ok()) return probed;
+  return ReadFileAtUnprobed(file, position, buffer, count);
 }
 
 HostError WriteFileAt(HostFile& file, std::uint64_t position, const void* buffer,

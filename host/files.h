@@ -54,6 +54,28 @@ enum class Access : std::uint8_t { kReadWrite, kReadOnly, kWriteWhereFree };
 // user file may hold more than the 4 GiB a DOS seek reaches.
 [[nodiscard]] HostError ReadFileAt(HostFile& file, std::uint64_t position, void* buffer,
                                    std::uint16_t count);
+// Whether a call failed because another program holds the region (lock
+// violation) or the file (access denied): what waiting may get past.
+inline bool HeldByAnotherProgram(std::uint16_t dos) {
+  return dos == kDosAccessDenied || dos == kDosLockViolation;
+}
+
+// The ranges of count bytes at position that other programs hold locks on,
+// where the host leaves locks to be asked about (none where it enforces
+// them on every read and write itself), into *held: each lock a probe finds,
+// and the parts before and after it asked about again until no part holds
+// one, so that k locks take 2k + 1 probes. The byte at 4 GiB is left out,
+// as the reads leave it. A probe that fails but for a lock ends the search
+// with its failure.
+[[nodiscard]] HostError FindLockedRanges(const HostFile& file, std::uint64_t position,
+                                         std::uint64_t count, std::vector<HostRange>* held);
+
+// Reads as ReadFileAt does, without asking about locks: for a caller that
+// has (FindLockedRanges). A host that enforces locks on its reads fails a
+// read that meets one with lock violation (33), as ReadFileAt does.
+[[nodiscard]] HostError ReadFileAtUnprobed(HostFile& file, std::uint64_t position, void* buffer,
+                                           std::uint16_t count);
+
 [[nodiscard]] HostError WriteFileAt(HostFile& file, std::uint64_t position, const void* buffer,
                                     std::uint16_t count);
 

@@ -20,6 +20,12 @@ struct PipedBytes {
   std::uint64_t size = 0;
 };
 
+// A range of a file's bytes.
+struct HostRange {
+  std::uint64_t start = 0;
+  std::uint64_t length = 0;
+};
+
 struct HostFile {
   std::intptr_t handle = -1;
   bool open = false;

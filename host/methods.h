@@ -27,8 +27,11 @@ struct HostMethods {
   HostError (*open)(const HostFile& file, bool forWriting, std::intptr_t* handle);
   // Whether another program holds a lock on any byte of the range (locked,
   // lock violation), where the host leaves locks to be asked about; a host
-  // that enforces locks on every read and write itself answers no.
-  HostError (*probeLock)(const HostFile& file, std::uint64_t start, std::uint64_t length);
+  // that enforces locks on every read and write itself answers no. Of a lock
+  // found, *found is its range within the one asked about, as far as the
+  // host tells (else all of it): one lock in the way, not the lowest.
+  HostError (*probeLock)(const HostFile& file, std::uint64_t start, std::uint64_t length,
+                         HostRange* found);
   // Takes (take) or lets go of a write lock of the range of a file open for
   // writing, as a node locks a record it writes; the range may reach past
   // the file's end. A lock another program holds on any byte of it fails

@@ -12,7 +12,8 @@
 
 struct Platform {
   static HostError Open(const HostFile& file, bool forWriting, std::intptr_t* handle);
-  static HostError ProbeLock(const HostFile& file, std::uint64_t start, std::uint64_t length);
+  static HostError ProbeLock(const HostFile& file, std::uint64_t start, std::uint64_t length,
+                             HostRange* found);
   static HostError LockRange(const HostFile& file, std::uint64_t start, std::uint64_t length,
                              bool take);
   static HostError ReadAt(const HostFile& file, std::uint64_t position, void* buffer,

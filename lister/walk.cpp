@@ -5,8 +5,16 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <unordered_map>
 
 namespace {
+
+// The most visits a batch holds, above the bound: their records take
+// 256 bytes each while the batch is read.
+constexpr std::size_t kBatchRecords = 4096;
+// The most records between two of a batch's that one read takes in with
+// them, rather than reading each on its own.
+constexpr std::int32_t kRunGap = 4;
 
 // A record's links, as one term of a sum that two reads of the same records
 // agree on only where no link changed between them.
@@ -74,8 +82,68 @@ Error ReadLinksNow(UserFiles& files, const Waiting& waiting, const UserFileShape
   }
 }
 
-// The walk's records, read from the file into the one record buffer as the
-// walk needs them: every read overwrites it.
+// The user file as the listing's pass read it, in blocks of many records:
+// the records themselves up to the bound, their links alone above it.
+struct TreeInMemory {
+  std::uint32_t records = 0;  // the records the file held when the pass read it
+  std::uint16_t recsize = 0;
+  bool whole = false;
+  std::vector<std::uint8_t> bytes;  // whole: every record, the file's record size each
+  std::vector<TreeLinks> links;     // else: every record's links
+  // Records another node held when the pass came to them: each is read on
+  // its own, waiting for the node, when the walk comes to it.
+  RecordSet leftHeld;
+  // Records read after the pass: added to the file since.
+  std::unordered_map<std::int32_t, UserRecord> later;
+};
+
+Error ReadTreeIntoMemory(UserFiles& files, const Waiting& waiting, std::uint64_t wholeBound,
+                         TreeInMemory* memory) {
+  const UserFileShape& shape = files.shape;
+  memory->records = shape.records;
+  memory->recsize = shape.recsize;
+  memory->whole = std::uint64_t{shape.records} * shape.recsize <= wholeBound;
+  memory->leftHeld = RecordSetFor(shape.records);
+  if (!memory->whole) {
+    memory->links.resize(shape.records);
+    FileOrderCursor cursor{files, shape, waiting, &memory->leftHeld};
+    for (;;) {
+      std::int32_t n = 0;
+      const std::uint8_t* bytes = nullptr;
+      if (Error read = NextInFileOrder(cursor, &n, &bytes)) return read;
+      if (n == 0) return Error{};
+      memory->links[static_cast<std::size_t>(n - 1)] = LinksAt(bytes);
+    }
+  }
+  memory->bytes.resize(std::size_t{shape.records} * shape.recsize);
+  const std::uint16_t perRead = RecordsPerRead(files);
+  std::vector<std::int32_t> held;
+  for (std::uint32_t first = 1; first <= shape.records; first += perRead) {
+    const std::uint32_t left = shape.records - first + 1;
+    const auto count = static_cast<std::uint16_t>(left < perRead ? left : perRead);
+    std::uint8_t* into = memory->bytes.data() + std::size_t{first - 1} * shape.recsize;
+    held.clear();
+    if (Error read = ReadRecordsAroundLocks(files, shape, static_cast<std::int32_t>(first), count,
+                                            into, waiting, &held)) {
+      return read;
+    }
+    for (std::int32_t n : held) static_cast<void>(AddRecord(memory->leftHeld, n));
+  }
+  return Error{};
+}
+
+// A visit the walk made, to be listed when its batch is read: the record and
+// the link that reached it.
+struct Visited {
+  std::int32_t record = 0;
+  std::int32_t holder = 0;
+  LinkSide side = LinkSide::kRoot;
+};
+
+// The walk's records from memory, as the pass read them; a record the pass
+// could not read, or one added since, read from the file as the walk comes
+// to it. Above the bound the walk goes by the links in memory and its visits
+// are listed in batches, each batch's records read in file order, in runs.
 struct ListingSource {
   UserFiles& files;
   const Waiting& waiting;
@@ -83,15 +151,53 @@ struct ListingSource {
   std::int32_t root;
   TreeListed& listed;
   const ReachedRecords& reached;
+  TreeInMemory& memory;
   const bool putsBlanks = sink.ListsBlankRecords();
   UserRecord record = {};
   // Of the links of the records visited, as followed: each record's links
   // when visited, and the left link it had when entered.
   std::uint64_t linksSum = 0;
+  std::vector<Visited> batch = {};
+  std::vector<UserRecord> batchRecords = {};
 
-  Error Read(std::int32_t n, TreeLinks* links) {
-    if (Error read = ReadRecordOf(files, files.shape, n, record, waiting)) return read;
-    *links = LinksOf(record);
+  bool InMemory(std::int32_t n) const {
+    return static_cast<std::uint32_t>(n) <= memory.records && !HasRecord(memory.leftHeld, n);
+  }
+  const std::uint8_t* BytesOf(std::int32_t n) const {
+    return memory.bytes.data() + static_cast<std::size_t>(n - 1) * memory.recsize;
+  }
+
+  // Record n read now, for a record the pass could not read or did not
+  // find: what was visited goes out first, as before every wait.
+  Error ReadNow(std::int32_t n, UserRecord* now) {
+    if (Error flushed = Flush()) return flushed;
+    if (Error read = ReadRecordOf(files, files.shape, n, *now, waiting)) return read;
+    if (static_cast<std::uint32_t>(n) > memory.records) {
+      memory.later[n] = *now;
+      return Error{};
+    }
+    RemoveRecord(memory.leftHeld, n);
+    if (memory.whole) {
+      std::memcpy(memory.bytes.data() + static_cast<std::size_t>(n - 1) * memory.recsize,
+                  now->bytes, kUserRecordSize);
+    } else {
+      memory.links[static_cast<std::size_t>(n - 1)] = LinksOf(*now);
+    }
+    return Error{};
+  }
+
+  Error Links(std::int32_t n, TreeLinks* links) {
+    if (InMemory(n)) [[likely]] {
+      *links = memory.whole ? LinksAt(BytesOf(n)) : memory.links[static_cast<std::size_t>(n - 1)];
+      return Error{};
+    }
+    if (auto found = memory.later.find(n); found != memory.later.end()) {
+      *links = LinksOf(found->second);
+      return Error{};
+    }
+    UserRecord now;
+    if (Error read = ReadNow(n, &now)) return read;
+    *links = LinksOf(now);
     return Error{};
   }
 
@@ -105,26 +211,148 @@ struct ListingSource {
     return Error{};
   }
   Error Enter(const WalkLink& link, TreeLinks* links) {
-    if (Error read = Read(link.target, links)) return read;
+    if (Error read = Links(link.target, links)) return read;
     if (links->left != 0) linksSum += LeftTerm(link.target, links->left);
     return Error{};
   }
-  Error Return(std::int32_t n, TreeLinks* links) { return Read(n, links); }
-  // A record of zeros has no user to put in a typed export. It has no left
-  // subtree either: the link the walk followed last is the one that reached
-  // it.
+  Error Return(std::int32_t n, TreeLinks* links) { return Links(n, links); }
+
   Error Visit(std::int32_t n, const WalkLink& last) {
-    linksSum += LinksTerm(n, LinksOf(record));
-    if (IsAllZeros(record.bytes, kUserRecordSize)) [[unlikely]] {
+    if (!memory.whole) {
+      batch.push_back(Visited{n, last.holder, last.side});
+      return batch.size() < kBatchRecords ? Error{} : Flush();
+    }
+    if (InMemory(n)) [[likely]] {
+      std::memcpy(record.bytes, BytesOf(n), kUserRecordSize);
+    } else {
+      record = memory.later.at(n);
+    }
+    return Put(Visited{n, last.holder, last.side}, record);
+  }
+
+  // A record in its place in the order. A record of zeros has no user to
+  // put in a typed export. It has no left subtree either: the link the walk
+  // followed last is the one that reached it.
+  Error Put(const Visited& visit, const UserRecord& listedRecord) {
+    linksSum += LinksTerm(visit.record, LinksOf(listedRecord));
+    if (IsAllZeros(listedRecord.bytes, kUserRecordSize)) [[unlikely]] {
       if (listed.blanks++ < kBlanksNamed) {
-        listed.firstBlanks.push_back(BlankReached{n, last.holder, last.side});
+        listed.firstBlanks.push_back(BlankReached{visit.record, visit.holder, visit.side});
       }
       if (!putsBlanks) return Error{};
     } else {
       ++listed.users;
     }
-    HostError written = sink.Put(n, record);
+    HostError written = sink.Put(visit.record, listedRecord);
     return written.ok() ? Error{} : OutputFailure(written);
+  }
+
+  // The batch's records, read in file order in runs of neighbours, the
+  // locks of all of them searched for before the reads and again after, so
+  // that a record a node held at either time is read again on its own,
+  // waiting for the node; then listed in the walk's order.
+  Error Flush() {
+    if (batch.empty()) return Error{};
+    batchRecords.resize(batch.size());
+    std::vector<std::uint32_t> order(batch.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return batch[a].record < batch[b].record; });
+    std::vector<bool> again(batch.size(), false);
+    if (Error read = ReadBatch(order, again)) return read;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      const Visited& visit = batch[i];
+      if (again[i]) {
+        if (auto found = memory.later.find(visit.record); found != memory.later.end()) {
+          batchRecords[i] = found->second;
+        } else if (Error read =
+                       ReadRecordOf(files, files.shape, visit.record, batchRecords[i], waiting)) {
+          return read;
+        }
+      }
+      if (Error put = Put(visit, batchRecords[i])) return put;
+    }
+    batch.clear();
+    return Error{};
+  }
+
+  // Marks again each visit (in file order) whose record a lock of locked
+  // touches.
+  void MarkLocked(const std::vector<std::uint32_t>& order, const std::vector<HostRange>& locked,
+                  std::vector<bool>& again) const {
+    for (std::uint32_t i : order) {
+      const std::uint64_t start = RecordPosition(files.shape, batch[i].record);
+      for (const HostRange& lock : locked) {
+        if (lock.start < start + memory.recsize && start < lock.start + lock.length)
+          again[i] = true;
+      }
+    }
+  }
+
+  Error ReadBatch(const std::vector<std::uint32_t>& order, std::vector<bool>& again) {
+    // Records added since the pass are read on their own.
+    std::size_t known = order.size();
+    while (known > 0 &&
+           static_cast<std::uint32_t>(batch[order[known - 1]].record) > memory.records) {
+      again[order[--known]] = true;
+    }
+    if (known == 0) return Error{};
+    HostFile& file = files.user.file;
+    const std::uint16_t recsize = memory.recsize;
+    const std::uint64_t from = RecordPosition(files.shape, batch[order[0]].record);
+    const std::uint64_t to = RecordPosition(files.shape, batch[order[known - 1]].record) + recsize;
+    std::vector<HostRange> locked;
+    // A search that fails leaves every record of the batch to be read on
+    // its own, as a record's read takes on a failed probe.
+    auto search = [&] {
+      locked.clear();
+      if (FindLockedRanges(file, from, to - from, &locked).ok()) {
+        MarkLocked(order, locked, again);
+      } else {
+        std::fill(again.begin(), again.end(), true);
+      }
+    };
+    search();
+    const std::uint16_t perRead = RecordsPerRead(files);
+    std::vector<std::uint8_t> run;
+    std::vector<std::int32_t> held;
+    for (std::size_t at = 0; at < known;) {
+      // A run: the next records in file order whose gaps are small, as far as
+      // one read holds.
+      const std::int32_t first = batch[order[at]].record;
+      std::size_t end = at + 1;
+      while (end < known && batch[order[end]].record - batch[order[end - 1]].record <= kRunGap &&
+             batch[order[end]].record - first < perRead) {
+        ++end;
+      }
+      const auto count = static_cast<std::uint16_t>(batch[order[end - 1]].record - first + 1);
+      run.resize(std::size_t{count} * recsize);
+      const std::uint64_t position = RecordPosition(files.shape, first);
+      HostError read = ReadFileAtUnprobed(file, position, run.data(),
+                                          static_cast<std::uint16_t>(count * recsize));
+      if (!read.ok()) {
+        held.clear();
+        Error taken = HeldByAnotherProgram(read.dos)
+                          ? ReadRecordsAroundLocks(files, files.shape, first, count, run.data(),
+                                                   waiting, &held)
+                          : ReadAgain(file, FileRole::kUserFile, run.data(), position,
+                                      static_cast<std::uint16_t>(count * recsize), waiting, read);
+        if (taken) return taken;
+        for (std::size_t k = at; k < end; ++k) {
+          if (std::binary_search(held.begin(), held.end(), batch[order[k]].record)) {
+            again[order[k]] = true;
+          }
+        }
+      }
+      for (std::size_t k = at; k < end; ++k) {
+        const std::size_t offset =
+            static_cast<std::size_t>(batch[order[k]].record - first) * recsize;
+        std::memcpy(batchRecords[order[k]].bytes, run.data() + offset, kUserRecordSize);
+      }
+      at = end;
+    }
+    search();
+    return Error{};
   }
 
   // The name of a record, read again for a message: the one buffer holds
@@ -138,6 +366,7 @@ struct ListingSource {
   // A link that names no record, or one the walk has reached, ends the
   // listing: its records would be listed again, or never end.
   Error Unfollowed(const WalkLink& link, LinkFault why, std::span<const PendingRecord> pending) {
+    if (Error flushed = Flush()) return flushed;
     LinkFacts facts{link.holder, NameRead(link.holder), link.side, link.target, {}};
     FileAttempt file = AttemptOn(files.user.file, HostError{kDosShortRead, HostReason::kEndOfFile});
     if (why == LinkFault::kBelowOne || why == LinkFault::kPastTheEnd) {
@@ -277,15 +506,18 @@ Error CountUsers(UserFiles& files, const Waiting& waiting, const UserFileShape& 
 }  // namespace
 
 Error ListTree(UserFiles& files, std::int32_t root, const Waiting& waiting, RecordSink& sink,
-               TreeListed* listed) {
+               TreeListed* listed, std::uint64_t wholeBound) {
   // The records the file held when it was opened: users that nodes add
   // while the walk goes may be listed or not, as their links are read.
   const UserFileShape atStart = files.shape;
   ReachedRecords reached;
-  ListingSource source{files, waiting, sink, root, *listed, reached};
+  TreeInMemory memory;
+  ListingSource source{files, waiting, sink, root, *listed, reached, memory};
   listed->blanksPut = source.putsBlanks;
   if (root != 0) {
+    if (Error read = ReadTreeIntoMemory(files, waiting, wholeBound, &memory)) return read;
     if (Error walked = WalkInOrder(source, root, reached)) return walked;
+    if (Error flushed = source.Flush()) return flushed;
   }
   // A walk that reached every record the file held listed every user.
   if (ReachedAmongFirst(reached, atStart.records) >= atStart.records) return Error{};

@@ -33,6 +33,12 @@ struct TreeListed {
   bool blanksPut = false;                 // and listed, as the format lists them
 };
 
+// Up to this many bytes of records, a listing reads the user file whole into
+// memory, in blocks of many records, and walks the tree there; above it, it
+// keeps each record's links (eight bytes a record) and reads the records in
+// batches as the walk lists them.
+inline constexpr std::uint64_t kWholeFileBound = std::uint64_t{64} << 20;
+
 // Lists the tree from its root (0: none), each record at most once. A link
 // that names no record, or a record the walk has reached already, ends the
 // walk after the records put so far. When the walk reached fewer records
@@ -41,7 +47,8 @@ struct TreeListed {
 // walk followed, to tell a tree that reaches fewer users from one that
 // nodes changed under the listing.
 [[nodiscard]] Error ListTree(UserFiles& files, std::int32_t root, const Waiting& waiting,
-                             RecordSink& sink, TreeListed* listed);
+                             RecordSink& sink, TreeListed* listed,
+                             std::uint64_t wholeBound = kWholeFileBound);
 
 // What a scan left out, and listed with values no user record can hold.
 struct Scanned {

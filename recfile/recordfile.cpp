@@ -12,10 +12,6 @@ constexpr std::int16_t kRetryWaitTicks = 9;
 constexpr std::uint64_t kRetryWaitNs = kRetryWaitTicks * kTickNs;
 constexpr int kMaxRetries = 120;  // so a held region costs 121 failed attempts
 
-bool HeldByAnotherProgram(std::uint16_t result) {
-  return result == kDosAccessDenied || result == kDosLockViolation;
-}
-
 // One stretch of waits of one read or write.
 struct WaitEpisode {
   std::uint64_t startNs = 0;
@@ -109,8 +105,8 @@ Error RefreshFileSize(HostFile& file, FileRole role, ByteRange bytes) {
   return Error::Of(RunTimeFailed{role, FileOperation::kSize, AttemptOn(file, sized), bytes});
 }
 
-// A read whose first attempt failed: a short one gets a size refresh and one
-// more attempt at once, then the waits.
+}  // namespace
+
 Error ReadAgain(HostFile& file, FileRole role, void* buffer, std::uint64_t position,
                 std::uint16_t count, const Waiting& waiting, HostError result) {
   ByteRange bytes{position, count};
@@ -121,6 +117,8 @@ Error ReadAgain(HostFile& file, FileRole role, void* buffer, std::uint64_t posit
   return AfterFailedAttempt(Held{file, role, bytes}, FileOperation::kRead, waiting, result,
                             [&] { return ReadFileAt(file, position, buffer, count); });
 }
+
+namespace {
 
 // The header of a file whose open has just worked.
 Error ReadHeader(RecordFile& file, const Waiting& waiting) {

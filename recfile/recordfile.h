@@ -89,6 +89,11 @@ void CloseRecordFile(RecordFile& file);
 // is all a call costs when it works.
 [[nodiscard]] Error ReadAt(HostFile& file, FileRole role, void* buffer, std::uint64_t position,
                            std::uint16_t count, const Waiting& waiting);
+// A read whose first attempt failed with result, taken on as ReadAt takes
+// on its own: a short one gets a size refresh and one more attempt at once,
+// then the waits while another program holds the region or the file.
+[[nodiscard]] Error ReadAgain(HostFile& file, FileRole role, void* buffer, std::uint64_t position,
+                              std::uint16_t count, const Waiting& waiting, HostError result);
 [[nodiscard]] Error WriteAt(HostFile& file, FileRole role, const void* buffer,
                             std::uint64_t position, std::uint16_t count, const Waiting& waiting);
 

@@ -43,7 +43,7 @@ class FaultWalk : public ::testing::Test {
 
 TEST_F(FaultWalk, EveryCallFailsInOrder) {
   const std::vector<Call> calls = walker.NormalCalls();
-  ASSERT_GT(calls.size(), 40u);
+  ASSERT_GT(calls.size(), 30u);  // the log is whole: the run opens, probes, reads and writes
   int tried = 0;
   for (std::size_t k = 1; k <= calls.size(); ++k) {
     for (const auto& [n, text] : kDosTexts) {

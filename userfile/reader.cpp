@@ -2,6 +2,7 @@
 // cursor in file order and the rules of the fields.
 #include "userfile/reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -177,27 +178,84 @@ TreeLinks LinksOf(const UserRecord& record) {
   return TreeLinks{ReadInt32(record, user::left), ReadInt32(record, user::right)};
 }
 
+TreeLinks LinksAt(const std::uint8_t* bytes) {
+  const RecordBytes record{bytes};
+  return TreeLinks{ReadInt32(record, user::left), ReadInt32(record, user::right)};
+}
+
+Error ReadRecordsAroundLocks(UserFiles& files, const UserFileShape& shape, std::int32_t first,
+                             std::uint16_t count, std::uint8_t* into, const Waiting& waiting,
+                             std::vector<std::int32_t>* held) {
+  HostFile& file = files.user.file;
+  const std::uint16_t recsize = shape.recsize;
+  const std::uint64_t position = RecordPosition(shape, first);
+  const auto length = static_cast<std::uint16_t>(count * recsize);
+  std::vector<HostRange> locked;
+  // A search that fails is a failed first attempt at the read, as a
+  // failed probe is one of ReadAt.
+  if (HostError probed = FindLockedRanges(file, position, length, &locked); !probed.ok()) {
+    return ReadAgain(file, FileRole::kUserFile, into, position, length, waiting, probed);
+  }
+  const std::size_t before = held->size();
+  for (const HostRange& lock : locked) {
+    const std::uint64_t from = (lock.start - position) / recsize;
+    const std::uint64_t to = (lock.start + lock.length - 1 - position) / recsize;
+    for (std::uint64_t i = from; i <= to; ++i)
+      held->push_back(first + static_cast<std::int32_t>(i));
+  }
+  if (!locked.empty()) {
+    std::sort(held->begin() + static_cast<std::ptrdiff_t>(before), held->end());
+    held->erase(std::unique(held->begin() + static_cast<std::ptrdiff_t>(before), held->end()),
+                held->end());
+  }
+  HostError read = ReadFileAtUnprobed(file, position, into, length);
+  if (read.ok()) return Error{};
+  if (!HeldByAnotherProgram(read.dos)) {
+    return ReadAgain(file, FileRole::kUserFile, into, position, length, waiting, read);
+  }
+  // Where the host keeps every reader off a locked range (Windows), the
+  // read failed as a whole: its halves are read again, each after asking
+  // about its locks, down to the records that are held.
+  held->resize(before);
+  if (count == 1) {
+    held->push_back(first);
+    return Error{};
+  }
+  const auto half = static_cast<std::uint16_t>(count / 2);
+  if (Error read = ReadRecordsAroundLocks(files, shape, first, half, into, waiting, held)) {
+    return read;
+  }
+  return ReadRecordsAroundLocks(files, shape, first + half,
+                                static_cast<std::uint16_t>(count - half),
+                                into + static_cast<std::size_t>(half) * recsize, waiting, held);
+}
+
 namespace {
 
 // A block of count records from the cursor's first on. Beside live nodes
-// some record of a large block is often locked for a moment: a block that
-// meets a lock is read record by record, each waiting for its own lock
-// alone, rather than the whole block waiting for every lock in it.
+// some record of a large block is often locked for a moment: the block is
+// read around the held records, and each of them then waits for its own
+// lock alone (or is left for its reader to wait for), rather than the whole
+// block waiting for every lock in it.
 Error ReadBlock(FileOrderCursor& cursor, std::uint16_t count) {
   HostFile& file = cursor.files.user.file;
   const std::uint16_t recsize = cursor.shape.recsize;
   auto first = static_cast<std::int32_t>(cursor.first);
   std::uint8_t* into = cursor.block.data();
-  auto length = static_cast<std::uint16_t>(count * recsize);
-  HostError tried = ReadFileAt(file, RecordPosition(cursor.shape, first), into, length);
-  if (tried.ok()) return Error{};
-  if (tried.dos != kDosLockViolation) {
-    return ReadAt(file, FileRole::kUserFile, into, RecordPosition(cursor.shape, first), length,
-                  cursor.waiting);
+  std::vector<std::int32_t> held;
+  if (Error read = ReadRecordsAroundLocks(cursor.files, cursor.shape, first, count, into,
+                                          cursor.waiting, &held)) {
+    return read;
   }
-  for (std::uint16_t i = 0; i < count; ++i) {
-    if (Error read = ReadAt(file, FileRole::kUserFile, into + static_cast<std::size_t>(i) * recsize,
-                            RecordPosition(cursor.shape, first + i), recsize, cursor.waiting)) {
+  for (std::int32_t n : held) {
+    std::uint8_t* bytes = into + static_cast<std::size_t>(n - first) * recsize;
+    if (cursor.leftHeld != nullptr) {
+      std::memset(bytes, 0, recsize);
+      static_cast<void>(AddRecord(*cursor.leftHeld, n));
+      continue;
+    }
+    if (Error read = ReadAt(file, FileRole::kUserFile, bytes, RecordPosition(cursor.shape, n),
+                            recsize, cursor.waiting)) {
       return read;
     }
   }

@@ -64,6 +64,11 @@ struct TreeLinks {
 };
 [[nodiscard]] TreeLinks LinksOf(const UserRecord& record);
 
+// A record's bytes where a record type is wanted (the fields' reads).
+struct RecordBytes {
+  const std::uint8_t* bytes;
+};
+
 // A link the walk follows: its holder (0: the tree header's root), which
 // link, and the record it names.
 struct WalkLink {
@@ -151,12 +156,33 @@ Error WalkInOrder(Source& source, std::int32_t root, ReachedRecords& reached) {
   }
 }
 
+// A record's tree links, from its bytes.
+[[nodiscard]] TreeLinks LinksAt(const std::uint8_t* bytes);
+
+// The records other nodes hold are learnt per block of records, with one
+// probe of the block's locks (and two more a lock found), rather than with
+// a probe a record.
+// Reads count records (at most a read's worth) from record first on into
+// `into`, the file's record size each, but for those another node holds:
+// their numbers are added to *held, in order, and their bytes are not to be
+// used. One search of the block's locks, then one read; where the host
+// keeps every reader off a locked range (Windows), a read that meets one is
+// split until the held records are found. A read that fails otherwise is
+// taken on as ReadAt takes it on.
+[[nodiscard]] Error ReadRecordsAroundLocks(UserFiles& files, const UserFileShape& shape,
+                                           std::int32_t first, std::uint16_t count,
+                                           std::uint8_t* into, const Waiting& waiting,
+                                           std::vector<std::int32_t>* held);
+
 // The records in file order, record 1 to the last whole one, in large
-// reads of many records at a time.
+// reads of many records at a time. A record another node holds is waited
+// for in its place, unless leftHeld is set: then it is put in that set,
+// and its bytes given as zeros, for the reader to read when it needs it.
 struct FileOrderCursor {
   UserFiles& files;
   const UserFileShape& shape;
   const Waiting& waiting;
+  RecordSet* leftHeld = nullptr;
   std::vector<std::uint8_t> block = {};
   std::uint32_t first = 1;  // the record at the start of the block
   std::uint16_t held = 0;   // records in the block

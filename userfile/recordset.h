@@ -31,6 +31,11 @@ inline bool AddRecord(RecordSet& set, std::int32_t n) {
   return false;
 }
 
+inline void RemoveRecord(RecordSet& set, std::int32_t n) {
+  auto bit = static_cast<std::uint32_t>(n - 1);
+  if (bit / 64 < set.words.size()) set.words[bit / 64] &= ~(std::uint64_t{1} << (bit % 64));
+}
+
 // How many of records 1 to records are in.
 inline std::uint64_t CountAmongFirst(const RecordSet& set, std::uint32_t records) {
   std::uint64_t count = 0;

@@ -55,13 +55,18 @@ HostError Open(const HostFile& file, bool forWriting, std::intptr_t* handle) {
   return HostError{};
 }
 
-HostError ProbeLock(const HostFile& file, std::uint64_t start, std::uint64_t length) {
+HostError ProbeLock(const HostFile& file, std::uint64_t start, std::uint64_t length,
+                    HostRange* found) {
   auto open = Handles.find(file.handle);
   if (open == Handles.end()) return HostError{kDosInvalidHandle, HostReason::kNotOpen};
   for (HeldRange& range : Held) {
     bool overlaps = range.start < start + length && start < range.start + range.length;
     if (range.path != open->second || !overlaps || range.asks <= 0) continue;
     --range.asks;
+    found->start = range.start > start ? range.start : start;
+    found->length = (range.start + range.length < start + length ? range.start + range.length
+                                                                 : start + length) -
+                    found->start;
     return HostError{kDosLockViolation, HostReason::kLocked, 4711};
   }
   return HostError{};
@@ -71,7 +76,8 @@ HostError ProbeLock(const HostFile& file, std::uint64_t start, std::uint64_t len
 // as a probe finds it.
 HostError LockRange(const HostFile& file, std::uint64_t start, std::uint64_t length, bool take) {
   if (take) {
-    if (HostError held = ProbeLock(file, start, length); !held.ok()) return held;
+    HostRange found;
+    if (HostError held = ProbeLock(file, start, length, &found); !held.ok()) return held;
     OwnLocks.emplace(file.handle, std::make_pair(start, length));
     return HostError{};
   }

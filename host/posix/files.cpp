@@ -73,7 +73,8 @@ HostError Platform::Open(const HostFile& file, bool forWriting, std::intptr_t* h
 // works on a handle opened for reading only as well: the kernel checks a
 // descriptor's access mode when a lock is placed, never when one is asked
 // about.
-HostError Platform::ProbeLock(const HostFile& file, std::uint64_t start, std::uint64_t length) {
+HostError Platform::ProbeLock(const HostFile& file, std::uint64_t start, std::uint64_t length,
+                              HostRange* found) {
   struct flock lock;
   std::memset(&lock, 0, sizeof lock);
   lock.l_type = F_WRLCK;
@@ -96,6 +97,13 @@ HostError Platform::ProbeLock(const HostFile& file, std::uint64_t start, std::ui
   }
   if (result < 0) return FromErrno();
   if (lock.l_type == F_UNLCK) return HostError{};
+  // The lock as the kernel tells it (a length of 0 reaches past any end),
+  // cut to the range asked about.
+  const std::uint64_t lockStart = static_cast<std::uint64_t>(lock.l_start);
+  const std::uint64_t lockEnd =
+      lock.l_len == 0 ? ~std::uint64_t{0} : lockStart + static_cast<std::uint64_t>(lock.l_len);
+  found->start = lockStart > start ? lockStart : start;
+  found->length = (lockEnd < start + length ? lockEnd : start + length) - found->start;
   // An open-file-description lock has no process; the kernel gives -1.
   return HostError{kDosLockViolation, HostReason::kLocked, lock.l_pid > 0 ? lock.l_pid : 0};
 }

@@ -54,7 +54,7 @@ HostError Platform::Open(const HostFile& hostFile, bool forWriting, std::intptr_
   return HostError{};
 }
 
-HostError Platform::ProbeLock(const HostFile&, std::uint64_t, std::uint64_t) {
+HostError Platform::ProbeLock(const HostFile&, std::uint64_t, std::uint64_t, HostRange*) {
   return HostError{};
 }
 
