@@ -10,6 +10,15 @@ wait4 of each run.
 
     bench/run.py [--build build] [--records 1000000] [--pairs 7] [--work DIR]
                  [--shapes balanced,left,random] [--no-pickcol]
+                 [--baseline OTHER_BUILD]
+
+The listing's reads: on a balanced tree of 100,000 records, every format's
+listing against --scan of the same format, and the host's file calls a
+record (counted by the host table of the userlist_delayed build, as on any
+system); on the N records of each shape, the calls a record too; and the
+listing of 5,000 users through that build with 0.2 ms before each file call,
+as a network share's round trip adds, against the same in OTHER_BUILD where
+given (a build of another revision with its own userlist_delayed).
 """
 import argparse
 import os
@@ -62,6 +71,49 @@ def peak_rss(argv, cwd=None, stdin_path=None):
         return int(text.read().split()[-1])
 
 
+def file_calls(delayed, cwd, options=(), delay_us=0):
+    """The host file calls of one listing, and its seconds."""
+    counted = os.path.join(WORK, "calls.txt")
+    env = dict(ENV, HOST_CALL_COUNT=counted, HOST_DELAY_US=str(delay_us))
+    with open(os.devnull, "wb") as null:
+        start = time.perf_counter()
+        subprocess.run([delayed] + list(options), cwd=cwd, stdout=null, env=env, check=True)
+        seconds = time.perf_counter() - start
+    with open(counted) as text:
+        return int(text.read()), seconds
+
+
+def listing_reads(build, baseline, mkbig, pairs, results):
+    """Each format's listing against --scan of the same format on 100,000
+    balanced records, the file calls a record, and 5,000 users over a share."""
+    userlist = os.path.join(build, "lister", "userlist")
+    delayed = os.path.join(build, "lister", "userlist_delayed")
+    home = os.path.join(WORK, "balanced-100000")
+    if not os.path.exists(os.path.join(home, "DATA", "USER.QRD")):
+        subprocess.run([mkbig, home, "--records", "100000", "--force"], check=True)
+    for options in ([], ["/d"], ["/j"], ["--csv"], ["--sql"]):
+        compare(f"userlist {' '.join(options) or '(fixed)'} / --scan, balanced 100000",
+                ([userlist] + options, {"cwd": home}),
+                ([userlist, "--scan"] + options, {"cwd": home}), pairs, results)
+        calls, _ = file_calls(delayed, home, options)
+        print(f"userlist {' '.join(options) or '(fixed)'}: {calls} file calls, "
+              f"{calls / 100000:.4f} a record", flush=True)
+    share = os.path.join(WORK, "balanced-5000")
+    if not os.path.exists(os.path.join(share, "DATA", "USER.QRD")):
+        subprocess.run([mkbig, share, "--records", "5000", "--force"], check=True)
+    builds = [("this build", delayed)]
+    if baseline:
+        builds.append(("baseline", os.path.join(os.path.abspath(baseline), "lister",
+                                                "userlist_delayed")))
+    for name, program in builds:
+        times = []
+        for _ in range(3):
+            calls, seconds = file_calls(program, share, delay_us=200)
+            times.append(seconds)
+        print(f"5,000 users at 0.2 ms a file call, {name}: {calls} calls, "
+              f"{statistics.median(times):.3f}s", flush=True)
+
+
 def compare(label, a, b, pairs, results):
     """a and b are (argv, kwargs); interleaved pairs, median ratio a/b."""
     rss_a = peak_rss(a[0], **a[1])  # also warms the page cache and the binaries
@@ -90,6 +142,8 @@ def main():
     parser.add_argument("--shapes", default="balanced,left,random",
                         help="the tree shapes to list, comma-separated")
     parser.add_argument("--no-pickcol", action="store_true", help="leave out pickcol's comparisons")
+    parser.add_argument("--baseline", default=None,
+                        help="a build of another revision, for the listing over a share")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     global WORK
@@ -101,6 +155,7 @@ def main():
     mkbig = os.path.join(build, "bench", "mkbig")
     n = args.records
     results = []
+    listing_reads(build, args.baseline, mkbig, args.pairs, results)
 
     for shape in args.shapes.split(","):
         home = os.path.join(work, f"{shape}-{n}")
@@ -122,6 +177,9 @@ def main():
                     ([userlist] + options, {"cwd": home}),
                     ([floor, "--bytes", str(size), "--records", str(n)], {"cwd": home}),
                     args.pairs, results)
+            calls, _ = file_calls(os.path.join(build, "lister", "userlist_delayed"), home, options)
+            print(f"userlist {' '.join(options) or '(fixed)'}, {shape} {n}: {calls} file calls, "
+                  f"{calls / n:.3f} a record", flush=True)
         if shape == "balanced":
             # The check reads every record twice (in file order, then by the
             # links); the scan once, in file order. Both against the listing.

@@ -96,6 +96,13 @@ struct HostMethods {
   // at positions.
   HostError (*duplicateStandardInput)(std::intptr_t* handle);
 
+  // Memory for a whole file's records: size bytes, not set to anything, in
+  // the processor's large pages where the host can have them, so that tens
+  // of megabytes cost a few page faults; nullptr where there is not that
+  // much. Given back with its size.
+  void* (*allocateLarge)(std::size_t size);
+  void (*releaseLarge)(void* bytes, std::size_t size);
+
   // The clock of the waits for another node: nanoseconds since some fixed
   // moment, and a sleep until it reads at least deadline.
   std::uint64_t (*monotonicNs)();

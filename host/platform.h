@@ -39,6 +39,8 @@ struct Platform {
   static PathKind StandardInputKind();
   static HostError DuplicateStandardInput(std::intptr_t* handle);
 
+  static void* AllocateLarge(std::size_t size);
+  static void ReleaseLarge(void* bytes, std::size_t size);
   static std::uint64_t MonotonicNs();
   static void SleepUntilNs(std::uint64_t deadline);
 

@@ -7,11 +7,15 @@
 #include <string>
 #include <unordered_map>
 
+#include "host/largebytes.h"
+
 namespace {
 
 // The most visits a batch holds, above the bound: their records take
 // 256 bytes each while the batch is read.
 constexpr std::size_t kBatchRecords = 4096;
+// The visits listed at a time from memory.
+constexpr std::size_t kBatchInMemory = 32;
 // The most records between two of a batch's that one read takes in with
 // them, rather than reading each on its own.
 constexpr std::int32_t kRunGap = 4;
@@ -88,8 +92,10 @@ struct TreeInMemory {
   std::uint32_t records = 0;  // the records the file held when the pass read it
   std::uint16_t recsize = 0;
   bool whole = false;
-  std::vector<std::uint8_t> bytes;  // whole: every record, the file's record size each
-  std::vector<TreeLinks> links;     // else: every record's links
+  LargeBytes bytes;  // whole: every record, the file's record size each
+  // Every record's links, apart from its bytes: the walk goes by these alone,
+  // in eight bytes a record that stay in the processor's cache.
+  std::vector<TreeLinks> links;
   // Records another node held when the pass came to them: each is read on
   // its own, waiting for the node, when the walk comes to it.
   RecordSet leftHeld;
@@ -102,10 +108,13 @@ Error ReadTreeIntoMemory(UserFiles& files, const Waiting& waiting, std::uint64_t
   const UserFileShape& shape = files.shape;
   memory->records = shape.records;
   memory->recsize = shape.recsize;
-  memory->whole = std::uint64_t{shape.records} * shape.recsize <= wholeBound;
+  const std::uint64_t size = std::uint64_t{shape.records} * shape.recsize;
+  // Where the host has not the memory for the records, their links do.
+  if (size <= wholeBound) memory->bytes = AllocateLarge(static_cast<std::size_t>(size));
+  memory->whole = memory->bytes != nullptr;
   memory->leftHeld = RecordSetFor(shape.records);
+  memory->links.resize(shape.records);
   if (!memory->whole) {
-    memory->links.resize(shape.records);
     FileOrderCursor cursor{files, shape, waiting, &memory->leftHeld};
     for (;;) {
       std::int32_t n = 0;
@@ -115,17 +124,19 @@ Error ReadTreeIntoMemory(UserFiles& files, const Waiting& waiting, std::uint64_t
       memory->links[static_cast<std::size_t>(n - 1)] = LinksAt(bytes);
     }
   }
-  memory->bytes.resize(std::size_t{shape.records} * shape.recsize);
   const std::uint16_t perRead = RecordsPerRead(files);
   std::vector<std::int32_t> held;
   for (std::uint32_t first = 1; first <= shape.records; first += perRead) {
     const std::uint32_t left = shape.records - first + 1;
     const auto count = static_cast<std::uint16_t>(left < perRead ? left : perRead);
-    std::uint8_t* into = memory->bytes.data() + std::size_t{first - 1} * shape.recsize;
+    std::uint8_t* into = memory->bytes.get() + std::size_t{first - 1} * shape.recsize;
     held.clear();
     if (Error read = ReadRecordsAroundLocks(files, shape, static_cast<std::int32_t>(first), count,
                                             into, waiting, &held)) {
       return read;
+    }
+    for (std::uint16_t i = 0; i < count; ++i) {
+      memory->links[first - 1 + i] = LinksAt(into + std::size_t{i} * shape.recsize);
     }
     for (std::int32_t n : held) static_cast<void>(AddRecord(memory->leftHeld, n));
   }
@@ -164,7 +175,7 @@ struct ListingSource {
     return static_cast<std::uint32_t>(n) <= memory.records && !HasRecord(memory.leftHeld, n);
   }
   const std::uint8_t* BytesOf(std::int32_t n) const {
-    return memory.bytes.data() + static_cast<std::size_t>(n - 1) * memory.recsize;
+    return memory.bytes.get() + static_cast<std::size_t>(n - 1) * memory.recsize;
   }
 
   // Record n read now, for a record the pass could not read or did not
@@ -178,17 +189,16 @@ struct ListingSource {
     }
     RemoveRecord(memory.leftHeld, n);
     if (memory.whole) {
-      std::memcpy(memory.bytes.data() + static_cast<std::size_t>(n - 1) * memory.recsize,
-                  now->bytes, kUserRecordSize);
-    } else {
-      memory.links[static_cast<std::size_t>(n - 1)] = LinksOf(*now);
+      std::memcpy(memory.bytes.get() + static_cast<std::size_t>(n - 1) * memory.recsize, now->bytes,
+                  kUserRecordSize);
     }
+    memory.links[static_cast<std::size_t>(n - 1)] = LinksOf(*now);
     return Error{};
   }
 
   Error Links(std::int32_t n, TreeLinks* links) {
     if (InMemory(n)) [[likely]] {
-      *links = memory.whole ? LinksAt(BytesOf(n)) : memory.links[static_cast<std::size_t>(n - 1)];
+      *links = memory.links[static_cast<std::size_t>(n - 1)];
       return Error{};
     }
     if (auto found = memory.later.find(n); found != memory.later.end()) {
@@ -217,17 +227,34 @@ struct ListingSource {
   }
   Error Return(std::int32_t n, TreeLinks* links) { return Links(n, links); }
 
+  // Visits are listed a batch at a time: from memory a few, so that the
+  // records ahead are fetched into the cache while one is formatted; from
+  // the file many, so that the reads take in neighbours.
   Error Visit(std::int32_t n, const WalkLink& last) {
-    if (!memory.whole) {
-      batch.push_back(Visited{n, last.holder, last.side});
-      return batch.size() < kBatchRecords ? Error{} : Flush();
+    batch.push_back(Visited{n, last.holder, last.side});
+    return batch.size() < (memory.whole ? kBatchInMemory : kBatchRecords) ? Error{} : Flush();
+  }
+
+  Error FlushFromMemory() {
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t i = 0; i < batch.size() && i < kAhead; ++i) Prefetch(batch[i].record);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (i + kAhead < batch.size()) Prefetch(batch[i + kAhead].record);
+      const std::int32_t n = batch[i].record;
+      if (InMemory(n)) [[likely]] {
+        std::memcpy(record.bytes, BytesOf(n), kUserRecordSize);
+      } else {
+        record = memory.later.at(n);
+      }
+      if (Error put = Put(batch[i], record)) return put;
     }
-    if (InMemory(n)) [[likely]] {
-      std::memcpy(record.bytes, BytesOf(n), kUserRecordSize);
-    } else {
-      record = memory.later.at(n);
-    }
-    return Put(Visited{n, last.holder, last.side}, record);
+    batch.clear();
+    return Error{};
+  }
+  void Prefetch(std::int32_t n) const {
+    if (static_cast<std::uint32_t>(n) > memory.records) return;
+    const std::uint8_t* bytes = BytesOf(n);
+    for (std::size_t line = 0; line < kUserRecordSize; line += 64) __builtin_prefetch(bytes + line);
   }
 
   // A record in its place in the order. A record of zeros has no user to
@@ -253,6 +280,7 @@ struct ListingSource {
   // waiting for the node; then listed in the walk's order.
   Error Flush() {
     if (batch.empty()) return Error{};
+    if (memory.whole) return FlushFromMemory();
     batchRecords.resize(batch.size());
     std::vector<std::uint32_t> order(batch.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
