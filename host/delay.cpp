@@ -1,10 +1,8 @@
 // The delaying wrapper of a host's table, and its counter.
 #include "host/delay.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -12,7 +10,7 @@ namespace {
 // and the count.
 const HostMethods* Inner = nullptr;
 HostMethods Wrapped;
-std::chrono::microseconds Delay{0};
+std::uint64_t DelayNs = 0;
 unsigned long CallCount = 0;
 const char* CountPath = nullptr;
 
@@ -26,7 +24,7 @@ void WriteCount() {
 
 void RoundTrip() {
   ++CallCount;
-  if (Delay.count() > 0) std::this_thread::sleep_for(Delay);
+  if (DelayNs > 0) Inner->sleepUntilNs(Inner->monotonicNs() + DelayNs);
 }
 
 HostError Open(const HostFile& file, bool forWriting, std::intptr_t* handle) {
@@ -73,7 +71,7 @@ HostError ResolveNames(std::string_view root, std::string_view names, std::strin
 
 const HostMethods& Delaying(const HostMethods& inner) {
   if (const char* micros = std::getenv("HOST_DELAY_US")) {
-    Delay = std::chrono::microseconds(std::strtoul(micros, nullptr, 10));
+    DelayNs = std::uint64_t{std::strtoul(micros, nullptr, 10)} * 1000u;
   }
   CountPath = std::getenv("HOST_CALL_COUNT");
   if (CountPath != nullptr) std::atexit(WriteCount);

@@ -142,9 +142,9 @@ TEST(ListingReads, InMemoryAndByLinksListTheSame) {
     EXPECT_EQ(whole.sink.numbers, linked.sink.numbers) << shape.name;
     ASSERT_EQ(whole.sink.records.size(), linked.sink.records.size()) << shape.name;
     for (std::size_t i = 0; i < whole.sink.records.size(); ++i) {
-      EXPECT_EQ(std::memcmp(whole.sink.records[i].bytes, linked.sink.records[i].bytes,
-                            kUserRecordSize),
-                0)
+      EXPECT_EQ(
+          std::memcmp(whole.sink.records[i].bytes, linked.sink.records[i].bytes, kUserRecordSize),
+          0)
           << shape.name << ", listed " << i;
     }
     EXPECT_EQ(whole.failure.ok(), linked.failure.ok()) << shape.name;
@@ -168,8 +168,8 @@ std::vector<std::uint8_t> Renamed(const TestBbs& bbs, std::int32_t n, const std:
 }
 
 // The records in tree order, with the names of those that nodes renamed.
-std::vector<std::string> NamesAfter(const TestBbs& bbs,
-                                    const std::vector<std::pair<std::int32_t, std::string>>& renamed) {
+std::vector<std::string> NamesAfter(
+    const TestBbs& bbs, const std::vector<std::pair<std::int32_t, std::string>>& renamed) {
   UserFileImage image = bbs.users;
   for (const auto& [n, name] : renamed) {
     SetText(image.records[static_cast<std::size_t>(n - 1)], user::name, name);
@@ -185,8 +185,8 @@ TEST(ListingReads, ARecordHeldDuringTheReadsIsWaitedForAndListedAsLeft) {
     TestBbs bbs;
     MakeManyUsers(bbs, 600);
     const std::int32_t n = 300;
-    Locker node(bbs.UserPath(), RecordStart(bbs.users, n), kUserRecordSize, 300,
-                LockKind::kProcess, Renamed(bbs, n, "RENAMED BY A NODE"));
+    Locker node(bbs.UserPath(), RecordStart(bbs.users, n), kUserRecordSize, 300, LockKind::kProcess,
+                Renamed(bbs, n, "RENAMED BY A NODE"));
     Listed run = ListWith(bbs, bound);
     ASSERT_TRUE(run.failure.ok()) << bound;
     EXPECT_EQ(Names(run.sink.records), NamesAfter(bbs, {{n, "RENAMED BY A NODE"}})) << bound;
@@ -207,8 +207,7 @@ TEST(ListingReads, TwoNodesHoldRecordsAndBothAreWaitedFor) {
                  LockKind::kOpenFile, Renamed(bbs, 20, "LOWER"));
     Listed run = ListWith(bbs, bound);
     ASSERT_TRUE(run.failure.ok()) << bound;
-    EXPECT_EQ(Names(run.sink.records), NamesAfter(bbs, {{150, "HIGHER"}, {20, "LOWER"}}))
-        << bound;
+    EXPECT_EQ(Names(run.sink.records), NamesAfter(bbs, {{150, "HIGHER"}, {20, "LOWER"}})) << bound;
   }
 }
 
@@ -262,7 +261,8 @@ TEST(ListingReads, ARecordRewrittenBetweenTheSearchAndTheReadIsListedWhole) {
     ASSERT_TRUE(run.failure.ok()) << bound;
     auto at = std::find(run.sink.numbers.begin(), run.sink.numbers.end(), n);
     ASSERT_NE(at, run.sink.numbers.end()) << bound;
-    const UserRecord& listed = run.sink.records[static_cast<std::size_t>(at - run.sink.numbers.begin())];
+    const UserRecord& listed =
+        run.sink.records[static_cast<std::size_t>(at - run.sink.numbers.begin())];
     EXPECT_EQ(std::memcmp(listed.bytes, rewritten.bytes, kUserRecordSize), 0) << bound;
   }
 }

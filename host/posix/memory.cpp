@@ -26,7 +26,8 @@ void* Platform::AllocateLarge(std::size_t size) {
   const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t{kHugePage - 1};
   if (aligned > start) munmap(mapped, aligned - start);
   const std::uintptr_t end = start + rounded + kHugePage;
-  if (end > aligned + rounded) munmap(reinterpret_cast<void*>(aligned + rounded), end - aligned - rounded);
+  if (end > aligned + rounded)
+    munmap(reinterpret_cast<void*>(aligned + rounded), end - aligned - rounded);
 #ifdef MADV_HUGEPAGE
   madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
 #endif
