@@ -18,7 +18,8 @@ record (counted by the host table of the userlist_delayed build, as on any
 system); on the N records of each shape, the calls a record too; and the
 listing of 5,000 users through that build with 0.2 ms before each file call,
 as a network share's round trip adds, against the same in OTHER_BUILD where
-given (a build of another revision with its own userlist_delayed).
+given (a build of another revision with its own userlist_delayed), whose
+listing of the N balanced records is then run beside this build's too.
 """
 import argparse
 import os
@@ -177,6 +178,11 @@ def main():
                     ([userlist] + options, {"cwd": home}),
                     ([floor, "--bytes", str(size), "--records", str(n)], {"cwd": home}),
                     args.pairs, results)
+            if args.baseline and shape == "balanced":
+                before = os.path.join(os.path.abspath(args.baseline), "lister", "userlist")
+                compare(f"userlist {' '.join(options) or '(fixed)'} / baseline's, {shape} {n}",
+                        ([userlist] + options, {"cwd": home}), ([before] + options, {"cwd": home}),
+                        args.pairs, results)
             calls, _ = file_calls(os.path.join(build, "lister", "userlist_delayed"), home, options)
             print(f"userlist {' '.join(options) or '(fixed)'}, {shape} {n}: {calls} file calls, "
                   f"{calls / n:.3f} a record", flush=True)

@@ -267,4 +267,66 @@ TEST(ListingReads, ARecordRewrittenBetweenTheSearchAndTheReadIsListedWhole) {
   }
 }
 
+// A host that keeps every read off a range another program has locked, as
+// Windows does, and tells of no lock when asked: a node holds one record,
+// writes it and lets go once three reads of that record alone have been
+// refused.
+struct ReadsKeptOffALock {
+  static inline const HostMethods* inner = nullptr;
+  static inline std::string path;
+  static inline std::uint64_t at = 0;
+  static inline std::vector<std::uint8_t> update;
+  static inline int refusedAlone = 0;
+  static inline int reads = 0;
+
+  static HostError ProbeLock(const HostFile&, std::uint64_t, std::uint64_t, HostRange*) {
+    return HostError{};
+  }
+  static HostError ReadAt(const HostFile& file, std::uint64_t position, void* buffer,
+                          std::size_t count, std::size_t* done) {
+    ++reads;
+    const bool meets = position < at + kUserRecordSize && at < position + count;
+    if (meets && refusedAlone < 3) {
+      if (count <= kUserRecordSize && ++refusedAlone == 3) {
+        int fd = open(path.c_str(), O_WRONLY);
+        EXPECT_EQ(pwrite(fd, update.data(), update.size(), static_cast<off_t>(at)),
+                  static_cast<ssize_t>(update.size()));
+        close(fd);
+      }
+      return HostError{kDosLockViolation, HostReason::kLocked};
+    }
+    return inner->readAt(file, position, buffer, count, done);
+  }
+};
+
+// Where the host refuses a read that meets a lock, the block's read is split
+// until the held record is found, the other records of the block are taken
+// from the halves' reads, and the held one is waited for and listed as the
+// node left it.
+TEST(ListingReads, WhereReadsAreKeptOffALockTheBlockIsSplitToTheHeldRecord) {
+  for (std::uint64_t bound : {kWholeFileBound, kLinksAlone}) {
+    TestBbs bbs;
+    MakeManyUsers(bbs, 600);
+    const std::int32_t n = 100;
+    ReadsKeptOffALock::inner = &Host();
+    ReadsKeptOffALock::path = bbs.UserPath();
+    ReadsKeptOffALock::at = RecordStart(bbs.users, n);
+    ReadsKeptOffALock::update = Renamed(bbs, n, "LET GO");
+    ReadsKeptOffALock::refusedAlone = 0;
+    ReadsKeptOffALock::reads = 0;
+    HostMethods methods = Host();
+    methods.probeLock = ReadsKeptOffALock::ProbeLock;
+    methods.readAt = ReadsKeptOffALock::ReadAt;
+    UseHost(methods);
+    Listed run = ListWith(bbs, bound);
+    UseHost(*ReadsKeptOffALock::inner);
+    ASSERT_TRUE(run.failure.ok()) << bound;
+    EXPECT_EQ(Names(run.sink.records), NamesAfter(bbs, {{n, "LET GO"}})) << bound;
+    EXPECT_GE(run.waits, 1) << bound << ": the record was waited for";
+    // The blocks, the splits down to the held record (two reads a level)
+    // and its own reads: far from a read a record.
+    EXPECT_LT(ReadsKeptOffALock::reads, 150) << bound;
+  }
+}
+
 }  // namespace
