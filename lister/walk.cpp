@@ -16,9 +16,6 @@ namespace {
 constexpr std::size_t kBatchRecords = 4096;
 // The visits listed at a time from memory.
 constexpr std::size_t kBatchInMemory = 32;
-// The most records between two of a batch's that one read takes in with
-// them, rather than reading each on its own.
-constexpr std::int32_t kRunGap = 4;
 
 // A record's links, as one term of a sum that two reads of the same records
 // agree on only where no link changed between them.
@@ -169,7 +166,8 @@ struct ListingSource {
   // when visited, and the left link it had when entered.
   std::uint64_t linksSum = 0;
   std::vector<Visited> batch = {};
-  std::vector<UserRecord> batchRecords = {};
+  std::vector<UserRecord> inFileOrder = {};  // a batch's records as read
+  static constexpr std::uint32_t kNoPlace = 0xFFFFFFFFu;
 
   bool InMemory(std::int32_t n) const {
     return static_cast<std::uint32_t>(n) <= memory.records && !HasRecord(memory.leftHeld, n);
@@ -274,112 +272,48 @@ struct ListingSource {
     return written.ok() ? Error{} : OutputFailure(written);
   }
 
-  // The batch's records, read in file order in runs of neighbours, the
-  // locks of all of them searched for before the reads and again after, so
-  // that a record a node held at either time is read again on its own,
-  // waiting for the node; then listed in the walk's order.
+  // The batch's records, read in file order (ReadRecordsInFileOrder), then
+  // listed in the walk's order; a record a node held is read again on its
+  // own, waiting for the node.
   Error Flush() {
     if (batch.empty()) return Error{};
     if (memory.whole) return FlushFromMemory();
-    batchRecords.resize(batch.size());
     std::vector<std::uint32_t> order(batch.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(),
               [&](std::uint32_t a, std::uint32_t b) { return batch[a].record < batch[b].record; });
-    std::vector<bool> again(batch.size(), false);
-    if (Error read = ReadBatch(order, again)) return read;
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-      const Visited& visit = batch[i];
-      if (again[i]) {
-        if (auto found = memory.later.find(visit.record); found != memory.later.end()) {
-          batchRecords[i] = found->second;
-        } else if (Error read =
-                       ReadRecordOf(files, files.shape, visit.record, batchRecords[i], waiting)) {
-          return read;
-        }
-      }
-      if (Error put = Put(visit, batchRecords[i])) return put;
-    }
-    batch.clear();
-    return Error{};
-  }
-
-  // Marks again each visit (in file order) whose record a lock of locked
-  // touches.
-  void MarkLocked(const std::vector<std::uint32_t>& order, const std::vector<HostRange>& locked,
-                  std::vector<bool>& again) const {
-    for (std::uint32_t i : order) {
-      const std::uint64_t start = RecordPosition(files.shape, batch[i].record);
-      for (const HostRange& lock : locked) {
-        if (lock.start < start + memory.recsize && start < lock.start + lock.length)
-          again[i] = true;
-      }
-    }
-  }
-
-  Error ReadBatch(const std::vector<std::uint32_t>& order, std::vector<bool>& again) {
-    // Records added since the pass are read on their own.
+    // Records added since the pass were read on their own already.
     std::size_t known = order.size();
     while (known > 0 &&
            static_cast<std::uint32_t>(batch[order[known - 1]].record) > memory.records) {
-      again[order[--known]] = true;
+      --known;
     }
-    if (known == 0) return Error{};
-    HostFile& file = files.user.file;
-    const std::uint16_t recsize = memory.recsize;
-    const std::uint64_t from = RecordPosition(files.shape, batch[order[0]].record);
-    const std::uint64_t to = RecordPosition(files.shape, batch[order[known - 1]].record) + recsize;
-    std::vector<HostRange> locked;
-    // A search that fails leaves every record of the batch to be read on
-    // its own, as a record's read takes on a failed probe.
-    auto search = [&] {
-      locked.clear();
-      if (FindLockedRanges(file, from, to - from, &locked).ok()) {
-        MarkLocked(order, locked, again);
-      } else {
-        std::fill(again.begin(), again.end(), true);
-      }
-    };
-    search();
-    const std::uint16_t perRead = RecordsPerRead(files);
-    std::vector<std::uint8_t> run;
-    std::vector<std::int32_t> held;
-    for (std::size_t at = 0; at < known;) {
-      // A run: the next records in file order whose gaps are small, as far as
-      // one read holds.
-      const std::int32_t first = batch[order[at]].record;
-      std::size_t end = at + 1;
-      while (end < known && batch[order[end]].record - batch[order[end - 1]].record <= kRunGap &&
-             batch[order[end]].record - first < perRead) {
-        ++end;
-      }
-      const auto count = static_cast<std::uint16_t>(batch[order[end - 1]].record - first + 1);
-      run.resize(std::size_t{count} * recsize);
-      const std::uint64_t position = RecordPosition(files.shape, first);
-      HostError read = ReadFileAtUnprobed(file, position, run.data(),
-                                          static_cast<std::uint16_t>(count * recsize));
-      if (!read.ok()) {
-        held.clear();
-        Error taken = HeldByAnotherProgram(read.dos)
-                          ? ReadRecordsAroundLocks(files, files.shape, first, count, run.data(),
-                                                   waiting, &held)
-                          : ReadAgain(file, FileRole::kUserFile, run.data(), position,
-                                      static_cast<std::uint16_t>(count * recsize), waiting, read);
-        if (taken) return taken;
-        for (std::size_t k = at; k < end; ++k) {
-          if (std::binary_search(held.begin(), held.end(), batch[order[k]].record)) {
-            again[order[k]] = true;
-          }
-        }
-      }
-      for (std::size_t k = at; k < end; ++k) {
-        const std::size_t offset =
-            static_cast<std::size_t>(batch[order[k]].record - first) * recsize;
-        std::memcpy(batchRecords[order[k]].bytes, run.data() + offset, kUserRecordSize);
-      }
-      at = end;
+    std::vector<std::int32_t> numbers(known);
+    for (std::size_t k = 0; k < known; ++k) numbers[k] = batch[order[k]].record;
+    inFileOrder.resize(known);
+    std::vector<bool> held(known, false);
+    if (Error read = ReadRecordsInFileOrder(files, files.shape, numbers, inFileOrder.data(), held,
+                                            waiting)) {
+      return read;
     }
-    search();
+    std::vector<std::uint32_t> place(batch.size(), kNoPlace);
+    for (std::size_t k = 0; k < known; ++k) {
+      if (!held[k]) place[order[k]] = static_cast<std::uint32_t>(k);
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      const Visited& visit = batch[i];
+      if (place[i] != kNoPlace) {
+        if (Error put = Put(visit, inFileOrder[place[i]])) return put;
+        continue;
+      }
+      if (auto found = memory.later.find(visit.record); found != memory.later.end()) {
+        record = found->second;
+      } else if (Error read = ReadRecordOf(files, files.shape, visit.record, record, waiting)) {
+        return read;
+      }
+      if (Error put = Put(visit, record)) return put;
+    }
+    batch.clear();
     return Error{};
   }
 

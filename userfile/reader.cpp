@@ -232,6 +232,80 @@ Error ReadRecordsAroundLocks(UserFiles& files, const UserFileShape& shape, std::
 
 namespace {
 
+// The most records between two wanted that one read takes in with them,
+// rather than reading each on its own.
+constexpr std::int32_t kRunGap = 4;
+
+// Marks held each record of numbers that a lock of locked touches.
+void MarkLocked(const UserFileShape& shape, std::span<const std::int32_t> numbers,
+                const std::vector<HostRange>& locked, std::vector<bool>& held) {
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    const std::uint64_t start = RecordPosition(shape, numbers[k]);
+    for (const HostRange& lock : locked) {
+      if (lock.start < start + shape.recsize && start < lock.start + lock.length) held[k] = true;
+    }
+  }
+}
+
+}  // namespace
+
+Error ReadRecordsInFileOrder(UserFiles& files, const UserFileShape& shape,
+                             std::span<const std::int32_t> numbers, UserRecord* records,
+                             std::vector<bool>& held, const Waiting& waiting) {
+  if (numbers.empty()) return Error{};
+  HostFile& file = files.user.file;
+  const std::uint16_t recsize = shape.recsize;
+  const std::uint64_t from = RecordPosition(shape, numbers.front());
+  const std::uint64_t to = RecordPosition(shape, numbers.back()) + recsize;
+  // A search that fails leaves every record to be read on its own, as a
+  // record's read takes on a failed probe.
+  auto search = [&] {
+    std::vector<HostRange> locked;
+    if (FindLockedRanges(file, from, to - from, &locked).ok()) {
+      MarkLocked(shape, numbers, locked, held);
+    } else {
+      std::fill(held.begin(), held.end(), true);
+    }
+  };
+  search();
+  const std::uint16_t perRead = RecordsPerRead(files);
+  std::vector<std::uint8_t> run;
+  std::vector<std::int32_t> heldInRun;
+  for (std::size_t at = 0; at < numbers.size();) {
+    const std::int32_t first = numbers[at];
+    std::size_t end = at + 1;
+    while (end < numbers.size() && numbers[end] - numbers[end - 1] <= kRunGap &&
+           numbers[end] - first < perRead) {
+      ++end;
+    }
+    const auto count = static_cast<std::uint16_t>(numbers[end - 1] - first + 1);
+    const auto length = static_cast<std::uint16_t>(count * recsize);
+    run.resize(length);
+    const std::uint64_t position = RecordPosition(shape, first);
+    HostError read = ReadFileAtUnprobed(file, position, run.data(), length);
+    if (!read.ok()) {
+      heldInRun.clear();
+      Error taken =
+          HeldByAnotherProgram(read.dos)
+              ? ReadRecordsAroundLocks(files, shape, first, count, run.data(), waiting, &heldInRun)
+              : ReadAgain(file, FileRole::kUserFile, run.data(), position, length, waiting, read);
+      if (taken) return taken;
+      for (std::size_t k = at; k < end; ++k) {
+        if (std::binary_search(heldInRun.begin(), heldInRun.end(), numbers[k])) held[k] = true;
+      }
+    }
+    for (std::size_t k = at; k < end; ++k) {
+      const std::size_t offset = static_cast<std::size_t>(numbers[k] - first) * recsize;
+      std::memcpy(records[k].bytes, run.data() + offset, kUserRecordSize);
+    }
+    at = end;
+  }
+  search();
+  return Error{};
+}
+
+namespace {
+
 // A block of count records from the cursor's first on. Beside live nodes
 // some record of a large block is often locked for a moment: the block is
 // read around the held records, and each of them then waits for its own

@@ -174,6 +174,17 @@ Error WalkInOrder(Source& source, std::int32_t root, ReachedRecords& reached) {
                                            std::uint8_t* into, const Waiting& waiting,
                                            std::vector<std::int32_t>* held);
 
+// Reads the records numbered (ascending, each a record of the file) into
+// records, in file order, one read for each run of neighbours no more than
+// a few records apart; the locks over all of them are searched for before
+// the reads and again after, since the reads take a while. A record a
+// search or a read finds held is marked in held (by its index), its bytes
+// not to be used, for its reader to read on its own.
+[[nodiscard]] Error ReadRecordsInFileOrder(UserFiles& files, const UserFileShape& shape,
+                                           std::span<const std::int32_t> numbers,
+                                           UserRecord* records, std::vector<bool>& held,
+                                           const Waiting& waiting);
+
 // The records in file order, record 1 to the last whole one, in large
 // reads of many records at a time. A record another node holds is waited
 // for in its place, unless leftHeld is set: then it is put in that set,
