@@ -503,6 +503,7 @@ void Lines(const OutputFailed& facts, Ending& ending) {
 
 void Lines(const UsageRefused& facts, Ending& ending) {
   ending.Own(facts.line);
+  for (const std::string& line : facts.more) ending.Own(line);
 }
 
 void Lines(const BadColumnArgument& facts, Ending& ending) {

@@ -176,6 +176,7 @@ struct OutputFailed {
 // opened: the program's one line.
 struct UsageRefused {
   std::string line;
+  std::vector<std::string> more;  // lines that show the request, after the first
 };
 
 // pickcol: an argument that is neither a column nor an option.

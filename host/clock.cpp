@@ -11,3 +11,9 @@ std::uint64_t HostMonotonicNs() {
 void HostSleepUntilNs(std::uint64_t deadline) {
   Host().sleepUntilNs(deadline);
 }
+
+CalendarDay HostLocalDate() {
+  CalendarDay today;
+  Host().localDate(&today.year, &today.month, &today.day);
+  return today;
+}

@@ -11,3 +11,11 @@
 // Sleeps until the clock reads at least deadline; returns at once when it
 // does already.
 void HostSleepUntilNs(std::uint64_t deadline);
+
+// The host's local date, as the calendar reads it today.
+struct CalendarDay {
+  int year = 1970;
+  int month = 1;
+  int day = 1;
+};
+[[nodiscard]] CalendarDay HostLocalDate();

@@ -107,6 +107,8 @@ struct HostMethods {
   // moment, and a sleep until it reads at least deadline.
   std::uint64_t (*monotonicNs)();
   void (*sleepUntilNs)(std::uint64_t deadline);
+  // The local date: year, month (1 to 12) and day of the month.
+  void (*localDate)(int* year, int* month, int* day);
 
   // The environment and the locale.
 

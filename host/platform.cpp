@@ -30,6 +30,7 @@ extern const HostMethods kPlatformHost = {
     .releaseLarge = Platform::ReleaseLarge,
     .monotonicNs = Platform::MonotonicNs,
     .sleepUntilNs = Platform::SleepUntilNs,
+    .localDate = Platform::LocalDate,
     .environmentValue = Platform::EnvironmentValue,
     .localeIsUtf8 = Platform::LocaleIsUtf8,
     .encodeInLocale = Platform::EncodeInLocale,

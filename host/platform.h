@@ -41,6 +41,7 @@ struct Platform {
 
   static void* AllocateLarge(std::size_t size);
   static void ReleaseLarge(void* bytes, std::size_t size);
+  static void LocalDate(int* year, int* month, int* day);
   static std::uint64_t MonotonicNs();
   static void SleepUntilNs(std::uint64_t deadline);
 

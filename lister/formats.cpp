@@ -190,6 +190,10 @@ bool FormatChosen(const ListOptions& options, std::string_view name) {
 
 bool ListChoicesClash(Choice a, Choice b) {
   if (OtherValueOfOneSetting(a, b)) return true;
+  if (a.setting == kChoosesUsers) std::swap(a, b);
+  if (b.setting == kChoosesUsers) {
+    return a.setting == kChoosesPass && static_cast<Pass>(a.value) == Pass::kCheck;
+  }
   if (a.setting == kChoosesFormat && b.setting == kChoosesPass) std::swap(a, b);
   return a.setting == kChoosesPass && static_cast<Pass>(a.value) == Pass::kCheck &&
          b.setting == kChoosesFormat && FormatRowOf(b.value).makeReportSink == nullptr;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "endings/endings.h"
+#include "host/clock.h"
 #include "lister/formats.h"
 #include "options/names.h"
 #include "options/nearest.h"
@@ -22,6 +23,35 @@ bool TakeSeconds(std::string_view text, std::optional<std::uint32_t>* seconds) {
   }
   if (value > 86400) return false;
   *seconds = value;
+  return true;
+}
+
+// A count of users: digits alone, at most 18 of them.
+bool TakeCount(std::string_view text, std::optional<std::uint64_t>* count) {
+  if (text.empty() || text.size() > 18) return false;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  *count = value;
+  return true;
+}
+
+// A day YYYY-MM-DD of the calendar.
+bool TakeDay(std::string_view text, std::optional<DayNumber>* day) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  std::int64_t parts[3] = {};
+  const std::size_t starts[3] = {0, 5, 8};
+  const std::size_t lengths[3] = {4, 2, 2};
+  for (int p = 0; p < 3; ++p) {
+    for (std::size_t i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      parts[p] = parts[p] * 10 + (text[i] - '0');
+    }
+  }
+  if (!IsDayOfCalendar(parts[0], parts[1], parts[2])) return false;
+  *day = parts[0] * 10000 + parts[1] * 100 + parts[2];
   return true;
 }
 
@@ -106,6 +136,33 @@ constexpr OptionRow<Options> kAfterFormats[] = {
      .help = "the user file PATH alone, read-only, without CONFIG.QRD\n"
              "(--file - reads it from standard input)",
      .set = [](Options& o, std::string_view path) { return o.file = std::string(path), true; }},
+    {.name = "where",
+     .value = "EXPR",
+     .valueIs = "an expression over the columns, such as \"laston < today - 365\"",
+     .help = "only the users EXPR holds for: comparisons of a column with a value\n"
+             "(=, !=, <, <=, >, >=), ~ 'PATTERN', is null, and, or, not",
+     .asksFor = "the users an expression holds for",
+     .choice = {kChoosesUsers, 1},
+     .set = [](Options& o, std::string_view text) { return o.where = std::string(text), true; }},
+    {.name = "limit",
+     .value = "N",
+     .valueIs = "a whole number of users, 0 or more",
+     .help = "at most the first N users",
+     .asksFor = "the first users alone",
+     .choice = {kChoosesUsers, 1},
+     .set = [](Options& o, std::string_view text) { return TakeCount(text, &o.limit); }},
+    {.name = "count",
+     .help = "one line with how many users the other options select",
+     .asksFor = "how many users there are",
+     .choice = {kChoosesUsers, 1},
+     .set = [](Options& o, std::string_view) { return o.count = true, true; }},
+    {.name = "today",
+     .value = "YYYY-MM-DD",
+     .valueIs = "a day of the calendar, YYYY-MM-DD",
+     .help = "the day today stands for in --where (the host's local date)",
+     .asksFor = "the day of a question's today",
+     .choice = {kChoosesUsers, 1},
+     .set = [](Options& o, std::string_view text) { return TakeDay(text, &o.today); }},
     HelpRow<Options>(),
     VersionRow<Options>(),
 };
@@ -120,6 +177,11 @@ std::vector<OptionRow<Options>> AllRows() {
     if (!format.option.name.empty()) {
       OptionRow<Options> row = format.option;
       row.choice = {kChoosesFormat, static_cast<std::uint8_t>(place)};
+      if (row.idle == nullptr) {
+        row.idle = [](const Options& o) -> const char* {
+          return o.count ? "--count writes how many users there are, not their lines" : nullptr;
+        };
+      }
       rows.push_back(row);
     }
     for (OptionRow<Options> companion : format.companions) {
@@ -145,6 +207,31 @@ const std::vector<OptionRow<Options>>& Rows() {
   return rows;
 }
 
+// The expression of --where, read once the whole command line is: its
+// today may be --today's, given after it. A fault is told in three lines:
+// what is wrong, the expression, and a caret under the place.
+Error ReadWhereOption(Options& o) {
+  if (!o.where) return Error{};
+  DayNumber today = 0;
+  if (o.today) {
+    today = *o.today;
+  } else {
+    CalendarDay local = HostLocalDate();
+    today = std::int64_t{local.year} * 10000 + local.month * 100 + local.day;
+  }
+  std::optional<WhereFault> fault = ReadWhere(*o.where, today, &o.whereRead);
+  if (!fault) return Error{};
+  // The caret stands under the character, counted in characters of UTF-8.
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < fault->at && i < o.where->size(); ++i) {
+    if ((static_cast<unsigned char>((*o.where)[i]) & 0xC0) != 0x80) ++column;
+  }
+  UsageRefused refused;
+  refused.line = "userlist: --where: " + fault->why;
+  refused.more = {"  " + *o.where, "  " + std::string(column, ' ') + "^"};
+  return Error::Of(std::move(refused));
+}
+
 void Choose(Options& o, Choice choice) {
   if (choice.setting == kChoosesFormat) o.format = choice.value;
   if (choice.setting == kChoosesPass) o.pass = static_cast<Pass>(choice.value);
@@ -157,8 +244,10 @@ std::span<const OptionRow<ListOptions>> ListOptionTable() {
 }
 
 ParsedArguments<ListOptions> ParseArguments(int argc, const char* const* argv) {
-  return ParseWithTable<ListOptions>("userlist", Rows(), argc, argv, OthersAre::kIgnored,
-                                     {Choose, ListChoicesClash});
+  ParsedArguments<ListOptions> parsed = ParseWithTable<ListOptions>(
+      "userlist", Rows(), argc, argv, OthersAre::kIgnored, {Choose, ListChoicesClash});
+  if (!parsed.refused) parsed.refused = ReadWhereOption(parsed.settings);
+  return parsed;
 }
 
 std::vector<SynopsisLine> ListSynopsis() {

@@ -12,6 +12,7 @@
 
 #include "options/optiontable.h"
 #include "options/synopsis.h"
+#include "query/where.h"
 #include "text/codepages.h"
 #include "text/forms.h"
 #include "userfile/schema.h"
@@ -26,7 +27,10 @@ using Format = std::uint8_t;
 
 // The settings that an option chooses one value of; two options that choose
 // different values of one setting cannot both take effect.
-enum : std::uint8_t { kChoosesFormat = 1, kChoosesPass = 2 };
+// The options that choose which users are written (--where, --limit,
+// --count, --today) choose the one value of a setting of their own, so that
+// they clash with the check, which writes no users.
+enum : std::uint8_t { kChoosesFormat = 1, kChoosesPass = 2, kChoosesUsers = 3 };
 
 struct ListOptions {
   Pass pass = Pass::kTree;
@@ -40,6 +44,11 @@ struct ListOptions {
   ColumnChoice columns;         // of the JSON, CSV and SQL exports
   CodePage codePage = CodePage::k437;
   std::optional<std::uint32_t> waitSeconds;  // the longest wait for another program
+  std::optional<std::string> where;          // the users kept: those the expression holds of
+  WhereExpression whereRead;                 // the expression, read against the schema
+  std::optional<std::uint64_t> limit;        // at most this many users written
+  bool count = false;                        // how many users, instead of the users
+  std::optional<DayNumber> today;            // the day `today` stands for (--today)
   Encoding encoding = Encoding::kAuto;
   bool help = false;
   bool version = false;

@@ -10,6 +10,7 @@
 #include "host/terminal.h"
 #include "lister/formats.h"
 #include "lister/report.h"
+#include "lister/select.h"
 #include "render/checkreport.h"
 #include "render/sink.h"
 #include "userfile/schema.h"
@@ -76,7 +77,8 @@ void ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& 
   if (options.pass == Pass::kCheck) {
     return CheckOpenFiles(files, options, waiting, output, outcome);
   }
-  std::unique_ptr<RecordSink> sink = MakeSink(options, output, outcome);
+  std::unique_ptr<RecordSink> sink =
+      SelectingSink(MakeSink(options, output, outcome), options, output);
   if (HostError begun = sink->Begin(); !begun.ok()) {
     outcome.failure = OutputFailure(begun);
     return;

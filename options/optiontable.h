@@ -361,7 +361,7 @@ ParsedArguments<Settings> ParseWithTable(std::string_view program,
   ParsedArguments<Settings> parsed;
   std::vector<GivenOption>& given = parsed.given;
   auto refuse = [&](std::string line) {
-    parsed.refused = Error::Of(UsageRefused{std::move(line)});
+    parsed.refused = Error::Of(UsageRefused{std::move(line), {}});
     return std::move(parsed);
   };
   for (int i = 1; i < argc; ++i) {

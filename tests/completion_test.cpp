@@ -24,7 +24,7 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"userlist --c", {"--check", "--codepage", "--columns", "--csv"}},
+    {"userlist --c", {"--check", "--codepage", "--columns", "--count", "--csv"}},
     {"userlist --codepage ", {"437", "850", "852", "865", "866"}},
     {"userlist --encoding u", {"utf-8"}},
     {"userlist --columns na", {"name"}},

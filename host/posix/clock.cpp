@@ -20,3 +20,12 @@ void Platform::SleepUntilNs(std::uint64_t deadline) {
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }
 }
+
+void Platform::LocalDate(int* year, int* month, int* day) {
+  time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  *year = local.tm_year + 1900;
+  *month = local.tm_mon + 1;
+  *day = local.tm_mday;
+}

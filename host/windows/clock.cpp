@@ -22,3 +22,11 @@ void Platform::SleepUntilNs(std::uint64_t deadline) {
     Sleep(static_cast<DWORD>(ms > 1000 ? 1000 : ms));
   }
 }
+
+void Platform::LocalDate(int* year, int* month, int* day) {
+  SYSTEMTIME local;
+  GetLocalTime(&local);
+  *year = local.wYear;
+  *month = local.wMonth;
+  *day = local.wDay;
+}

@@ -1,0 +1,258 @@
+// The sysop's questions in one command (--where, --limit, --count, --today)
+// against a database: a BBS of random users exported with --sql into
+// sqlite3, where the same question in SQL must pick the same users in the
+// same order; and the expressions a reader gets wrong, refused in three
+// lines with exit code 64 before any file is touched.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/samba.h"
+#include "tests/support/userlist_run.h"
+#include "userfile/schema.h"
+
+namespace {
+
+// 2,400 users of random values: ASCII names and texts, dates of the
+// calendar and dates of none (month 13, day 0, February 30, all zeros),
+// times out of range, codes outside their tables, negative numbers.
+void MakeRandomUsers(TestBbs& bbs) {
+  std::mt19937 random(20270103);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char* const kFirst[] = {"ANNA", "BOB", "CARL", "DORA", "ERIK", "FAY", "GUS", "HELGA"};
+  const char* const kLast[] = {"SON", "BERG", "MAN", "STROM", "LEE", "NAKAMURA", "O'HARA"};
+  std::vector<UserRecord> records(2400);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    UserRecord& r = records[i];
+    for (const Column& c : kColumns) {
+      switch (c.kind) {
+        case ColumnKind::kText: {
+          std::string text = std::string(kFirst[pick(8)]) + " " + kLast[pick(7)];
+          if (c.name == "name") text += " " + std::to_string(i);
+          if (text.size() > c.maxLength) text.resize(c.maxLength);
+          SetColumnText(r, c, text);
+          break;
+        }
+        case ColumnKind::kDate: {
+          const int kind = pick(10);
+          RecordDate date{static_cast<std::uint8_t>(85 + pick(15)),
+                          static_cast<std::uint8_t>(1 + pick(12)),
+                          static_cast<std::uint8_t>(1 + pick(28))};
+          if (kind == 0) date = RecordDate{0, 0, 0};
+          if (kind == 1) date.month = 13;
+          if (kind == 2) date = RecordDate{96, 2, 30};
+          SetColumnDate(r, c, date);
+          break;
+        }
+        case ColumnKind::kTime:
+          SetColumnTime(r, c,
+                        RecordTime{static_cast<std::uint8_t>(pick(26)),
+                                   static_cast<std::uint8_t>(pick(60))});
+          break;
+        case ColumnKind::kNumber:
+          SetColumnNumber(r, c, c.bytes == 1 ? pick(256) : pick(4000) - 1000);
+          break;
+        case ColumnKind::kFlags:
+          SetColumnFlags(r, c, FlagSet{static_cast<std::uint32_t>(random()) & 0x1FFFFFEu});
+          break;
+        case ColumnKind::kSwitch:
+          SetColumnSwitch(r, c, pick(2) == 1);
+          break;
+        case ColumnKind::kLetter:
+        case ColumnKind::kName: {
+          const std::size_t known = c.kind == ColumnKind::kLetter ? c.letters.size() : c.names.size();
+          SetColumnCode(r, c, static_cast<std::uint8_t>(pick(static_cast<int>(known) + 2)));
+          break;
+        }
+      }
+    }
+  }
+  bbs.users.records = records;
+  bbs.users.root = LinkByName(bbs.users.records);
+  bbs.Write();
+}
+
+struct Question {
+  std::vector<std::string> options;  // of userlist, beside --today 1996-02-14
+  std::string sql;                   // the same question's WHERE, or nothing
+  std::string limit = {};            // its LIMIT, or nothing
+};
+
+const Question kQuestions[] = {
+    {{"--where", "calls > 500"}, "WHERE calls > 500"},
+    {{"--where", "calls <= -3"}, "WHERE calls <= -3"},
+    {{"--where", "laston < 1996-01-01"}, "WHERE laston < '1996-01-01'"},
+    {{"--where", "not laston < 1996-01-01"}, "WHERE NOT (laston < '1996-01-01')"},
+    {{"--where", "laston is null"}, "WHERE laston IS NULL"},
+    {{"--where", "firston is not null and expiredate >= 1997-06-30"},
+     "WHERE firston IS NOT NULL AND expiredate >= '1997-06-30'"},
+    {{"--where", "laston > today - 365"}, "WHERE laston > '1995-02-14'"},
+    {{"--where", "LASTON <= TODAY + 10 And Not nosubprompt = TRUE"},
+     "WHERE laston <= '1996-02-24' AND NOT (nosubprompt = TRUE)"},
+    {{"--where", "lasttime >= 12:30"}, "WHERE lasttime >= '12:30'"},
+    {{"--where", "name ~ 'anna*'"}, "WHERE name LIKE 'anna%'"},
+    {{"--where", "alias ~ '*o?hara'"}, "WHERE alias LIKE '%o_hara'"},
+    {{"--where", "location = \"CARL LEE\" or location = 'DORA SON'"},
+     "WHERE location = 'CARL LEE' OR location = 'DORA SON'"},
+    {{"--where", "name < 'C'"}, "WHERE name < 'C'"},
+    {{"--where", "help != 'Novice'"}, "WHERE help != 'Novice'"},
+    {{"--where", "(msglevel >= 100 or filelevel < 20) and not (ratio = 5)"},
+     "WHERE (msglevel >= 100 OR filelevel < 20) AND NOT (ratio = 5)"},
+    {{"--where", "not (laston < 1996-01-01 or calls > 100)"},
+     "WHERE NOT (laston < '1996-01-01' OR calls > 100)"},
+    {{"--where", "calls > 500", "--limit", "7"}, "WHERE calls > 500", "7"},
+    {{"--limit", "0"}, "", "0"},
+};
+
+// The names of the users that a SELECT of the database picks, one a line.
+std::string Picked(const std::string& database, const std::string& query) {
+  RunOptions sqlite;
+  sqlite.args = {database, "SELECT name FROM users " + query};
+  RunResult run = RunProgram("/usr/bin/sqlite3", sqlite);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  return run.out;
+}
+
+// Each question in one command picks the users its SQL picks, in the same
+// order; with --count, as many as count(*) counts. Loaded from the command's
+// own --sql output, so the names compare as the database holds them.
+TEST(UserlistWhere, EachQuestionPicksWhatTheDatabasePicks) {
+  if (!OnPath("sqlite3")) GTEST_SKIP() << "sqlite3 is not installed";
+  TestBbs bbs;
+  MakeRandomUsers(bbs);
+  TempDir dir;
+  const std::string database = dir.path + "/users.db";
+  RunResult all = RunUserlist(bbs, {"--sql"});
+  ASSERT_EQ(all.exitCode, 0) << all.err;
+  RunOptions load;
+  load.args = {"-c", "sqlite3 " + database + " < " + dir.Save("all.sql", all.out)};
+  ASSERT_EQ(RunProgram("/bin/sh", load).exitCode, 0);
+  int questionsPickingSome = 0;
+  for (const Question& question : kQuestions) {
+    std::vector<std::string> args = question.options;
+    args.insert(args.end(), {"--today", "1996-02-14", "--sql", "--columns", "name"});
+    RunResult picked = RunUserlist(bbs, args);
+    ASSERT_EQ(picked.exitCode, 0) << question.sql << ": " << picked.err;
+    const std::string part = dir.path + "/part.db";
+    std::remove(part.c_str());
+    load.args = {"-c", "sqlite3 " + part + " < " + dir.Save("part.sql", picked.out)};
+    ASSERT_EQ(RunProgram("/bin/sh", load).exitCode, 0) << question.sql;
+    const std::string expected =
+        Picked(database, question.sql + " ORDER BY rowid" +
+                             (question.limit.empty() ? "" : " LIMIT " + question.limit));
+    EXPECT_EQ(Picked(part, "ORDER BY rowid"), expected) << question.sql;
+    questionsPickingSome += !expected.empty();
+    if (!question.limit.empty()) continue;
+    std::vector<std::string> counted = question.options;
+    counted.insert(counted.end(), {"--today", "1996-02-14", "--count"});
+    RunResult count = RunUserlist(bbs, counted);
+    RunOptions sqlite;
+    sqlite.args = {database, "SELECT count(*) FROM users " + question.sql};
+    EXPECT_EQ(count.out, RunProgram("/usr/bin/sqlite3", sqlite).out) << question.sql;
+  }
+  EXPECT_GE(questionsPickingSome, 15) << "the random users answer most questions with some";
+}
+
+// Unicode's case folding in ~, and texts compared by their decoded
+// characters: the database has no folding beyond ASCII, so these are a
+// table of their own, over the sample with two names in code page 850.
+TEST(UserlistWhere, PatternsFoldTheCaseOfEveryLetter) {
+  TestBbs bbs;
+  SetText(bbs.users.records[0], user::name, "\x8E" "RNI \x99STRAND");  // ÄRNI ÖSTRAND in 437
+  SetText(bbs.users.records[1], user::name, "\x84rni \x94strand");     // ärni östrand
+  bbs.users.root = LinkByName(bbs.users.records);
+  bbs.Write();
+  struct Case {
+    std::string expression;
+    int users;
+  };
+  const Case kCases[] = {
+      {"name ~ 'ärni*'", 2},
+      {"name ~ 'ÄRNI ÖSTRAND'", 2},
+      {"name = 'ärni östrand'", 1},
+      {"name ~ '*strand'", 2},
+      {"name ~ '?rni*'", 2},
+      {"name > 'Z'", 2},  // Ä and ä stand after every ASCII letter
+  };
+  for (const Case& c : kCases) {
+    RunResult run = RunUserlist(bbs, {"--where", c.expression, "--count"});
+    EXPECT_EQ(run.exitCode, 0) << c.expression << ": " << run.err;
+    EXPECT_EQ(run.out, std::to_string(c.users) + "\n") << c.expression;
+  }
+}
+
+// What a reader gets wrong, refused before any file is touched (the BBS
+// here has none), in three lines: what is wrong, the expression, a caret.
+TEST(UserlistWhere, MalformedQuestionsAreRefusedWithACaret) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string first;
+    std::string caret;  // the expression's line and the caret's, as shown
+  };
+  const Case kCases[] = {
+      {{"--where", "nmae = 'BOB'"}, "no column is named nmae; the nearest is name",
+       "  nmae = 'BOB'\n  ^\n"},
+      {{"--where", "calls > 'many'"}, "expected a whole number for calls",
+       "  calls > 'many'\n          ^\n"},
+      {{"--where", "laston < 1996-02-30"}, "1996-02-30 is no day of the calendar",
+       "  laston < 1996-02-30\n           ^\n"},
+      {{"--where", "laston < 96-02-01"},
+       "expected a date YYYY-MM-DD, or today, today - N or today + N for laston",
+       "  laston < 96-02-01\n           ^\n"},
+      {{"--where", "lasttime = 25:00"}, "25:00 is no time of day", "  lasttime = 25:00\n             ^\n"},
+      {{"--where", "calls > 5 and"}, "expected a column name, and the expression ends",
+       "  calls > 5 and\n               ^\n"},
+      {{"--where", "(calls > 5"}, "expected ) to close the ( at character 1",
+       "  (calls > 5\n            ^\n"},
+      {{"--where", "calls is null"},
+       "calls is never null; the columns that can be are firston, laston, lasttime, "
+       "lastmaildate, netaddrtype, inproto, logmail, help, ansimode, expiredate, listformat and "
+       "msgpause",
+       "  calls is null\n        ^\n"},
+      {{"--where", "calls ~ '5*'"}, "~ matches texts; calls holds a whole number",
+       "  calls ~ '5*'\n        ^\n"},
+      {{"--where", "name = 'BOB"}, "this text has no closing '", "  name = 'BOB\n         ^\n"},
+      {{"--where", "name == 'BOB'"}, "expected a text in quotes for name",
+       "  name == 'BOB'\n        ^\n"},
+      {{"--where", "calls > 5 calls"}, "expected and, or, or the end of the expression",
+       "  calls > 5 calls\n            ^\n"},
+      {{"--where", "nosubprompt = yes"}, "expected true or false for nosubprompt",
+       "  nosubprompt = yes\n                ^\n"},
+      {{"--where", "laston > today - x"}, "expected a number of days after today -",
+       "  laston > today - x\n                   ^\n"},
+      {{"--where", "nämé = 1"}, "no column is named nämé",
+       "  nämé = 1\n  ^\n"},
+  };
+  TempDir empty;
+  for (const Case& c : kCases) {
+    RunOptions options;
+    options.cwd = empty.path;
+    options.unsetEnv = {"KORVA"};
+    options.args = c.args;
+    RunResult run = RunProgram(USERLIST_PATH, options);
+    EXPECT_EQ(run.exitCode, 64) << c.args[1];
+    EXPECT_EQ(run.out, "") << c.args[1];
+    EXPECT_EQ(run.err, "userlist: --where: " + c.first + "\r\n" +
+                           c.caret.substr(0, c.caret.find('\n')) + "\r\n" +
+                           c.caret.substr(c.caret.find('\n') + 1, c.caret.size() - c.caret.find('\n') - 2) +
+                           "\r\n")
+        << c.args[1];
+  }
+  // The options' own values, and the check, which writes no users.
+  const std::vector<std::vector<std::string>> kRefused = {
+      {"--limit", "-1"}, {"--limit", "ten"}, {"--today", "1996-02-30"}, {"--check", "--count"},
+      {"--check", "--where", "calls > 1"}};
+  for (const std::vector<std::string>& args : kRefused) {
+    RunOptions options;
+    options.cwd = empty.path;
+    options.unsetEnv = {"KORVA"};
+    options.args = args;
+    RunResult run = RunProgram(USERLIST_PATH, options);
+    EXPECT_EQ(run.exitCode, 64) << args[0] << " " << args[1];
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
