@@ -168,6 +168,23 @@ constexpr FormatRow kFormats[] = {
                                         o.table, o.columns, Scans(o));
      },
      .makeReportSink = nullptr},
+    {.option = {.name = "format",
+                .value = "TEMPLATE",
+                .valueIs = "a template of a line, such as \"{name:25} {calls:>6}\"",
+                .help = "a line a user from TEMPLATE, UTF-8: {COLUMN} the value /j gives,\n"
+                        "{COLUMN:W} and {COLUMN:>W} in W characters, {#} the user's number",
+                .asksFor = "lines of a template",
+                .set =
+                    [](Options& o, std::string_view text) {
+                      return o.lineTemplate = std::string(text), true;
+                    }},
+     .dosLines = false,
+     .ownText = true,
+     .columns = false,
+     .makeSink = [](const Options& o, Output& output, RunOutcome&) -> std::unique_ptr<RecordSink> {
+       return MakeTemplateSink(o.templateRead, output, o.codePage);
+     },
+     .makeReportSink = nullptr},
 };
 
 bool WritesOwnFormat(const Options& o) {

@@ -207,29 +207,43 @@ const std::vector<OptionRow<Options>>& Rows() {
   return rows;
 }
 
-// The expression of --where, read once the whole command line is: its
-// today may be --today's, given after it. A fault is told in three lines:
-// what is wrong, the expression, and a caret under the place.
-Error ReadWhereOption(Options& o) {
-  if (!o.where) return Error{};
-  DayNumber today = 0;
-  if (o.today) {
-    today = *o.today;
-  } else {
-    CalendarDay local = HostLocalDate();
-    today = std::int64_t{local.year} * 10000 + local.month * 100 + local.day;
-  }
-  std::optional<WhereFault> fault = ReadWhere(*o.where, today, &o.whereRead);
-  if (!fault) return Error{};
-  // The caret stands under the character, counted in characters of UTF-8.
+// A value that cannot be read, told in three lines: what is wrong, the
+// value, and a caret under the place (its byte `at`, shown at its
+// character).
+Error CaretRefusal(std::string_view option, const std::string& value, std::size_t at,
+                   const std::string& why) {
   std::size_t column = 0;
-  for (std::size_t i = 0; i < fault->at && i < o.where->size(); ++i) {
-    if ((static_cast<unsigned char>((*o.where)[i]) & 0xC0) != 0x80) ++column;
+  for (std::size_t i = 0; i < at && i < value.size(); ++i) {
+    if ((static_cast<unsigned char>(value[i]) & 0xC0) != 0x80) ++column;
   }
   UsageRefused refused;
-  refused.line = "userlist: --where: " + fault->why;
-  refused.more = {"  " + *o.where, "  " + std::string(column, ' ') + "^"};
+  refused.line = "userlist: " + LongOption(option) + ": " + why;
+  refused.more = {"  " + value, "  " + std::string(column, ' ') + "^"};
   return Error::Of(std::move(refused));
+}
+
+// The values read against the schema once the whole command line is: the
+// expression of --where (whose today may be --today's, given after it), and
+// the template of --format.
+Error ReadSchemaValues(Options& o) {
+  if (o.where) {
+    DayNumber today = 0;
+    if (o.today) {
+      today = *o.today;
+    } else {
+      CalendarDay local = HostLocalDate();
+      today = std::int64_t{local.year} * 10000 + local.month * 100 + local.day;
+    }
+    if (std::optional<WhereFault> fault = ReadWhere(*o.where, today, &o.whereRead)) {
+      return CaretRefusal("where", *o.where, fault->at, fault->why);
+    }
+  }
+  if (FormatChosen(o, "format")) {
+    if (std::optional<TemplateFault> fault = ReadTemplate(o.lineTemplate, &o.templateRead)) {
+      return CaretRefusal("format", o.lineTemplate, fault->at, fault->why);
+    }
+  }
+  return Error{};
 }
 
 void Choose(Options& o, Choice choice) {
@@ -246,7 +260,7 @@ std::span<const OptionRow<ListOptions>> ListOptionTable() {
 ParsedArguments<ListOptions> ParseArguments(int argc, const char* const* argv) {
   ParsedArguments<ListOptions> parsed = ParseWithTable<ListOptions>(
       "userlist", Rows(), argc, argv, OthersAre::kIgnored, {Choose, ListChoicesClash});
-  if (!parsed.refused) parsed.refused = ReadWhereOption(parsed.settings);
+  if (!parsed.refused) parsed.refused = ReadSchemaValues(parsed.settings);
   return parsed;
 }
 

@@ -13,6 +13,7 @@
 #include "options/optiontable.h"
 #include "options/synopsis.h"
 #include "query/where.h"
+#include "render/template.h"
 #include "text/codepages.h"
 #include "text/forms.h"
 #include "userfile/schema.h"
@@ -49,6 +50,8 @@ struct ListOptions {
   std::optional<std::uint64_t> limit;        // at most this many users written
   bool count = false;                        // how many users, instead of the users
   std::optional<DayNumber> today;            // the day `today` stands for (--today)
+  std::string lineTemplate;                  // --format's
+  std::vector<TemplatePart> templateRead;    // and its parts, read against the schema
   Encoding encoding = Encoding::kAuto;
   bool help = false;
   bool version = false;

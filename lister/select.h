@@ -12,5 +12,4 @@
 // The format's sink as the options select its users; the format's sink
 // itself where they select every user.
 [[nodiscard]] std::unique_ptr<RecordSink> SelectingSink(std::unique_ptr<RecordSink> format,
-                                                        const ListOptions& options,
-                                                        Output& output);
+                                                        const ListOptions& options, Output& output);

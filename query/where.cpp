@@ -91,7 +91,11 @@ bool IsWordPart(char c) {
 bool DecodeUtf8(std::string_view text, std::u32string* out) {
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : lead >> 3 == 30 ? 4 : 0;
+    std::size_t length = lead < 0x80       ? 1
+                         : lead >> 5 == 6  ? 2
+                         : lead >> 4 == 14 ? 3
+                         : lead >> 3 == 30 ? 4
+                                           : 0;
     if (length == 0 || i + length > text.size()) return false;
     char32_t c = length == 1 ? lead : lead & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
@@ -177,8 +181,8 @@ struct Reader {
     const std::size_t start = at;
     if (TakeChar('(')) {
       if (!Or(out)) return false;
-      if (!TakeChar(')')) return Fail(at, "expected ) to close the ( at character " +
-                                              std::to_string(start + 1));
+      if (!TakeChar(')'))
+        return Fail(at, "expected ) to close the ( at character " + std::to_string(start + 1));
       return true;
     }
     return Comparison(out);
@@ -216,7 +220,8 @@ struct Reader {
     const std::size_t opAt = at;
     if (TakeWord("is")) {
       const bool negated = TakeWord("not");
-      if (!TakeWord("null")) return Fail(at, negated ? "expected null" : "expected null or not null");
+      if (!TakeWord("null"))
+        return Fail(at, negated ? "expected null" : "expected null or not null");
       if (!MayBeNull(c)) {
         std::vector<std::string> nullable;
         for (const ::Column& each : kColumns) {
@@ -226,7 +231,11 @@ struct Reader {
                               AllOf(nullable));
       }
       *out = Add(WhereTerm{negated ? WhereOp::kIsNotNull : WhereOp::kIsNull,
-                           static_cast<std::uint8_t>(column), -1, -1, 0, {}});
+                           static_cast<std::uint8_t>(column),
+                           -1,
+                           -1,
+                           0,
+                           {}});
       return true;
     }
     WhereOp op = WhereOp::kEqual;
@@ -234,8 +243,8 @@ struct Reader {
     WhereTerm term{op, static_cast<std::uint8_t>(column), -1, -1, 0, {}};
     if (op == WhereOp::kMatches) {
       if (KindOf(c) != ValueKind::kText) {
-        return Fail(opAt, "~ matches texts; " + std::string(c.name) + " holds " +
-                              KindWords(KindOf(c)));
+        return Fail(opAt,
+                    "~ matches texts; " + std::string(c.name) + " holds " + KindWords(KindOf(c)));
       }
       if (!Text(&term.text)) return false;
       for (char32_t& ch : term.text) ch = FoldedCase(ch);
@@ -253,10 +262,10 @@ struct Reader {
       std::string_view spelling;
       WhereOp op;
     };
-    constexpr Spelled kOps[] = {{"!=", WhereOp::kNotEqual},     {"<=", WhereOp::kLessOrEqual},
-                                {">=", WhereOp::kGreaterOrEqual}, {"=", WhereOp::kEqual},
-                                {"<", WhereOp::kLess},            {">", WhereOp::kGreater},
-                                {"~", WhereOp::kMatches}};
+    constexpr Spelled kOps[] = {
+        {"!=", WhereOp::kNotEqual}, {"<=", WhereOp::kLessOrEqual}, {">=", WhereOp::kGreaterOrEqual},
+        {"=", WhereOp::kEqual},     {"<", WhereOp::kLess},         {">", WhereOp::kGreater},
+        {"~", WhereOp::kMatches}};
     for (const Spelled& each : kOps) {
       if (rest.substr(0, each.spelling.size()) == each.spelling) {
         at += each.spelling.size();
@@ -308,8 +317,8 @@ struct Reader {
     const std::size_t start = at;
     const ValueKind kind = KindOf(c);
     auto wrongKind = [&] {
-      return Fail(start, std::string("expected ") + KindWords(kind) + " for " +
-                             std::string(c.name));
+      return Fail(start,
+                  std::string("expected ") + KindWords(kind) + " for " + std::string(c.name));
     };
     switch (kind) {
       case ValueKind::kText:
@@ -335,7 +344,8 @@ struct Reader {
         if (Digits(&hour) != 2 || at >= text.size() || text[at] != ':') return wrongKind();
         ++at;
         if (Digits(&minute) != 2) return wrongKind();
-        if (hour > 23 || minute > 59) return Fail(start, std::string(text.substr(start, 5)) + " is no time of day");
+        if (hour > 23 || minute > 59)
+          return Fail(start, std::string(text.substr(start, 5)) + " is no time of day");
         term->number = hour * 60 + minute;
         return true;
       }
@@ -355,8 +365,9 @@ struct Reader {
         ++at;
         SkipSpaces();
         const std::size_t countAt = at;
-        if (Digits(&days) == 0) return Fail(countAt, "expected a number of days after today " +
-                                                         std::string(before ? "-" : "+"));
+        if (Digits(&days) == 0)
+          return Fail(countAt,
+                      "expected a number of days after today " + std::string(before ? "-" : "+"));
         if (before) days = -days;
       }
       term->number = DaysAfter(today, days);

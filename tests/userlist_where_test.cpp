@@ -47,9 +47,9 @@ void MakeRandomUsers(TestBbs& bbs) {
           break;
         }
         case ColumnKind::kTime:
-          SetColumnTime(r, c,
-                        RecordTime{static_cast<std::uint8_t>(pick(26)),
-                                   static_cast<std::uint8_t>(pick(60))});
+          SetColumnTime(
+              r, c,
+              RecordTime{static_cast<std::uint8_t>(pick(26)), static_cast<std::uint8_t>(pick(60))});
           break;
         case ColumnKind::kNumber:
           SetColumnNumber(r, c, c.bytes == 1 ? pick(256) : pick(4000) - 1000);
@@ -62,7 +62,8 @@ void MakeRandomUsers(TestBbs& bbs) {
           break;
         case ColumnKind::kLetter:
         case ColumnKind::kName: {
-          const std::size_t known = c.kind == ColumnKind::kLetter ? c.letters.size() : c.names.size();
+          const std::size_t known =
+              c.kind == ColumnKind::kLetter ? c.letters.size() : c.names.size();
           SetColumnCode(r, c, static_cast<std::uint8_t>(pick(static_cast<int>(known) + 2)));
           break;
         }
@@ -160,8 +161,10 @@ TEST(UserlistWhere, EachQuestionPicksWhatTheDatabasePicks) {
 // table of their own, over the sample with two names in code page 850.
 TEST(UserlistWhere, PatternsFoldTheCaseOfEveryLetter) {
   TestBbs bbs;
-  SetText(bbs.users.records[0], user::name, "\x8E" "RNI \x99STRAND");  // ÄRNI ÖSTRAND in 437
-  SetText(bbs.users.records[1], user::name, "\x84rni \x94strand");     // ärni östrand
+  SetText(bbs.users.records[0], user::name,
+          "\x8E"
+          "RNI \x99STRAND");                                        // ÄRNI ÖSTRAND in 437
+  SetText(bbs.users.records[1], user::name, "\x84rni \x94strand");  // ärni östrand
   bbs.users.root = LinkByName(bbs.users.records);
   bbs.Write();
   struct Case {
@@ -169,12 +172,9 @@ TEST(UserlistWhere, PatternsFoldTheCaseOfEveryLetter) {
     int users;
   };
   const Case kCases[] = {
-      {"name ~ 'ärni*'", 2},
-      {"name ~ 'ÄRNI ÖSTRAND'", 2},
-      {"name = 'ärni östrand'", 1},
-      {"name ~ '*strand'", 2},
-      {"name ~ '?rni*'", 2},
-      {"name > 'Z'", 2},  // Ä and ä stand after every ASCII letter
+      {"name ~ 'ärni*'", 2},        {"name ~ 'ÄRNI ÖSTRAND'", 2},
+      {"name = 'ärni östrand'", 1}, {"name ~ '*strand'", 2},
+      {"name ~ '?rni*'", 2},        {"name > 'Z'", 2},  // Ä and ä stand after every ASCII letter
   };
   for (const Case& c : kCases) {
     RunResult run = RunUserlist(bbs, {"--where", c.expression, "--count"});
@@ -192,38 +192,49 @@ TEST(UserlistWhere, MalformedQuestionsAreRefusedWithACaret) {
     std::string caret;  // the expression's line and the caret's, as shown
   };
   const Case kCases[] = {
-      {{"--where", "nmae = 'BOB'"}, "no column is named nmae; the nearest is name",
+      {{"--where", "nmae = 'BOB'"},
+       "no column is named nmae; the nearest is name",
        "  nmae = 'BOB'\n  ^\n"},
-      {{"--where", "calls > 'many'"}, "expected a whole number for calls",
+      {{"--where", "calls > 'many'"},
+       "expected a whole number for calls",
        "  calls > 'many'\n          ^\n"},
-      {{"--where", "laston < 1996-02-30"}, "1996-02-30 is no day of the calendar",
+      {{"--where", "laston < 1996-02-30"},
+       "1996-02-30 is no day of the calendar",
        "  laston < 1996-02-30\n           ^\n"},
       {{"--where", "laston < 96-02-01"},
        "expected a date YYYY-MM-DD, or today, today - N or today + N for laston",
        "  laston < 96-02-01\n           ^\n"},
-      {{"--where", "lasttime = 25:00"}, "25:00 is no time of day", "  lasttime = 25:00\n             ^\n"},
-      {{"--where", "calls > 5 and"}, "expected a column name, and the expression ends",
+      {{"--where", "lasttime = 25:00"},
+       "25:00 is no time of day",
+       "  lasttime = 25:00\n             ^\n"},
+      {{"--where", "calls > 5 and"},
+       "expected a column name, and the expression ends",
        "  calls > 5 and\n               ^\n"},
-      {{"--where", "(calls > 5"}, "expected ) to close the ( at character 1",
+      {{"--where", "(calls > 5"},
+       "expected ) to close the ( at character 1",
        "  (calls > 5\n            ^\n"},
       {{"--where", "calls is null"},
        "calls is never null; the columns that can be are firston, laston, lasttime, "
        "lastmaildate, netaddrtype, inproto, logmail, help, ansimode, expiredate, listformat and "
        "msgpause",
        "  calls is null\n        ^\n"},
-      {{"--where", "calls ~ '5*'"}, "~ matches texts; calls holds a whole number",
+      {{"--where", "calls ~ '5*'"},
+       "~ matches texts; calls holds a whole number",
        "  calls ~ '5*'\n        ^\n"},
       {{"--where", "name = 'BOB"}, "this text has no closing '", "  name = 'BOB\n         ^\n"},
-      {{"--where", "name == 'BOB'"}, "expected a text in quotes for name",
+      {{"--where", "name == 'BOB'"},
+       "expected a text in quotes for name",
        "  name == 'BOB'\n        ^\n"},
-      {{"--where", "calls > 5 calls"}, "expected and, or, or the end of the expression",
+      {{"--where", "calls > 5 calls"},
+       "expected and, or, or the end of the expression",
        "  calls > 5 calls\n            ^\n"},
-      {{"--where", "nosubprompt = yes"}, "expected true or false for nosubprompt",
+      {{"--where", "nosubprompt = yes"},
+       "expected true or false for nosubprompt",
        "  nosubprompt = yes\n                ^\n"},
-      {{"--where", "laston > today - x"}, "expected a number of days after today -",
+      {{"--where", "laston > today - x"},
+       "expected a number of days after today -",
        "  laston > today - x\n                   ^\n"},
-      {{"--where", "nämé = 1"}, "no column is named nämé",
-       "  nämé = 1\n  ^\n"},
+      {{"--where", "nämé = 1"}, "no column is named nämé", "  nämé = 1\n  ^\n"},
   };
   TempDir empty;
   for (const Case& c : kCases) {
@@ -234,16 +245,19 @@ TEST(UserlistWhere, MalformedQuestionsAreRefusedWithACaret) {
     RunResult run = RunProgram(USERLIST_PATH, options);
     EXPECT_EQ(run.exitCode, 64) << c.args[1];
     EXPECT_EQ(run.out, "") << c.args[1];
-    EXPECT_EQ(run.err, "userlist: --where: " + c.first + "\r\n" +
-                           c.caret.substr(0, c.caret.find('\n')) + "\r\n" +
-                           c.caret.substr(c.caret.find('\n') + 1, c.caret.size() - c.caret.find('\n') - 2) +
-                           "\r\n")
+    EXPECT_EQ(run.err,
+              "userlist: --where: " + c.first + "\r\n" + c.caret.substr(0, c.caret.find('\n')) +
+                  "\r\n" +
+                  c.caret.substr(c.caret.find('\n') + 1, c.caret.size() - c.caret.find('\n') - 2) +
+                  "\r\n")
         << c.args[1];
   }
   // The options' own values, and the check, which writes no users.
-  const std::vector<std::vector<std::string>> kRefused = {
-      {"--limit", "-1"}, {"--limit", "ten"}, {"--today", "1996-02-30"}, {"--check", "--count"},
-      {"--check", "--where", "calls > 1"}};
+  const std::vector<std::vector<std::string>> kRefused = {{"--limit", "-1"},
+                                                          {"--limit", "ten"},
+                                                          {"--today", "1996-02-30"},
+                                                          {"--check", "--count"},
+                                                          {"--check", "--where", "calls > 1"}};
   for (const std::vector<std::string>& args : kRefused) {
     RunOptions options;
     options.cwd = empty.path;
