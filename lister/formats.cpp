@@ -207,8 +207,8 @@ bool FormatChosen(const ListOptions& options, std::string_view name) {
 
 bool ListChoicesClash(Choice a, Choice b) {
   if (OtherValueOfOneSetting(a, b)) return true;
-  if (a.setting == kChoosesUsers) std::swap(a, b);
-  if (b.setting == kChoosesUsers) {
+  if (a.setting == kChoosesUsers || a.setting == kChoosesOrder) std::swap(a, b);
+  if (b.setting == kChoosesUsers || b.setting == kChoosesOrder) {
     return a.setting == kChoosesPass && static_cast<Pass>(a.value) == Pass::kCheck;
   }
   if (a.setting == kChoosesFormat && b.setting == kChoosesPass) std::swap(a, b);

@@ -144,6 +144,36 @@ constexpr OptionRow<Options> kAfterFormats[] = {
      .asksFor = "the users an expression holds for",
      .choice = {kChoosesUsers, 1},
      .set = [](Options& o, std::string_view text) { return o.where = std::string(text), true; }},
+    {.name = "sort",
+     .value = "KEYS",
+     .valueIs = "columns, comma-separated, each led by - for descending",
+     .values = ColumnNameList,
+     .help = "the users in the order of these columns' values (-name: descending);\n"
+             "ties keep the tree's order",
+     .asksFor = "the users sorted",
+     .choice = {kChoosesOrder, kSortedOrder},
+     .set = [](Options& o,
+               std::string_view list) { return ReadOrderColumns(list, true, &o.sortBy).empty(); },
+     .whyNot =
+         [](std::string_view list) {
+           std::vector<OrderColumn> columns;
+           return ReadOrderColumns(list, true, &columns);
+         }},
+    {.name = "duplicates",
+     .value = "COLUMNS",
+     .valueIs = "columns, comma-separated",
+     .values = ColumnNameList,
+     .help = "only the users who share these columns' values with another (texts\n"
+             "without regard to case), grouped",
+     .asksFor = "the users grouped by what they share",
+     .choice = {kChoosesOrder, kDuplicatesOrder},
+     .set = [](Options& o,
+               std::string_view list) { return ReadOrderColumns(list, false, &o.sharing).empty(); },
+     .whyNot =
+         [](std::string_view list) {
+           std::vector<OrderColumn> columns;
+           return ReadOrderColumns(list, false, &columns);
+         }},
     {.name = "limit",
      .value = "N",
      .valueIs = "a whole number of users, 0 or more",

@@ -12,6 +12,7 @@
 
 #include "options/optiontable.h"
 #include "options/synopsis.h"
+#include "query/order.h"
 #include "query/where.h"
 #include "render/template.h"
 #include "text/codepages.h"
@@ -31,7 +32,14 @@ using Format = std::uint8_t;
 // The options that choose which users are written (--where, --limit,
 // --count, --today) choose the one value of a setting of their own, so that
 // they clash with the check, which writes no users.
-enum : std::uint8_t { kChoosesFormat = 1, kChoosesPass = 2, kChoosesUsers = 3 };
+// --sort and --duplicates choose two values of one setting, the order.
+enum : std::uint8_t {
+  kChoosesFormat = 1,
+  kChoosesPass = 2,
+  kChoosesUsers = 3,
+  kChoosesOrder = 4,
+};
+enum : std::uint8_t { kSortedOrder = 1, kDuplicatesOrder = 2 };
 
 struct ListOptions {
   Pass pass = Pass::kTree;
@@ -50,6 +58,8 @@ struct ListOptions {
   std::optional<std::uint64_t> limit;        // at most this many users written
   bool count = false;                        // how many users, instead of the users
   std::optional<DayNumber> today;            // the day `today` stands for (--today)
+  std::vector<OrderColumn> sortBy;           // --sort's columns
+  std::vector<OrderColumn> sharing;          // --duplicates' columns
   std::string lineTemplate;                  // --format's
   std::vector<TemplatePart> templateRead;    // and its parts, read against the schema
   Encoding encoding = Encoding::kAuto;

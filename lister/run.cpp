@@ -77,8 +77,9 @@ void ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& 
   if (options.pass == Pass::kCheck) {
     return CheckOpenFiles(files, options, waiting, output, outcome);
   }
-  std::unique_ptr<RecordSink> sink =
-      SelectingSink(MakeSink(options, output, outcome), options, output);
+  std::unique_ptr<RecordSink> format = MakeSink(options, output, outcome);
+  std::unique_ptr<UserSelection> selection = SelectionFor(options, *format, output, files, waiting);
+  RecordSink* sink = selection ? selection.get() : format.get();
   if (HostError begun = sink->Begin(); !begun.ok()) {
     outcome.failure = OutputFailure(begun);
     return;
@@ -92,6 +93,7 @@ void ListOpenFiles(UserFiles& files, const ListOptions& options, const Waiting& 
     if (outcome.failure) return;
     outcome.failure = ListTree(files, root, waiting, *sink, &outcome.listed);
   }
+  if (!outcome.failure && selection) outcome.failure = selection->WriteKept();
   if (outcome.failure) {
     static_cast<void>(sink->Abandon());  // an output that failed stays failed
     return;

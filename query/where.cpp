@@ -394,19 +394,100 @@ Truth Not(Truth t) {
   return t == Truth::kUnknown ? t : t == Truth::kTrue ? Truth::kFalse : Truth::kTrue;
 }
 
+// * any run of characters, ? one: the classic matching with one step back
+// to the last star.
+bool Matches(std::u32string_view pattern, std::u32string_view text) {
+  std::size_t p = 0, t = 0, star = std::u32string_view::npos, resume = 0;
+  while (t < text.size()) {
+    const char32_t c = FoldedCase(text[t]);
+    if (p < pattern.size() && (pattern[p] == U'?' || (pattern[p] != U'*' && pattern[p] == c))) {
+      ++p;
+      ++t;
+    } else if (p < pattern.size() && pattern[p] == U'*') {
+      star = p++;
+      resume = t;
+    } else if (star != std::u32string_view::npos) {
+      p = star + 1;
+      t = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == U'*') ++p;
+  return p == pattern.size();
+}
+
+template <typename T>
+Truth Compared(WhereOp op, const T& a, const T& b) {
+  bool result = false;
+  switch (op) {
+    case WhereOp::kEqual:
+      result = a == b;
+      break;
+    case WhereOp::kNotEqual:
+      result = a != b;
+      break;
+    case WhereOp::kLess:
+      result = a < b;
+      break;
+    case WhereOp::kLessOrEqual:
+      result = a <= b;
+      break;
+    case WhereOp::kGreater:
+      result = a > b;
+      break;
+    case WhereOp::kGreaterOrEqual:
+      result = a >= b;
+      break;
+    default:
+      break;
+  }
+  return result ? Truth::kTrue : Truth::kFalse;
+}
+
+Truth Ask(const WhereExpression& e, std::int32_t at, const UserRecord& record, CodePage page,
+          ColumnScratch& scratch) {
+  const WhereTerm& term = e.terms[static_cast<std::size_t>(at)];
+  switch (term.op) {
+    case WhereOp::kOr: {
+      Truth a = Ask(e, term.first, record, page, scratch);
+      if (a == Truth::kTrue) return a;
+      Truth b = Ask(e, term.second, record, page, scratch);
+      if (b == Truth::kTrue) return b;
+      return a == Truth::kUnknown || b == Truth::kUnknown ? Truth::kUnknown : Truth::kFalse;
+    }
+    case WhereOp::kAnd: {
+      Truth a = Ask(e, term.first, record, page, scratch);
+      if (a == Truth::kFalse) return a;
+      Truth b = Ask(e, term.second, record, page, scratch);
+      if (b == Truth::kFalse) return b;
+      return a == Truth::kUnknown || b == Truth::kUnknown ? Truth::kUnknown : Truth::kTrue;
+    }
+    case WhereOp::kNot:
+      return Not(Ask(e, term.first, record, page, scratch));
+    default:
+      break;
+  }
+  const Column& c = kColumns[term.column];
+  const ColumnValue value = ValueOfColumn(record, c, page, scratch);
+  if (term.op == WhereOp::kIsNull) return value.null ? Truth::kTrue : Truth::kFalse;
+  if (term.op == WhereOp::kIsNotNull) return value.null ? Truth::kFalse : Truth::kTrue;
+  if (value.null) return Truth::kUnknown;
+  if (term.op == WhereOp::kMatches) {
+    return Matches(term.text, value.text) ? Truth::kTrue : Truth::kFalse;
+  }
+  if (KindOf(c) == ValueKind::kText) {
+    return Compared(term.op, value.text, std::u32string_view(term.text));
+  }
+  return Compared(term.op, value.number, term.number);
+}
+
+}  // namespace
+
 // A column's value in a record, as /j gives it: a number, or a text of
 // code points, or null.
-struct ColumnValue {
-  bool null = false;
-  std::int64_t number = 0;
-  std::u32string_view text;
-};
-
-struct Scratch {
-  char32_t chars[256];
-};
-
-ColumnValue ValueOf(const UserRecord& record, const Column& c, CodePage page, Scratch& scratch) {
+ColumnValue ValueOfColumn(const UserRecord& record, const Column& c, CodePage page,
+                          ColumnScratch& scratch) {
   ColumnValue value;
   auto textOf = [&](std::string_view bytes) {
     std::size_t n = 0;
@@ -466,96 +547,6 @@ ColumnValue ValueOf(const UserRecord& record, const Column& c, CodePage page, Sc
   return value;
 }
 
-// * any run of characters, ? one: the classic matching with one step back
-// to the last star.
-bool Matches(std::u32string_view pattern, std::u32string_view text) {
-  std::size_t p = 0, t = 0, star = std::u32string_view::npos, resume = 0;
-  while (t < text.size()) {
-    const char32_t c = FoldedCase(text[t]);
-    if (p < pattern.size() && (pattern[p] == U'?' || (pattern[p] != U'*' && pattern[p] == c))) {
-      ++p;
-      ++t;
-    } else if (p < pattern.size() && pattern[p] == U'*') {
-      star = p++;
-      resume = t;
-    } else if (star != std::u32string_view::npos) {
-      p = star + 1;
-      t = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == U'*') ++p;
-  return p == pattern.size();
-}
-
-template <typename T>
-Truth Compared(WhereOp op, const T& a, const T& b) {
-  bool result = false;
-  switch (op) {
-    case WhereOp::kEqual:
-      result = a == b;
-      break;
-    case WhereOp::kNotEqual:
-      result = a != b;
-      break;
-    case WhereOp::kLess:
-      result = a < b;
-      break;
-    case WhereOp::kLessOrEqual:
-      result = a <= b;
-      break;
-    case WhereOp::kGreater:
-      result = a > b;
-      break;
-    case WhereOp::kGreaterOrEqual:
-      result = a >= b;
-      break;
-    default:
-      break;
-  }
-  return result ? Truth::kTrue : Truth::kFalse;
-}
-
-Truth Ask(const WhereExpression& e, std::int32_t at, const UserRecord& record, CodePage page,
-          Scratch& scratch) {
-  const WhereTerm& term = e.terms[static_cast<std::size_t>(at)];
-  switch (term.op) {
-    case WhereOp::kOr: {
-      Truth a = Ask(e, term.first, record, page, scratch);
-      if (a == Truth::kTrue) return a;
-      Truth b = Ask(e, term.second, record, page, scratch);
-      if (b == Truth::kTrue) return b;
-      return a == Truth::kUnknown || b == Truth::kUnknown ? Truth::kUnknown : Truth::kFalse;
-    }
-    case WhereOp::kAnd: {
-      Truth a = Ask(e, term.first, record, page, scratch);
-      if (a == Truth::kFalse) return a;
-      Truth b = Ask(e, term.second, record, page, scratch);
-      if (b == Truth::kFalse) return b;
-      return a == Truth::kUnknown || b == Truth::kUnknown ? Truth::kUnknown : Truth::kTrue;
-    }
-    case WhereOp::kNot:
-      return Not(Ask(e, term.first, record, page, scratch));
-    default:
-      break;
-  }
-  const Column& c = kColumns[term.column];
-  const ColumnValue value = ValueOf(record, c, page, scratch);
-  if (term.op == WhereOp::kIsNull) return value.null ? Truth::kTrue : Truth::kFalse;
-  if (term.op == WhereOp::kIsNotNull) return value.null ? Truth::kFalse : Truth::kTrue;
-  if (value.null) return Truth::kUnknown;
-  if (term.op == WhereOp::kMatches) {
-    return Matches(term.text, value.text) ? Truth::kTrue : Truth::kFalse;
-  }
-  if (KindOf(c) == ValueKind::kText) {
-    return Compared(term.op, value.text, std::u32string_view(term.text));
-  }
-  return Compared(term.op, value.number, term.number);
-}
-
-}  // namespace
-
 DayNumber DaysAfter(DayNumber day, std::int64_t count) {
   return CivilFromDays(DaysFromCivil(day / 10000, day / 100 % 100, day % 100) + count);
 }
@@ -584,6 +575,10 @@ std::optional<WhereFault> ReadWhere(std::string_view text, DayNumber today,
 }
 
 bool Holds(const WhereExpression& expression, const UserRecord& record, CodePage page) {
-  Scratch scratch;
+  ColumnScratch scratch;
   return Ask(expression, expression.root, record, page, scratch) == Truth::kTrue;
+}
+
+bool HoldsTexts(const Column& c) {
+  return KindOf(c) == ValueKind::kText;
 }

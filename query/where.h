@@ -62,6 +62,26 @@ struct WhereFault {
   std::string why;
 };
 
+struct Column;
+
+// A column's value in a record, as /j gives it: a number (an integer, a
+// day, a time of day in minutes, a truth as 0 or 1), or a text of code
+// points (decoded in the code page; flags, letters and names as /j writes
+// them), or null. A text's characters are in the scratch.
+struct ColumnValue {
+  bool null = false;
+  std::int64_t number = 0;
+  std::u32string_view text;
+};
+struct ColumnScratch {
+  char32_t chars[256];
+};
+[[nodiscard]] ColumnValue ValueOfColumn(const UserRecord& record, const Column& c, CodePage page,
+                                        ColumnScratch& scratch);
+
+// Whether the column's values are texts (texts, flags, letters, names).
+[[nodiscard]] bool HoldsTexts(const Column& c);
+
 // Reads an expression (UTF-8) with today the day `today` stands for.
 [[nodiscard]] std::optional<WhereFault> ReadWhere(std::string_view text, DayNumber today,
                                                   WhereExpression* expression);

@@ -112,8 +112,7 @@ struct TemplateSink : RecordSink {
 
 }  // namespace
 
-std::optional<TemplateFault> ReadTemplate(std::string_view text,
-                                          std::vector<TemplatePart>* parts) {
+std::optional<TemplateFault> ReadTemplate(std::string_view text, std::vector<TemplatePart>* parts) {
   parts->clear();
   TemplatePart part;
   part.column = -2;
@@ -190,7 +189,7 @@ std::optional<TemplateFault> ReadTemplate(std::string_view text,
   return std::nullopt;
 }
 
-std::unique_ptr<RecordSink> MakeTemplateSink(const std::vector<TemplatePart>& parts,
-                                             Output& output, CodePage page) {
+std::unique_ptr<RecordSink> MakeTemplateSink(const std::vector<TemplatePart>& parts, Output& output,
+                                             CodePage page) {
   return std::make_unique<TemplateSink>(parts, output, page);
 }
