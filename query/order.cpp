@@ -33,8 +33,8 @@ std::string ReadOrderColumns(std::string_view list, bool directions,
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = list.find(',', start);
-    std::string_view item = list.substr(start, comma == std::string_view::npos ? list.npos
-                                                                                : comma - start);
+    std::string_view item =
+        list.substr(start, comma == std::string_view::npos ? list.npos : comma - start);
     OrderColumn column;
     if (directions && !item.empty() && item[0] == '-') {
       column.descending = true;
@@ -65,8 +65,8 @@ std::string ReadOrderColumns(std::string_view list, bool directions,
   }
 }
 
-void AddSortKey(std::string& key, const UserRecord& record,
-                const std::vector<OrderColumn>& columns, CodePage page) {
+void AddSortKey(std::string& key, const UserRecord& record, const std::vector<OrderColumn>& columns,
+                CodePage page) {
   ColumnScratch scratch;
   for (const OrderColumn& order : columns) {
     const Column& c = kColumns[order.column];

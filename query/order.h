@@ -25,8 +25,8 @@ struct OrderColumn {
 
 // The sort key of a record: nulls first ascending and last descending,
 // numbers, days and times by value, texts by their decoded characters.
-void AddSortKey(std::string& key, const UserRecord& record,
-                const std::vector<OrderColumn>& columns, CodePage page);
+void AddSortKey(std::string& key, const UserRecord& record, const std::vector<OrderColumn>& columns,
+                CodePage page);
 
 // The key of the values a record shares with another: texts without
 // regard to case or to spaces at either end. False where a value is null,

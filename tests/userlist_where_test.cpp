@@ -5,6 +5,7 @@
 // lines with exit code 64 before any file is touched.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ void MakeRandomUsers(TestBbs& bbs) {
         case ColumnKind::kText: {
           std::string text = std::string(kFirst[pick(8)]) + " " + kLast[pick(7)];
           if (c.name == "name") text += " " + std::to_string(i);
+          // Aliases that differ in case and in spaces at either end only.
+          if (c.name == "alias" && pick(3) == 0) {
+            for (char& ch : text)
+              ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+          }
+          if (c.name == "alias" && pick(4) == 0) text = " " + text + " ";
           if (text.size() > c.maxLength) text.resize(c.maxLength);
           SetColumnText(r, c, text);
           break;
@@ -75,6 +82,16 @@ void MakeRandomUsers(TestBbs& bbs) {
   bbs.Write();
 }
 
+// The users who share their alias with another, without regard to case or
+// to spaces at either end, grouped in the order of each group's first.
+#define ALIAS_OF(t) "lower(trim(" t ".alias))"
+const char kSharedAliasWhere[] =
+    "(SELECT count(*) FROM users v WHERE " ALIAS_OF("v") " = " ALIAS_OF("users") ") > 1";
+const char kFirstOfAlias[] =
+    "(SELECT min(rowid) FROM users w WHERE " ALIAS_OF("w") " = " ALIAS_OF("users") ")";
+const std::string kSharedAlias =
+    "WHERE " + std::string(kSharedAliasWhere) + " ORDER BY " + kFirstOfAlias + ",";
+
 struct Question {
   std::vector<std::string> options;  // of userlist, beside --today 1996-02-14
   std::string sql;                   // the same question's WHERE, or nothing
@@ -105,6 +122,24 @@ const Question kQuestions[] = {
      "WHERE NOT (laston < '1996-01-01' OR calls > 100)"},
     {{"--where", "calls > 500", "--limit", "7"}, "WHERE calls > 500", "7"},
     {{"--limit", "0"}, "", "0"},
+    {{"--sort", "-calls,name"}, "ORDER BY calls DESC, name,"},
+    {{"--sort", "laston"}, "ORDER BY laston,"},
+    {{"--sort", "-laston", "--limit", "50"}, "ORDER BY laston DESC,", "50"},
+    {{"--sort", "location,-lasttime", "--where", "msglevel < 100"},
+     "WHERE msglevel < 100 ORDER BY location, lasttime DESC,"},
+    {{"--sort", "nosubprompt,help"}, "ORDER BY nosubprompt, help,"},
+    {{"--duplicates", "alias"}, kSharedAlias},
+    {{"--duplicates", "alias", "--where", "calls > 0", "--limit", "30"},
+     // --where first: the users shared among those it keeps.
+     "WHERE calls > 0 AND (SELECT count(*) FROM users v WHERE v.calls > 0 AND " ALIAS_OF(
+         "v") " = " ALIAS_OF("users") ") > 1 ORDER BY (SELECT min(rowid) FROM users w WHERE "
+                                      "w.calls > 0 "
+                                      "AND " ALIAS_OF("w") " = " ALIAS_OF("users") "),",
+     "30"},
+    {{"--duplicates", "laston,msglevel"},
+     "WHERE laston IS NOT NULL AND (SELECT count(*) FROM users v WHERE v.laston = users.laston "
+     "AND v.msglevel = users.msglevel) > 1 ORDER BY (SELECT min(rowid) FROM users w WHERE "
+     "w.laston = users.laston AND w.msglevel = users.msglevel),"},
 };
 
 // The names of the users that a SELECT of the database picks, one a line.
@@ -140,8 +175,10 @@ TEST(UserlistWhere, EachQuestionPicksWhatTheDatabasePicks) {
     std::remove(part.c_str());
     load.args = {"-c", "sqlite3 " + part + " < " + dir.Save("part.sql", picked.out)};
     ASSERT_EQ(RunProgram("/bin/sh", load).exitCode, 0) << question.sql;
+    // A question's ORDER BY ends with a comma, for the tree's order after it.
+    const bool orders = !question.sql.empty() && question.sql.back() == ',';
     const std::string expected =
-        Picked(database, question.sql + " ORDER BY rowid" +
+        Picked(database, question.sql + (orders ? " rowid" : " ORDER BY rowid") +
                              (question.limit.empty() ? "" : " LIMIT " + question.limit));
     EXPECT_EQ(Picked(part, "ORDER BY rowid"), expected) << question.sql;
     questionsPickingSome += !expected.empty();
@@ -150,7 +187,8 @@ TEST(UserlistWhere, EachQuestionPicksWhatTheDatabasePicks) {
     counted.insert(counted.end(), {"--today", "1996-02-14", "--count"});
     RunResult count = RunUserlist(bbs, counted);
     RunOptions sqlite;
-    sqlite.args = {database, "SELECT count(*) FROM users " + question.sql};
+    sqlite.args = {database, "SELECT count(*) FROM (SELECT rowid FROM users " + question.sql +
+                                 (orders ? " rowid" : "") + ")"};
     EXPECT_EQ(count.out, RunProgram("/usr/bin/sqlite3", sqlite).out) << question.sql;
   }
   EXPECT_GE(questionsPickingSome, 15) << "the random users answer most questions with some";
