@@ -58,6 +58,22 @@ inline constexpr std::string_view kSomeValues[] = {
     "CONFIG.QRD",
     "DATA",
     "Tom's BBS",
+    // Questions, orders and templates, well and badly made.
+    "calls > 5",
+    "laston < today - 365 and not (name ~ 'A*')",
+    "laston is null or help = 'Novice' or nosubprompt = true",
+    "lasttime >= 12:30 and firston <= 1996-02-29",
+    "name = 'x",
+    "(calls > -1",
+    "calls is null",
+    "nmae ~ '*'",
+    "-calls,name",
+    "laston,-lasttime,alias",
+    "{#:>3}. {name:25} {calls:>6} {laston}",
+    "{nmae}",
+    "{{}} {name:0}",
+    "1996-02-14",
+    "1996-02-30",
 };
 
 namespace fuzzarguments {

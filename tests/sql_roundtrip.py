@@ -180,6 +180,23 @@ def recipes(readme, home, userlist):
             (o["expiredate"], o["name"]) for o in objects
             if o["expiredate"] is not None and o["expiredate"] < today.isoformat()),
     }
+    day365 = (today - datetime.timedelta(days=365)).isoformat()
+    phones = {}
+    for o in objects:
+        phones.setdefault(o["phoneno"].strip().lower(), []).append(o)
+    shared = [o for group in phones.values() if len(group) > 1 for o in group]
+    expected.update({
+        "purge candidates: no call for a year": sorted(
+            (o["laston"] or "", o["name"]) for o in objects
+            if o["laston"] is None or o["laston"] < day365),
+        "tonight's ten top callers": expected["the ten top callers"],
+        "accounts that share a phone number": [(o["phoneno"], o["name"]) for o in shared],
+        "users at each security level": expected["users per security level"],
+        "how many users there are": [(len(objects),)],
+    })
+    if len(blocks) < 11:
+        fail([f"{len(blocks)} recipes in the README, not the six commands, the load and four "
+              "questions"])
     problems = []
     for block in blocks:
         title = block.splitlines()[0].lstrip("# ").strip().lower()
