@@ -193,6 +193,16 @@ def main():
                 compare(f"userlist {mode} / userlist (fixed), {shape} {n}",
                         ([userlist, mode], {"cwd": home}), ([userlist], {"cwd": home}),
                         args.pairs, results)
+            # A question that keeps every user costs little beside the listing
+            # (at most 1.1); a sort at most twice the listing.
+            keep_all = "name != 'NOBODY AT ALL' and (calls >= 0 or calls < 0)"
+            compare(f"userlist --where (every user kept) / userlist, {shape} {n}",
+                    ([userlist, "--where", keep_all], {"cwd": home}), ([userlist], {"cwd": home}),
+                    args.pairs, results)
+            for keys in ("-calls", "name"):
+                compare(f"userlist --sort {keys} / userlist, {shape} {n}",
+                        ([userlist, "--sort", keys], {"cwd": home}), ([userlist], {"cwd": home}),
+                        args.pairs, results)
             # Chosen columns cost no more than the whole record: three, and
             # all 38 named one by one.
             every = ",".join(c for c, _, _ in COLUMNS)

@@ -148,12 +148,25 @@ bool KnownErrorLine(std::string_view line) {
   return false;
 }
 
+// A refusal of a value read against the schema shows the value and a caret
+// under the place in the two lines after it, each indented two spaces.
+bool ShowsTheValue(std::string_view line) {
+  return line.rfind("userlist: --where: ", 0) == 0 || line.rfind("userlist: --format: ", 0) == 0;
+}
+
 void CheckStandardError(const std::string& err) {
   std::size_t at = 0;
+  int shown = 0;
   while (at < err.size()) {
     std::size_t end = err.find("\r\n", at);
     Check(end != std::string::npos);
-    Check(KnownErrorLine(std::string_view(err).substr(at, end - at)));
+    std::string_view line = std::string_view(err).substr(at, end - at);
+    if (shown > 0 && line.rfind("  ", 0) == 0) {
+      --shown;
+    } else {
+      Check(KnownErrorLine(line));
+      shown = ShowsTheValue(line) ? 2 : 0;
+    }
     at = end + 2;
   }
 }

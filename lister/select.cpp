@@ -13,8 +13,13 @@
 
 namespace {
 
-// How many records are read again at a time.
-constexpr std::size_t kReadAgain = 4096;
+// How many records are read again at a time: 8 MiB of them, or all of
+// them where they take no more than a listing keeps of a file in memory,
+// so that the reads of a whole file's users take in whole blocks.
+constexpr std::size_t kReadAgain = 32768;
+std::size_t ReadAgainAtATime(std::size_t users) {
+  return users * kUserRecordSize <= kWholeFileBound ? std::max<std::size_t>(users, 1) : kReadAgain;
+}
 
 }  // namespace
 
@@ -47,20 +52,40 @@ HostError UserSelection::Write(std::int32_t number, const UserRecord& record) {
   return format.Put(number, record);
 }
 
+// Each key stands after two bytes of its length, in pieces of 1 MiB that
+// are filled and never grown, so that the keys take their bytes and at most
+// a piece more.
+constexpr std::size_t kKeyPiece = std::size_t{1} << 20;
+constexpr std::size_t kLongestKey = 64 * 1024;
+
 void UserSelection::Keep(std::int32_t number, const UserRecord& record) {
-  const std::size_t from = keys.size();
+  if (keys.empty() || keys.back().size() + kLongestKey > kKeyPiece) {
+    keys.emplace_back();
+    keys.back().reserve(kKeyPiece);
+  }
+  std::string& piece = keys.back();
+  const std::size_t from = piece.size();
+  piece.append(2, '\0');
   if (!options.sortBy.empty()) {
-    AddSortKey(keys, record, options.sortBy, options.codePage);
-  } else if (!AddSharedKey(keys, record, options.sharing, options.codePage)) {
-    keys.resize(from);  // a null is shared with no one
+    AddSortKey(piece, record, options.sortBy, options.codePage);
+  } else if (!AddSharedKey(piece, record, options.sharing, options.codePage)) {
+    piece.resize(from);  // a null is shared with no one
     return;
   }
-  users.push_back(Kept{from, number, static_cast<std::uint32_t>(users.size())});
-  keyLengths.push_back(static_cast<std::uint32_t>(keys.size() - from));
+  const std::size_t length = piece.size() - from - 2;
+  piece[from] = static_cast<char>(length >> 8);
+  piece[from + 1] = static_cast<char>(length);
+  if (users.empty()) users.reserve(files.shape.records);
+  users.push_back(
+      Kept{(keys.size() - 1) * kKeyPiece + from, number, static_cast<std::uint32_t>(users.size())});
 }
 
 std::string_view UserSelection::KeyOf(const Kept& user) const {
-  return std::string_view(keys).substr(user.key, keyLengths[user.place]);
+  const std::string& piece = keys[user.key / kKeyPiece];
+  const std::size_t at = user.key % kKeyPiece;
+  const auto high = static_cast<unsigned char>(piece[at]);
+  const auto low = static_cast<unsigned char>(piece[at + 1]);
+  return std::string_view(piece).substr(at + 2, std::size_t{high} << 8 | low);
 }
 
 // The users in the order asked for: sorted by their keys, ties in the
@@ -68,8 +93,11 @@ std::string_view UserSelection::KeyOf(const Kept& user) const {
 // the order of each group's first user.
 void UserSelection::Order() {
   if (!options.sortBy.empty()) {
-    std::stable_sort(users.begin(), users.end(),
-                     [&](const Kept& a, const Kept& b) { return KeyOf(a) < KeyOf(b); });
+    // Ties in the pass's order: a sort by key, then place, needs no buffer.
+    std::sort(users.begin(), users.end(), [&](const Kept& a, const Kept& b) {
+      const int order = KeyOf(a).compare(KeyOf(b));
+      return order != 0 ? order < 0 : a.place < b.place;
+    });
     return;
   }
   std::unordered_map<std::string_view, std::uint32_t> groupOf;
@@ -96,9 +124,10 @@ HostError UserSelection::WriteOrdered(Error* failure) {
   std::vector<UserRecord> records;
   std::vector<bool> held;
   UserRecord record;
-  for (std::size_t first = 0; first < users.size(); first += kReadAgain) {
+  const std::size_t atATime = ReadAgainAtATime(users.size());
+  for (std::size_t first = 0; first < users.size(); first += atATime) {
     if (options.limit && kept >= *options.limit) break;
-    const std::size_t end = std::min(users.size(), first + kReadAgain);
+    const std::size_t end = std::min(users.size(), first + atATime);
     numbers.clear();
     for (std::size_t i = first; i < end; ++i) numbers.push_back(users[i].record);
     std::sort(numbers.begin(), numbers.end());
@@ -127,8 +156,42 @@ HostError UserSelection::WriteOrdered(Error* failure) {
   return HostError{};
 }
 
+bool UserSelection::LooksInFileOrder() const {
+  return ordered;
+}
+
+// A record as the pass in file order reads it: kept, with its key, where
+// --where holds for it, its place not yet known.
+void UserSelection::Look(std::int32_t number, const UserRecord& record) {
+  looked = true;
+  if (options.where && !Holds(options.whereRead, record, options.codePage)) return;
+  const auto before = users.size();
+  Keep(number, record);
+  if (users.size() == before) return;
+  users.back().place = kNotKept;
+  const auto at = static_cast<std::size_t>(number - 1);
+  if (userOfRecord.size() <= at) userOfRecord.resize(at + 1, kNotKept);
+  userOfRecord[at] = static_cast<std::uint32_t>(before);
+}
+
+HostError UserSelection::PutNumber(std::int32_t number) {
+  const auto at = static_cast<std::size_t>(number - 1);
+  if (at < userOfRecord.size() && userOfRecord[at] != kNotKept) {
+    users[userOfRecord[at]].place = nextPlace++;
+  }
+  return HostError{};
+}
+
 Error UserSelection::WriteKept() {
   if (!ordered) return Error{};
+  if (looked) {
+    // Users the walk did not reach are no part of the listing; each kept
+    // one's place is its place in the walk's order.
+    std::erase_if(users, [](const Kept& user) { return user.place == kNotKept; });
+    userOfRecord = {};
+    std::sort(users.begin(), users.end(),
+              [](const Kept& a, const Kept& b) { return a.place < b.place; });
+  }
   Order();
   if (Counts() && !options.limit) {
     kept = users.size();

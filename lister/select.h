@@ -15,7 +15,7 @@
 #include "render/sink.h"
 #include "userfile/userfiles.h"
 
-// A user kept for a sort or a grouping: where its key begins among the
+// A user kept for a sort or a grouping: where its key stands among the
 // keys, its record, and its place in the pass's order: 16 bytes.
 struct Kept {
   std::uint64_t key = 0;
@@ -34,9 +34,14 @@ struct UserSelection : RecordSink {
   const Waiting& waiting;
   const bool ordered = !options.sortBy.empty() || !options.sharing.empty();
   std::uint64_t kept = 0;
-  std::string keys;
+  std::vector<std::string> keys;  // in pieces
   std::vector<Kept> users;
-  std::vector<std::uint32_t> keyLengths;
+  // Of users looked at in file order: each record's user among those kept
+  // (kNotKept: none), and the next place in the walk's order.
+  static constexpr std::uint32_t kNotKept = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> userOfRecord;
+  std::uint32_t nextPlace = 0;
+  bool looked = false;
 
   UserSelection(RecordSink& inner, const ListOptions& o, Output& out, UserFiles& f,
                 const Waiting& w)
@@ -47,6 +52,9 @@ struct UserSelection : RecordSink {
   HostError End() override;
   bool ListsBlankRecords() const override;
   HostError Abandon() override;
+  bool LooksInFileOrder() const override;
+  void Look(std::int32_t number, const UserRecord& record) override;
+  HostError PutNumber(std::int32_t number) override;
   // After the pass: the users kept, in their order.
   [[nodiscard]] Error WriteKept();
 

@@ -98,10 +98,13 @@ struct TreeInMemory {
   RecordSet leftHeld;
   // Records read after the pass: added to the file since.
   std::unordered_map<std::int32_t, UserRecord> later;
+  // By the links alone, for a sink that looks at the records in file order:
+  // the records of all zeros.
+  RecordSet zeros;
 };
 
 Error ReadTreeIntoMemory(UserFiles& files, const Waiting& waiting, std::uint64_t wholeBound,
-                         TreeInMemory* memory) {
+                         RecordSink& sink, TreeInMemory* memory) {
   const UserFileShape& shape = files.shape;
   memory->records = shape.records;
   memory->recsize = shape.recsize;
@@ -113,12 +116,19 @@ Error ReadTreeIntoMemory(UserFiles& files, const Waiting& waiting, std::uint64_t
   memory->links.resize(shape.records);
   if (!memory->whole) {
     FileOrderCursor cursor{files, shape, waiting, &memory->leftHeld};
+    const bool looks = sink.LooksInFileOrder();
+    if (looks) memory->zeros = RecordSetFor(shape.records);
+    UserRecord record;
     for (;;) {
       std::int32_t n = 0;
       const std::uint8_t* bytes = nullptr;
       if (Error read = NextInFileOrder(cursor, &n, &bytes)) return read;
       if (n == 0) return Error{};
       memory->links[static_cast<std::size_t>(n - 1)] = LinksAt(bytes);
+      if (!looks || HasRecord(memory->leftHeld, n)) continue;
+      std::memcpy(record.bytes, bytes, kUserRecordSize);
+      if (IsAllZeros(record.bytes, kUserRecordSize)) static_cast<void>(AddRecord(memory->zeros, n));
+      sink.Look(n, record);
     }
   }
   const std::uint16_t perRead = RecordsPerRead(files);
@@ -161,6 +171,9 @@ struct ListingSource {
   const ReachedRecords& reached;
   TreeInMemory& memory;
   const bool putsBlanks = sink.ListsBlankRecords();
+  // By the links alone, a sink that looks at the records in file order takes
+  // the walk's numbers only (known once the pass has read the file).
+  bool NumbersOnly() const { return !memory.whole && sink.LooksInFileOrder(); }
   UserRecord record = {};
   // Of the links of the records visited, as followed: each record's links
   // when visited, and the left link it had when entered.
@@ -181,6 +194,10 @@ struct ListingSource {
   Error ReadNow(std::int32_t n, UserRecord* now) {
     if (Error flushed = Flush()) return flushed;
     if (Error read = ReadRecordOf(files, files.shape, n, *now, waiting)) return read;
+    if (NumbersOnly()) {
+      if (IsAllZeros(now->bytes, kUserRecordSize)) static_cast<void>(AddRecord(memory.zeros, n));
+      sink.Look(n, *now);
+    }
     if (static_cast<std::uint32_t>(n) > memory.records) {
       memory.later[n] = *now;
       return Error{};
@@ -229,6 +246,7 @@ struct ListingSource {
   // records ahead are fetched into the cache while one is formatted; from
   // the file many, so that the reads take in neighbours.
   Error Visit(std::int32_t n, const WalkLink& last) {
+    if (NumbersOnly()) return PutNumber(Visited{n, last.holder, last.side});
     batch.push_back(Visited{n, last.holder, last.side});
     return batch.size() < (memory.whole ? kBatchInMemory : kBatchRecords) ? Error{} : Flush();
   }
@@ -253,6 +271,29 @@ struct ListingSource {
     if (static_cast<std::uint32_t>(n) > memory.records) return;
     const std::uint8_t* bytes = BytesOf(n);
     for (std::size_t line = 0; line < kUserRecordSize; line += 64) __builtin_prefetch(bytes + line);
+  }
+
+  // A record's number in its place, for a sink that has looked at the
+  // record already; what the listing counts, as Put counts it.
+  Error PutNumber(const Visited& visit) {
+    const std::int32_t n = visit.record;
+    TreeLinks links;
+    if (static_cast<std::uint32_t>(n) <= memory.records) {
+      links = memory.links[static_cast<std::size_t>(n - 1)];
+    } else {
+      links = LinksOf(memory.later.at(n));
+    }
+    linksSum += LinksTerm(n, links);
+    if (HasRecord(memory.zeros, n)) [[unlikely]] {
+      if (listed.blanks++ < kBlanksNamed) {
+        listed.firstBlanks.push_back(BlankReached{n, visit.holder, visit.side});
+      }
+      if (!putsBlanks) return Error{};
+    } else {
+      ++listed.users;
+    }
+    HostError written = sink.PutNumber(n);
+    return written.ok() ? Error{} : OutputFailure(written);
   }
 
   // A record in its place in the order. A record of zeros has no user to
@@ -477,7 +518,7 @@ Error ListTree(UserFiles& files, std::int32_t root, const Waiting& waiting, Reco
   ListingSource source{files, waiting, sink, root, *listed, reached, memory};
   listed->blanksPut = source.putsBlanks;
   if (root != 0) {
-    if (Error read = ReadTreeIntoMemory(files, waiting, wholeBound, &memory)) return read;
+    if (Error read = ReadTreeIntoMemory(files, waiting, wholeBound, sink, &memory)) return read;
     if (Error walked = WalkInOrder(source, root, reached)) return walked;
     if (Error flushed = source.Flush()) return flushed;
   }

@@ -13,16 +13,16 @@ void AddNumber(std::string& key, std::int64_t value) {
   for (int shift = 56; shift >= 0; shift -= 8) key += static_cast<char>(flipped >> shift);
 }
 
-// Each character as three bytes of its code point and one, then three
-// zeros: a text sorts before every longer text it begins.
+// Each character as two bytes of its code point and one (the code pages'
+// characters all lie below U+FFFF), then two zeros: a text sorts before
+// every longer text it begins.
 void AddCharacters(std::string& key, std::u32string_view text) {
   for (char32_t c : text) {
     const std::uint32_t shifted = static_cast<std::uint32_t>(c) + 1;
-    key += static_cast<char>(shifted >> 16);
     key += static_cast<char>(shifted >> 8);
     key += static_cast<char>(shifted);
   }
-  key.append(3, '\0');
+  key.append(2, '\0');
 }
 
 }  // namespace

@@ -23,4 +23,12 @@ struct RecordSink {
   // A run that failed has no end; what the sink wrote is left in whole
   // lines, and nothing that would say the output is complete.
   virtual HostError Abandon() { return HostError{}; }
+  // A sink that orders the records itself (a sort) may take each record
+  // once as a pass in file order reads it (Look), and then only the
+  // numbers of the records in the walk's order (PutNumber): it reads what it
+  // writes again itself, so that the walk need not read the records in its
+  // order too.
+  virtual bool LooksInFileOrder() const { return false; }
+  virtual void Look(std::int32_t, const UserRecord&) {}
+  virtual HostError PutNumber(std::int32_t) { return HostError{}; }
 };

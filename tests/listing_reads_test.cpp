@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/methods.h"
+#include "lister/select.h"
 #include "lister/walk.h"
 #include "recfile/fields.h"
 #include "tests/support/bbsdir.h"
@@ -97,6 +98,10 @@ void MakeManyUsers(TestBbs& bbs, int count) {
   bbs.Write();
 }
 
+void MakeManyUsers9000(TestBbs& bbs) {
+  MakeManyUsers(bbs, 9000);
+}
+
 // Each record linked left to the one before it: a chain as deep as the
 // file is long.
 void MakeLeftChain(TestBbs& bbs, int count) {
@@ -125,7 +130,7 @@ struct Shape {
 const Shape kShapes[] = {
     {"the sample", [](TestBbs& bbs) { bbs.Write(); }},
     {"hostile values", MakeHostileUsers},
-    {"9,000 users in shuffled file order", [](TestBbs& bbs) { MakeManyUsers(bbs, 9000); }},
+    {"9,000 users in shuffled file order", MakeManyUsers9000},
     {"a left chain of 5,000", [](TestBbs& bbs) { MakeLeftChain(bbs, 5000); }},
     {"a wiped user", MakeWipedUser},
     {"a loop", MakeTwoRecordLoop},
@@ -158,6 +163,64 @@ TEST(ListingReads, InMemoryAndByLinksListTheSame) {
   TestBbs looped;
   MakeTwoRecordLoop(looped);
   EXPECT_FALSE(ListWith(looped, kWholeFileBound).failure.ok()) << "a loop ends the listing";
+}
+
+// Lists through a selection of the options (a sort, a grouping), as the
+// listing does, whole in memory or by the links alone.
+Listed ListSelected(const TestBbs& bbs, const ListOptions& options, std::uint64_t wholeBound) {
+  Listed result;
+  Waiting waiting;
+  UserFiles files;
+  result.failure = OpenUserFileAlone(files, bbs.UserPath(), waiting);
+  if (result.failure) return result;
+  std::string counted;
+  Output output = MemoryOutput(&counted);
+  std::unique_ptr<UserSelection> selection =
+      SelectionFor(options, result.sink, output, files, waiting);
+  std::int32_t root = 0;
+  result.failure = ReadTreeRoot(files, &root, waiting);
+  if (!result.failure) {
+    result.failure = ListTree(files, root, waiting, *selection, &result.listed, wholeBound);
+  }
+  if (!result.failure) result.failure = selection->WriteKept();
+  CloseUserFiles(files);
+  return result;
+}
+
+// A sort or a grouping by the links alone, where the pass in file order
+// gives the selection its keys and the walk only the records' places, gives
+// what it gives from memory: the same records, in the same order.
+TEST(ListingReads, SortedAndGroupedByLinksAsInMemory) {
+  struct Order {
+    const char* sort;
+    const char* duplicates;
+  };
+  const Order kOrders[] = {{"-calls,name", nullptr}, {"name", nullptr}, {nullptr, "msglevel"}};
+  for (const Shape& shape : kShapes) {
+    TestBbs bbs;
+    shape.make(bbs);
+    for (const Order& order : kOrders) {
+      ListOptions options;
+      if (order.sort != nullptr) {
+        ASSERT_EQ(ReadOrderColumns(order.sort, true, &options.sortBy), "");
+      }
+      if (order.duplicates != nullptr) {
+        ASSERT_EQ(ReadOrderColumns(order.duplicates, false, &options.sharing), "");
+      }
+      options.where = "calls >= 5";
+      ASSERT_FALSE(ReadWhere(*options.where, 19960214, &options.whereRead).has_value());
+      Listed whole = ListSelected(bbs, options, kWholeFileBound);
+      Listed linked = ListSelected(bbs, options, kLinksAlone);
+      const std::string what =
+          std::string(shape.name) + ", " + (order.sort != nullptr ? order.sort : order.duplicates);
+      EXPECT_EQ(whole.failure.ok(), linked.failure.ok()) << what;
+      EXPECT_EQ(whole.sink.numbers, linked.sink.numbers) << what;
+      EXPECT_EQ(whole.listed.users, linked.listed.users) << what;
+      if (shape.make == MakeManyUsers9000) {
+        EXPECT_GT(whole.sink.numbers.size(), 1000u) << what;
+      }
+    }
+  }
 }
 
 // The name of record n changed, as a node that updates it writes it.

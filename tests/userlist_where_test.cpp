@@ -30,14 +30,15 @@ void MakeRandomUsers(TestBbs& bbs) {
     for (const Column& c : kColumns) {
       switch (c.kind) {
         case ColumnKind::kText: {
-          std::string text = std::string(kFirst[pick(8)]) + " " + kLast[pick(7)];
-          if (c.name == "name") text += " " + std::to_string(i);
+          std::string text = kFirst[pick(8)];
+          text.append(" ").append(kLast[pick(7)]);
+          if (c.name == "name") text.append(" ").append(std::to_string(i));
           // Aliases that differ in case and in spaces at either end only.
           if (c.name == "alias" && pick(3) == 0) {
             for (char& ch : text)
               ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
           }
-          if (c.name == "alias" && pick(4) == 0) text = " " + text + " ";
+          if (c.name == "alias" && pick(4) == 0) text.insert(0, 1, ' ').push_back(' ');
           if (text.size() > c.maxLength) text.resize(c.maxLength);
           SetColumnText(r, c, text);
           break;
