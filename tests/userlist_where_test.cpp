@@ -16,6 +16,13 @@
 
 namespace {
 
+const Column& ColumnNamed(std::string_view name) {
+  for (const Column& c : kColumns) {
+    if (c.name == name) return c;
+  }
+  return kColumns[0];
+}
+
 // 2,400 users of random values: ASCII names and texts, dates of the
 // calendar and dates of none (month 13, day 0, February 30, all zeros),
 // times out of range, codes outside their tables, negative numbers.
@@ -222,6 +229,46 @@ TEST(UserlistWhere, PatternsFoldTheCaseOfEveryLetter) {
   }
 }
 
+// A template's lines: values as /j gives them, widths in characters, either
+// alignment, the user's number in the output, braces, null as nothing, a
+// control byte as its glyph so that no value splits a line, UTF-8, and the
+// host's line ends.
+TEST(UserlistFormat, TemplatesWriteTheValuesAsJsonLinesGiveThem) {
+  TestBbs bbs;
+  bbs.users.records.assign(2, UserRecord{});
+  UserRecord& first = bbs.users.records[0];
+  SetText(first, user::name, "\x8ERNI");  // ÄRNI in code page 437
+  SetText(first, user::alias, "A\nB\x1B");
+  SetColumnNumber(first, ColumnNamed("calls"), 42);
+  SetColumnDate(first, ColumnNamed("firston"), RecordDate{95, 7, 4});
+  SetColumnDate(first, ColumnNamed("laston"), RecordDate{96, 2, 30});  // no date
+  UserRecord& second = bbs.users.records[1];
+  SetText(second, user::name, "BOB");  // before ÄRNI in the tree's order of bytes
+  bbs.users.root = LinkByName(bbs.users.records);
+  bbs.Write();
+  struct Case {
+    const char* format;
+    const char* lines;
+  };
+  const Case kCases[] = {
+      {"{name}", "BOB\nÄRNI\n"},
+      {"{#}. {name:6}|", "1. BOB   |\n2. ÄRNI  |\n"},
+      {"{calls:>5}|{name:>2}", "    0|BO\n   42|ÄR\n"},
+      {"{firston}/{laston}/{nosubprompt}", "//false\n1995-07-04//false\n"},
+      {"{{{NAME}}} }}{{", "{BOB} }{\n{ÄRNI} }{\n"},
+      {"{alias}", "\nA◙B←\n"},
+      {"", "\n\n"},
+  };
+  for (const Case& c : kCases) {
+    RunResult run = RunUserlist(bbs, {"--format", c.format});
+    EXPECT_EQ(run.exitCode, 0) << c.format << ": " << run.err;
+    EXPECT_EQ(run.out, c.lines) << c.format;
+  }
+  RunResult counted = RunUserlist(bbs, {"--format", "{name}", "--count"});
+  EXPECT_EQ(counted.out, "2\n");
+  EXPECT_NE(counted.err.find("ignoring --format"), std::string::npos) << counted.err;
+}
+
 // What a reader gets wrong, refused before any file is touched (the BBS
 // here has none), in three lines: what is wrong, the expression, a caret.
 TEST(UserlistWhere, MalformedQuestionsAreRefusedWithACaret) {
@@ -274,6 +321,16 @@ TEST(UserlistWhere, MalformedQuestionsAreRefusedWithACaret) {
        "expected a number of days after today -",
        "  laston > today - x\n                   ^\n"},
       {{"--where", "nämé = 1"}, "no column is named nämé", "  nämé = 1\n  ^\n"},
+      {{"--format", "{nmae:10}"},
+       "no column is named nmae; the nearest is name",
+       "  {nmae:10}\n   ^\n"},
+      {{"--format", "{name:x}"},
+       "expected a width of 1 to 999 characters, or > and one",
+       "  {name:x}\n        ^\n"},
+      {{"--format", "{name"},
+       "this { opens a field that no } closes: write {{ for a brace",
+       "  {name\n  ^\n"},
+      {{"--format", "a}b"}, "a } that closes no field: write }} for a brace", "  a}b\n   ^\n"},
   };
   TempDir empty;
   for (const Case& c : kCases) {
@@ -285,8 +342,8 @@ TEST(UserlistWhere, MalformedQuestionsAreRefusedWithACaret) {
     EXPECT_EQ(run.exitCode, 64) << c.args[1];
     EXPECT_EQ(run.out, "") << c.args[1];
     EXPECT_EQ(run.err,
-              "userlist: --where: " + c.first + "\r\n" + c.caret.substr(0, c.caret.find('\n')) +
-                  "\r\n" +
+              "userlist: " + c.args[0] + ": " + c.first + "\r\n" +
+                  c.caret.substr(0, c.caret.find('\n')) + "\r\n" +
                   c.caret.substr(c.caret.find('\n') + 1, c.caret.size() - c.caret.find('\n') - 2) +
                   "\r\n")
         << c.args[1];
