@@ -47,7 +47,7 @@ sanitize:
 # costs a fraction of one of thirty records, and ten minutes of either cover
 # the same lines (HACKING.md gives the figures).
 FUZZ_SECONDS ?= 20
-FUZZ_TARGETS = lines pickcol userlist
+FUZZ_TARGETS = lines pickcol query userlist
 fuzz:
 	@$(MAKE) build PRESET=fuzz
 	@build-fuzz/fuzz/fuzz_dictionary > build-fuzz/fuzz.dict

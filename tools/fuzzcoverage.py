@@ -26,7 +26,7 @@ import subprocess
 import sys
 import tempfile
 
-TARGETS = ["lines", "pickcol", "userlist"]
+TARGETS = ["lines", "pickcol", "query", "userlist"]
 NOT_PRODUCT = ("fuzz/", "tests/", "fixture/", "bench/")
 IN_MEMORY_HOST_STANDS_IN = ("host/posix/clock.cpp", "host/posix/dospath.cpp",
                             "host/posix/environment.cpp", "host/posix/files.cpp",
