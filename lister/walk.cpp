@@ -66,13 +66,9 @@ Error ReadLinksNow(UserFiles& files, const Waiting& waiting, const UserFileShape
                    LinksNow* now) {
   FileOrderCursor cursor{files, shape, waiting};
   UserRecord record;
-  for (;;) {
-    std::int32_t n = 0;
-    const std::uint8_t* bytes = nullptr;
-    if (Error read = NextInFileOrder(cursor, &n, &bytes)) return read;
-    if (n == 0) return Error{};
+  return EachInFileOrder(cursor, [&](std::int32_t n, const std::uint8_t* bytes) {
     now->users += IsAllZeros(bytes, shape.recsize) ? 0 : 1;
-    if (!WasReached(reached, n)) continue;
+    if (!WasReached(reached, n)) return true;
     std::memcpy(record.bytes, bytes, kUserRecordSize);
     TreeLinks links = LinksOf(record);
     if (std::binary_search(pending.begin(), pending.end(), n)) {
@@ -80,7 +76,8 @@ Error ReadLinksNow(UserFiles& files, const Waiting& waiting, const UserFileShape
     } else {
       now->sum += RecordTerms(n, links);
     }
-  }
+    return true;
+  });
 }
 
 // The user file as the listing's pass read it, in blocks of many records:
@@ -119,17 +116,14 @@ Error ReadTreeIntoMemory(UserFiles& files, const Waiting& waiting, std::uint64_t
     const bool looks = sink.LooksInFileOrder();
     if (looks) memory->zeros = RecordSetFor(shape.records);
     UserRecord record;
-    for (;;) {
-      std::int32_t n = 0;
-      const std::uint8_t* bytes = nullptr;
-      if (Error read = NextInFileOrder(cursor, &n, &bytes)) return read;
-      if (n == 0) return Error{};
+    return EachInFileOrder(cursor, [&](std::int32_t n, const std::uint8_t* bytes) {
       memory->links[static_cast<std::size_t>(n - 1)] = LinksAt(bytes);
-      if (!looks || HasRecord(memory->leftHeld, n)) continue;
+      if (!looks || HasRecord(memory->leftHeld, n)) return true;
       std::memcpy(record.bytes, bytes, kUserRecordSize);
       if (IsAllZeros(record.bytes, kUserRecordSize)) static_cast<void>(AddRecord(memory->zeros, n));
       sink.Look(n, record);
-    }
+      return true;
+    });
   }
   const std::uint16_t perRead = RecordsPerRead(files);
   std::vector<std::int32_t> held;

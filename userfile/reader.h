@@ -204,6 +204,18 @@ struct FileOrderCursor {
 [[nodiscard]] Error NextInFileOrder(FileOrderCursor& cursor, std::int32_t* n,
                                     const std::uint8_t** bytes);
 
+// Each record from the cursor on, in file order, zeros or not, handed to
+// each(n, bytes); each returns false to end the pass early.
+template <typename Each>
+Error EachInFileOrder(FileOrderCursor& cursor, Each each) {
+  for (;;) {
+    std::int32_t n = 0;
+    const std::uint8_t* bytes = nullptr;
+    if (Error read = NextInFileOrder(cursor, &n, &bytes)) return read;
+    if (n == 0 || !each(n, bytes)) return Error{};
+  }
+}
+
 // Every record's links as a pass in file order read them, and which
 // records are all zeros: a tree to walk without reading the file again.
 // Eight bytes and a bit a record.
@@ -226,18 +238,20 @@ Error ForEachInFileOrder(UserFiles& files, const Waiting& waiting, std::uint32_t
                          Blank blank) {
   FileOrderCursor cursor{files, files.shape, waiting};
   UserRecord record;
-  for (;;) {
-    std::int32_t n = 0;
-    const std::uint8_t* bytes = nullptr;
-    if (Error read = NextInFileOrder(cursor, &n, &bytes)) return read;
-    if (n == 0 || static_cast<std::uint32_t>(n) > most) return Error{};
-    if (IsAllZeros(bytes, files.shape.recsize)) {
-      blank(n);
-      continue;
-    }
-    std::memcpy(record.bytes, bytes, kUserRecordSize);
-    if (Error failed = each(n, record)) return failed;
+  Error failed;
+  if (Error read = EachInFileOrder(cursor, [&](std::int32_t n, const std::uint8_t* bytes) {
+        if (static_cast<std::uint32_t>(n) > most) return false;
+        if (IsAllZeros(bytes, files.shape.recsize)) {
+          blank(n);
+          return true;
+        }
+        std::memcpy(record.bytes, bytes, kUserRecordSize);
+        failed = each(n, record);
+        return failed.ok();
+      })) {
+    return read;
   }
+  return failed;
 }
 
 // A pass in file order over the file's records as the shape gives them,
