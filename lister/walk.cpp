@@ -166,8 +166,8 @@ struct ListingSource {
   TreeInMemory& memory;
   const bool putsBlanks = sink.ListsBlankRecords();
   // By the links alone, a sink that looks at the records in file order takes
-  // the walk's numbers only (known once the pass has read the file).
-  bool NumbersOnly() const { return !memory.whole && sink.LooksInFileOrder(); }
+  // the walk's numbers only: set once the pass has read the file.
+  bool numbersOnly = false;
   UserRecord record = {};
   // Of the links of the records visited, as followed: each record's links
   // when visited, and the left link it had when entered.
@@ -188,7 +188,7 @@ struct ListingSource {
   Error ReadNow(std::int32_t n, UserRecord* now) {
     if (Error flushed = Flush()) return flushed;
     if (Error read = ReadRecordOf(files, files.shape, n, *now, waiting)) return read;
-    if (NumbersOnly()) {
+    if (numbersOnly) {
       if (IsAllZeros(now->bytes, kUserRecordSize)) static_cast<void>(AddRecord(memory.zeros, n));
       sink.Look(n, *now);
     }
@@ -240,7 +240,7 @@ struct ListingSource {
   // records ahead are fetched into the cache while one is formatted; from
   // the file many, so that the reads take in neighbours.
   Error Visit(std::int32_t n, const WalkLink& last) {
-    if (NumbersOnly()) return PutNumber(Visited{n, last.holder, last.side});
+    if (numbersOnly) return PutNumber(Visited{n, last.holder, last.side});
     batch.push_back(Visited{n, last.holder, last.side});
     return batch.size() < (memory.whole ? kBatchInMemory : kBatchRecords) ? Error{} : Flush();
   }
@@ -513,6 +513,7 @@ Error ListTree(UserFiles& files, std::int32_t root, const Waiting& waiting, Reco
   listed->blanksPut = source.putsBlanks;
   if (root != 0) {
     if (Error read = ReadTreeIntoMemory(files, waiting, wholeBound, sink, &memory)) return read;
+    source.numbersOnly = !memory.whole && sink.LooksInFileOrder();
     if (Error walked = WalkInOrder(source, root, reached)) return walked;
     if (Error flushed = source.Flush()) return flushed;
   }
