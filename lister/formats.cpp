@@ -47,6 +47,7 @@ constexpr OptionRow<Options> kDosLineCompanions[] = {
      .help = "the column legend first, once for each /l",
      .set = [](Options& o, std::string_view) { return ++o.legends, true; },
      .idle = [](const Options& o) -> const char* {
+       if (o.count) return "--count writes how many users there are, not their lines";
        return WritesOwnFormat(o) ? "the legend stands above fixed-column and delimited lines only"
                                  : nullptr;
      }},
@@ -55,6 +56,7 @@ constexpr OptionRow<Options> kDosLineCompanions[] = {
      .help = "dates as 07/04/95 instead of 07-04-95",
      .set = [](Options& o, std::string_view) { return o.dateSeparator = '/', true; },
      .idle = [](const Options& o) -> const char* {
+       if (o.count) return "--count writes how many users there are, not their lines";
        return WritesOwnFormat(o) ? "it writes the dates of fixed-column and delimited lines only"
                                  : nullptr;
      }},
@@ -171,7 +173,7 @@ constexpr FormatRow kFormats[] = {
     {.option = {.name = "format",
                 .value = "TEMPLATE",
                 .valueIs = "a template of a line, such as \"{name:25} {calls:>6}\"",
-                .help = "a line a user from TEMPLATE, UTF-8: {COLUMN} the value /j gives,\n"
+                .help = "a line a user from TEMPLATE, UTF-8: {COLUMN} the value /j gives, "
                         "{COLUMN:W} and {COLUMN:>W} in W characters, {#} the user's number",
                 .asksFor = "lines of a template",
                 .set =

@@ -139,7 +139,7 @@ constexpr OptionRow<Options> kAfterFormats[] = {
     {.name = "where",
      .value = "EXPR",
      .valueIs = "an expression over the columns, such as \"laston < today - 365\"",
-     .help = "only the users EXPR holds for: comparisons of a column with a value\n"
+     .help = "only the users EXPR holds for: comparisons of a column with a value "
              "(=, !=, <, <=, >, >=), ~ 'PATTERN', is null, and, or, not",
      .asksFor = "the users an expression holds for",
      .choice = {kChoosesUsers, 1},
@@ -148,7 +148,7 @@ constexpr OptionRow<Options> kAfterFormats[] = {
      .value = "KEYS",
      .valueIs = "columns, comma-separated, each led by - for descending",
      .values = ColumnNameList,
-     .help = "the users in the order of these columns' values (-name: descending);\n"
+     .help = "the users in the order of these columns' values (-name: descending); "
              "ties keep the tree's order",
      .asksFor = "the users sorted",
      .choice = {kChoosesOrder, kSortedOrder},
@@ -163,7 +163,7 @@ constexpr OptionRow<Options> kAfterFormats[] = {
      .value = "COLUMNS",
      .valueIs = "columns, comma-separated",
      .values = ColumnNameList,
-     .help = "only the users who share these columns' values with another (texts\n"
+     .help = "only the users who share these columns' values with another (texts "
              "without regard to case), grouped",
      .asksFor = "the users grouped by what they share",
      .choice = {kChoosesOrder, kDuplicatesOrder},
@@ -192,7 +192,10 @@ constexpr OptionRow<Options> kAfterFormats[] = {
      .help = "the day today stands for in --where (the host's local date)",
      .asksFor = "the day of a question's today",
      .choice = {kChoosesUsers, 1},
-     .set = [](Options& o, std::string_view text) { return TakeDay(text, &o.today); }},
+     .set = [](Options& o, std::string_view text) { return TakeDay(text, &o.today); },
+     .idle = [](const Options& o) -> const char* {
+       return o.where ? nullptr : "it gives the day of today in --where, which is not given";
+     }},
     HelpRow<Options>(),
     VersionRow<Options>(),
 };

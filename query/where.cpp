@@ -57,6 +57,23 @@ bool MayBeNull(const Column& c) {
          c.kind == ColumnKind::kLetter || c.kind == ColumnKind::kName;
 }
 
+// What a column of the kind holds, for a refusal.
+const char* HeldWords(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::kText:
+      return "texts";
+    case ValueKind::kInteger:
+      return "whole numbers";
+    case ValueKind::kDate:
+      return "dates";
+    case ValueKind::kTime:
+      return "times of day";
+    case ValueKind::kTruth:
+      return "true or false";
+  }
+  return "";
+}
+
 const char* KindWords(ValueKind kind) {
   switch (kind) {
     case ValueKind::kText:
@@ -244,7 +261,7 @@ struct Reader {
     if (op == WhereOp::kMatches) {
       if (KindOf(c) != ValueKind::kText) {
         return Fail(opAt,
-                    "~ matches texts; " + std::string(c.name) + " holds " + KindWords(KindOf(c)));
+                    "~ matches texts; " + std::string(c.name) + " holds " + HeldWords(KindOf(c)));
       }
       if (!Text(&term.text)) return false;
       for (char32_t& ch : term.text) ch = FoldedCase(ch);
@@ -266,6 +283,9 @@ struct Reader {
         {"!=", WhereOp::kNotEqual}, {"<=", WhereOp::kLessOrEqual}, {">=", WhereOp::kGreaterOrEqual},
         {"=", WhereOp::kEqual},     {"<", WhereOp::kLess},         {">", WhereOp::kGreater},
         {"~", WhereOp::kMatches}};
+    // Spellings of other languages, named for what they are here.
+    if (rest.substr(0, 2) == "==") return Fail(at, "== is written = here");
+    if (rest.substr(0, 2) == "<>") return Fail(at, "<> is written != here");
     for (const Spelled& each : kOps) {
       if (rest.substr(0, each.spelling.size()) == each.spelling) {
         at += each.spelling.size();
@@ -317,6 +337,14 @@ struct Reader {
     const std::size_t start = at;
     const ValueKind kind = KindOf(c);
     auto wrongKind = [&] {
+      at = start;
+      const std::string word = LowerLetters(PeekWord());
+      for (const ::Column& other : kColumns) {
+        if (!word.empty() && other.name == word) {
+          return Fail(start,
+                      "a column is compared with a value, not with another column (" + word + ")");
+        }
+      }
       return Fail(start,
                   std::string("expected ") + KindWords(kind) + " for " + std::string(c.name));
     };
@@ -332,7 +360,8 @@ struct Reader {
         const bool negative = at < text.size() && text[at] == '-';
         if (negative) ++at;
         std::int64_t value = 0;
-        if (Digits(&value) == 0 || (at < text.size() && IsWordPart(text[at]))) {
+        if (Digits(&value) == 0 ||
+            (at < text.size() && (IsWordPart(text[at]) || text[at] == '.'))) {
           at = start;
           return wrongKind();
         }

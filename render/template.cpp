@@ -93,8 +93,12 @@ struct TemplateSink : RecordSink {
         line += value;
         continue;
       }
-      std::string_view kept = FirstCharacters(value, part.width);
-      const std::size_t pad = part.width - Characters(kept);
+      // A text is cut to its width; a number, a date or a time is its figures
+      // whole, for a cut one would be another value.
+      const bool cut = part.column >= 0 && kColumns[part.column].kind == ColumnKind::kText;
+      std::string_view kept = cut ? FirstCharacters(value, part.width) : std::string_view(value);
+      const std::size_t shown = Characters(kept);
+      const std::size_t pad = shown < part.width ? part.width - shown : 0;
       if (part.right) line.append(pad, ' ');
       line += kept;
       if (!part.right) line.append(pad, ' ');

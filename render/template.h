@@ -1,5 +1,6 @@
 // A line a user from a template (--format): {COLUMN} for a column's value as
-// JSON Lines give it, {COLUMN:W} and {COLUMN:>W} aligned in W characters,
+// JSON Lines give it, {COLUMN:W} and {COLUMN:>W} aligned in W characters (a
+// longer text cut to them; a number, date or time never cut),
 // {#} for the user's number in the output, {{ and }} for braces.
 #pragma once
 
