@@ -57,7 +57,7 @@ void WriteTemplate(std::string_view text, const UserRecord& record) {
 
 void CompareKeys(std::string_view text, const UserRecord& a, const UserRecord& b) {
   std::vector<OrderColumn> columns;
-  if (!ReadOrderColumns(text, true, &columns).empty()) return;
+  if (!ReadOrderColumns(text, true, &columns)) return;
   std::vector<OrderColumn> reversed = columns;
   for (OrderColumn& column : reversed) column.descending = !column.descending;
   std::string up_a, up_b, down_a, down_b;

@@ -47,7 +47,7 @@ constexpr OptionRow<Options> kDosLineCompanions[] = {
      .help = "the column legend first, once for each /l",
      .set = [](Options& o, std::string_view) { return ++o.legends, true; },
      .idle = [](const Options& o) -> const char* {
-       if (o.count) return "--count writes how many users there are, not their lines";
+       if (o.count) return kCountWritesNoLines;
        return WritesOwnFormat(o) ? "the legend stands above fixed-column and delimited lines only"
                                  : nullptr;
      }},
@@ -56,7 +56,7 @@ constexpr OptionRow<Options> kDosLineCompanions[] = {
      .help = "dates as 07/04/95 instead of 07-04-95",
      .set = [](Options& o, std::string_view) { return o.dateSeparator = '/', true; },
      .idle = [](const Options& o) -> const char* {
-       if (o.count) return "--count writes how many users there are, not their lines";
+       if (o.count) return kCountWritesNoLines;
        return WritesOwnFormat(o) ? "it writes the dates of fixed-column and delimited lines only"
                                  : nullptr;
      }},

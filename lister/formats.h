@@ -31,6 +31,10 @@ struct FormatRow {
   std::unique_ptr<ReportSink> (*makeReportSink)(const ListOptions& options, Output& output);
 };
 
+// Why an option of the lines' form does nothing beside --count.
+inline constexpr const char* kCountWritesNoLines =
+    "--count writes how many users there are, not their lines";
+
 [[nodiscard]] std::span<const FormatRow> FormatTable();
 [[nodiscard]] const FormatRow& FormatRowOf(Format format);
 // Whether the format chosen is the one its option names so (csv).

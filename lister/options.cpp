@@ -55,14 +55,6 @@ bool TakeDay(std::string_view text, std::optional<DayNumber>* day) {
   return true;
 }
 
-// The names of the columns: the values --columns takes, and the nearest
-// to one that is none.
-std::vector<std::string> ColumnNameList() {
-  std::vector<std::string> names;
-  for (const Column& c : kColumns) names.emplace_back(c.name);
-  return names;
-}
-
 std::string WhyNotColumns(std::string_view list) {
   ColumnList read = ReadColumnList(list);
   std::string name(read.name);
@@ -153,12 +145,8 @@ constexpr OptionRow<Options> kAfterFormats[] = {
      .asksFor = "the users sorted",
      .choice = {kChoosesOrder, kSortedOrder},
      .set = [](Options& o,
-               std::string_view list) { return ReadOrderColumns(list, true, &o.sortBy).empty(); },
-     .whyNot =
-         [](std::string_view list) {
-           std::vector<OrderColumn> columns;
-           return ReadOrderColumns(list, true, &columns);
-         }},
+               std::string_view list) { return ReadOrderColumns(list, true, &o.sortBy); },
+     .whyNot = [](std::string_view list) { return WhyNotColumns(WithoutDirections(list)); }},
     {.name = "duplicates",
      .value = "COLUMNS",
      .valueIs = "columns, comma-separated",
@@ -168,12 +156,8 @@ constexpr OptionRow<Options> kAfterFormats[] = {
      .asksFor = "the users grouped by what they share",
      .choice = {kChoosesOrder, kDuplicatesOrder},
      .set = [](Options& o,
-               std::string_view list) { return ReadOrderColumns(list, false, &o.sharing).empty(); },
-     .whyNot =
-         [](std::string_view list) {
-           std::vector<OrderColumn> columns;
-           return ReadOrderColumns(list, false, &columns);
-         }},
+               std::string_view list) { return ReadOrderColumns(list, false, &o.sharing); },
+     .whyNot = WhyNotColumns},
     {.name = "limit",
      .value = "N",
      .valueIs = "a whole number of users, 0 or more",
@@ -212,7 +196,7 @@ std::vector<OptionRow<Options>> AllRows() {
       row.choice = {kChoosesFormat, static_cast<std::uint8_t>(place)};
       if (row.idle == nullptr) {
         row.idle = [](const Options& o) -> const char* {
-          return o.count ? "--count writes how many users there are, not their lines" : nullptr;
+          return o.count ? kCountWritesNoLines : nullptr;
         };
       }
       rows.push_back(row);

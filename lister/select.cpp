@@ -207,7 +207,7 @@ Error UserSelection::WriteKept() {
 HostError UserSelection::End() {
   if (!Counts()) return format.End();
   std::string line = std::to_string(kept);
-  line += kHostSystem == HostSystem::kWindows ? "\r\n" : "\n";
+  line += kHostLineEnd;
   return OutputBytes(output, line.data(), line.size());
 }
 

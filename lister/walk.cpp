@@ -271,37 +271,36 @@ struct ListingSource {
   // record already; what the listing counts, as Put counts it.
   Error PutNumber(const Visited& visit) {
     const std::int32_t n = visit.record;
-    TreeLinks links;
-    if (static_cast<std::uint32_t>(n) <= memory.records) {
-      links = memory.links[static_cast<std::size_t>(n - 1)];
-    } else {
-      links = LinksOf(memory.later.at(n));
-    }
-    linksSum += LinksTerm(n, links);
-    if (HasRecord(memory.zeros, n)) [[unlikely]] {
-      if (listed.blanks++ < kBlanksNamed) {
-        listed.firstBlanks.push_back(BlankReached{n, visit.holder, visit.side});
-      }
-      if (!putsBlanks) return Error{};
-    } else {
-      ++listed.users;
-    }
+    const bool known = static_cast<std::uint32_t>(n) <= memory.records;
+    const TreeLinks links =
+        known ? memory.links[static_cast<std::size_t>(n - 1)] : LinksOf(memory.later.at(n));
+    const bool zeros =
+        known ? HasRecord(memory.zeros, n) : IsAllZeros(memory.later.at(n).bytes, kUserRecordSize);
+    if (!Counted(visit, links, zeros)) return Error{};
     HostError written = sink.PutNumber(n);
     return written.ok() ? Error{} : OutputFailure(written);
   }
 
-  // A record in its place in the order. A record of zeros has no user to
-  // put in a typed export. It has no left subtree either: the link the walk
-  // followed last is the one that reached it.
-  Error Put(const Visited& visit, const UserRecord& listedRecord) {
-    linksSum += LinksTerm(visit.record, LinksOf(listedRecord));
-    if (IsAllZeros(listedRecord.bytes, kUserRecordSize)) [[unlikely]] {
+  // What the listing counts of a record in its place: its links as
+  // followed, and a record of zeros or a user; whether the sink takes it. A
+  // record of zeros has no user to put in a typed export. It has no left
+  // subtree either: the link the walk followed last is the one that reached
+  // it.
+  bool Counted(const Visited& visit, TreeLinks links, bool zeros) {
+    linksSum += LinksTerm(visit.record, links);
+    if (zeros) [[unlikely]] {
       if (listed.blanks++ < kBlanksNamed) {
         listed.firstBlanks.push_back(BlankReached{visit.record, visit.holder, visit.side});
       }
-      if (!putsBlanks) return Error{};
-    } else {
-      ++listed.users;
+      return putsBlanks;
+    }
+    ++listed.users;
+    return true;
+  }
+
+  Error Put(const Visited& visit, const UserRecord& listedRecord) {
+    if (!Counted(visit, LinksOf(listedRecord), IsAllZeros(listedRecord.bytes, kUserRecordSize))) {
+      return Error{};
     }
     HostError written = sink.Put(visit.record, listedRecord);
     return written.ok() ? Error{} : OutputFailure(written);

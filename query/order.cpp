@@ -1,7 +1,6 @@
 // The sort and sharing keys of records.
 #include "query/order.h"
 
-#include "options/nearest.h"
 #include "query/where.h"
 #include "text/letters.h"
 #include "userfile/schema.h"
@@ -27,42 +26,36 @@ void AddCharacters(std::string& key, std::u32string_view text) {
 
 }  // namespace
 
-std::string ReadOrderColumns(std::string_view list, bool directions,
-                             std::vector<OrderColumn>* columns) {
-  columns->clear();
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = list.find(',', start);
-    std::string_view item =
-        list.substr(start, comma == std::string_view::npos ? list.npos : comma - start);
-    OrderColumn column;
-    if (directions && !item.empty() && item[0] == '-') {
-      column.descending = true;
-      item.remove_prefix(1);
-    }
-    if (item.empty()) return "a column name is missing between its commas";
-    const std::string name = LowerLetters(item);
-    bool found = false;
-    for (std::size_t c = 0; c < kColumnCount; ++c) {
-      if (kColumns[c].name == name) {
-        column.column = static_cast<std::uint8_t>(c);
-        found = true;
-      }
-    }
-    if (!found) {
-      std::vector<std::string> names;
-      for (const Column& each : kColumns) names.emplace_back(each.name);
-      std::vector<std::string> nearest = NearestNames(name, names);
-      std::string why = "no column is named \"" + std::string(item) + "\"";
-      return nearest.empty() ? why : why + " (the nearest: " + OneOf(nearest) + ")";
-    }
-    for (const OrderColumn& before : *columns) {
-      if (before.column == column.column) return "\"" + name + "\" is named twice";
-    }
-    columns->push_back(column);
-    if (comma == std::string_view::npos) return "";
-    start = comma + 1;
+std::string WithoutDirections(std::string_view list) {
+  std::string names;
+  bool itemStart = true;
+  for (char c : list) {
+    if (!(itemStart && c == '-')) names += c;
+    itemStart = c == ',';
   }
+  return names;
+}
+
+bool ReadOrderColumns(std::string_view list, bool directions, std::vector<OrderColumn>* columns) {
+  const std::string names = directions ? WithoutDirections(list) : std::string(list);
+  const ColumnList read = ReadColumnList(names);
+  if (read.fault != ColumnListFault::kNone) return false;
+  columns->clear();
+  // Every column in the schema's order is the list that reads as all of them.
+  const std::size_t count = read.choice.All() ? kColumnCount : read.choice.count;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto index = read.choice.All() ? static_cast<std::uint8_t>(i) : read.choice.index[i];
+    columns->push_back(OrderColumn{index, false});
+  }
+  if (!directions) return true;
+  std::size_t item = 0;
+  bool itemStart = true;
+  for (char c : list) {
+    if (itemStart && c == '-') (*columns)[item].descending = true;
+    itemStart = c == ',';
+    item += c == ',';
+  }
+  return true;
 }
 
 void AddSortKey(std::string& key, const UserRecord& record, const std::vector<OrderColumn>& columns,

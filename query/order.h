@@ -18,10 +18,12 @@ struct OrderColumn {
   bool descending = false;
 };
 
-// A list of columns, comma-separated; for --sort each may be led by - for
-// descending. What is wrong with it, or nothing.
-[[nodiscard]] std::string ReadOrderColumns(std::string_view list, bool directions,
-                                           std::vector<OrderColumn>* columns);
+// A list of columns as --columns reads them (ReadColumnList); for --sort
+// each may be led by - for descending. False where the list has a fault,
+// which ReadColumnList tells of the list without its directions.
+[[nodiscard]] bool ReadOrderColumns(std::string_view list, bool directions,
+                                    std::vector<OrderColumn>* columns);
+[[nodiscard]] std::string WithoutDirections(std::string_view list);
 
 // The sort key of a record: nulls first ascending and last descending,
 // numbers, days and times by value, texts by their decoded characters.

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "options/nearest.h"
+#include "render/pieces.h"
 #include "text/letters.h"
 #include "userfile/schema.h"
 
@@ -57,37 +58,24 @@ bool MayBeNull(const Column& c) {
          c.kind == ColumnKind::kLetter || c.kind == ColumnKind::kName;
 }
 
-// What a column of the kind holds, for a refusal.
+// What a column of each kind holds, and what a value of it is written as,
+// for the refusals; by ValueKind.
+struct KindWords {
+  const char* held;
+  const char* written;
+};
+constexpr KindWords kKindWords[] = {
+    {"texts", "a text in quotes"},
+    {"whole numbers", "a whole number"},
+    {"dates", "a date YYYY-MM-DD, or today, today - N or today + N"},
+    {"times of day", "a time HH:MM"},
+    {"true or false", "true or false"},
+};
 const char* HeldWords(ValueKind kind) {
-  switch (kind) {
-    case ValueKind::kText:
-      return "texts";
-    case ValueKind::kInteger:
-      return "whole numbers";
-    case ValueKind::kDate:
-      return "dates";
-    case ValueKind::kTime:
-      return "times of day";
-    case ValueKind::kTruth:
-      return "true or false";
-  }
-  return "";
+  return kKindWords[static_cast<std::size_t>(kind)].held;
 }
-
-const char* KindWords(ValueKind kind) {
-  switch (kind) {
-    case ValueKind::kText:
-      return "a text in quotes";
-    case ValueKind::kInteger:
-      return "a whole number";
-    case ValueKind::kDate:
-      return "a date YYYY-MM-DD, or today, today - N or today + N";
-    case ValueKind::kTime:
-      return "a time HH:MM";
-    case ValueKind::kTruth:
-      return "true or false";
-  }
-  return "";
+const char* WrittenWords(ValueKind kind) {
+  return kKindWords[static_cast<std::size_t>(kind)].written;
 }
 
 bool IsDigit(char c) {
@@ -214,16 +202,12 @@ struct Reader {
                                            : "expected a column name");
     }
     const std::string name = LowerLetters(word);
-    for (std::size_t c = 0; c < kColumnCount; ++c) {
-      if (kColumns[c].name == name) {
-        at += word.size();
-        *column = c;
-        return true;
-      }
+    if (const int found = FindColumn(name); found >= 0) {
+      at += word.size();
+      *column = static_cast<std::size_t>(found);
+      return true;
     }
-    std::vector<std::string> names;
-    for (const ::Column& c : kColumns) names.emplace_back(c.name);
-    std::vector<std::string> nearest = NearestNames(name, names);
+    std::vector<std::string> nearest = NearestNames(name, ColumnNameList());
     std::string why = "no column is named " + std::string(word);
     if (!nearest.empty()) why += "; the nearest is " + OneOf(nearest);
     return Fail(start, why);
@@ -346,7 +330,7 @@ struct Reader {
         }
       }
       return Fail(start,
-                  std::string("expected ") + KindWords(kind) + " for " + std::string(c.name));
+                  std::string("expected ") + WrittenWords(kind) + " for " + std::string(c.name));
     };
     switch (kind) {
       case ValueKind::kText:
@@ -559,15 +543,13 @@ ColumnValue ValueOfColumn(const UserRecord& record, const Column& c, CodePage pa
       break;
     }
     case ColumnKind::kLetter: {
-      std::uint8_t code = ColumnCode(record, c);
-      value.null = code >= c.letters.size();
-      if (!value.null) textOf(c.letters.substr(code, 1));
+      const char letter = CodeLetter(c, ColumnCode(record, c));
+      value.null = letter == '\0';
+      if (!value.null) textOf(std::string_view(&letter, 1));
       break;
     }
     case ColumnKind::kName: {
-      std::uint8_t code = ColumnCode(record, c);
-      std::string_view name = code < c.names.size() ? c.names[code] : std::string_view();
-      while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+      const std::string_view name = TrimmedName(CodeName(c, ColumnCode(record, c)));
       value.null = name.empty();
       textOf(name);
       break;
@@ -578,13 +560,6 @@ ColumnValue ValueOfColumn(const UserRecord& record, const Column& c, CodePage pa
 
 DayNumber DaysAfter(DayNumber day, std::int64_t count) {
   return CivilFromDays(DaysFromCivil(day / 10000, day / 100 % 100, day % 100) + count);
-}
-
-bool IsDayOfCalendar(std::int64_t year, std::int64_t month, std::int64_t day) {
-  if (month < 1 || month > 12 || day < 1) return false;
-  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 std::optional<WhereFault> ReadWhere(std::string_view text, DayNumber today,

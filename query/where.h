@@ -19,9 +19,6 @@ using DayNumber = std::int64_t;
 // The day count days after (before, where negative) a day.
 [[nodiscard]] DayNumber DaysAfter(DayNumber day, std::int64_t count);
 
-// Whether year, month and day name a day of the calendar.
-[[nodiscard]] bool IsDayOfCalendar(std::int64_t year, std::int64_t month, std::int64_t day);
-
 enum class WhereOp : std::uint8_t {
   kOr,
   kAnd,

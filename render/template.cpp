@@ -103,7 +103,7 @@ struct TemplateSink : RecordSink {
       line += kept;
       if (!part.right) line.append(pad, ' ');
     }
-    line += kHostSystem == HostSystem::kWindows ? "\r\n" : "\n";
+    line += kHostLineEnd;
     for (std::size_t at = 0; at < line.size(); at += kOutputBlock) {
       const std::size_t piece = std::min(kOutputBlock, line.size() - at);
       char* room = OutputReserve(output, piece);
@@ -152,19 +152,15 @@ std::optional<TemplateFault> ReadTemplate(std::string_view text, std::vector<Tem
       done.column = -1;
     } else {
       const std::string lowered = LowerLetters(name);
-      done.column = -2;
-      for (std::size_t i = 0; i < kColumnCount; ++i) {
-        if (kColumns[i].name == lowered) done.column = static_cast<std::int16_t>(i);
-      }
-      if (done.column == -2) {
-        std::vector<std::string> names;
-        for (const Column& each : kColumns) names.emplace_back(each.name);
-        std::vector<std::string> nearest = NearestNames(lowered, names);
+      const int found = FindColumn(lowered);
+      if (found < 0) {
+        std::vector<std::string> nearest = NearestNames(lowered, ColumnNameList());
         std::string why = name.empty() ? std::string("a field names no column")
                                        : "no column is named " + std::string(name);
         if (!nearest.empty()) why += "; the nearest is " + OneOf(nearest);
         return TemplateFault{open + 1, why};
       }
+      done.column = static_cast<std::int16_t>(found);
     }
     if (name.size() < field.size()) {
       std::string_view width = field.substr(name.size() + 1);

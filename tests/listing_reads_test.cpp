@@ -202,10 +202,10 @@ TEST(ListingReads, SortedAndGroupedByLinksAsInMemory) {
     for (const Order& order : kOrders) {
       ListOptions options;
       if (order.sort != nullptr) {
-        ASSERT_EQ(ReadOrderColumns(order.sort, true, &options.sortBy), "");
+        ASSERT_TRUE(ReadOrderColumns(order.sort, true, &options.sortBy));
       }
       if (order.duplicates != nullptr) {
-        ASSERT_EQ(ReadOrderColumns(order.duplicates, false, &options.sharing), "");
+        ASSERT_TRUE(ReadOrderColumns(order.duplicates, false, &options.sharing));
       }
       options.where = "calls >= 5";
       ASSERT_FALSE(ReadWhere(*options.where, 19960214, &options.whereRead).has_value());

@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/letters.h"
 #include "userfile/codes.h"
@@ -161,14 +163,18 @@ inline void SetColumnNumber(UserRecord& record, const Column& c, std::int32_t va
   SetByte(record, ByteField{c.offset}, value);
 }
 
+// Whether year, month and day name a day of the (Gregorian) calendar.
+constexpr bool IsDayOfCalendar(std::int64_t year, std::int64_t month, std::int64_t day) {
+  constexpr std::uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 // Whether a date's bytes name a day of the calendar (1900 + the year byte);
 // all zeros do not.
 inline bool IsCalendarDate(RecordDate date) {
-  constexpr std::uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (date.month < 1 || date.month > 12 || date.day < 1) return false;
-  int year = 1900 + date.year;
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return date.day <= kDays[date.month - 1] + (date.month == 2 && leap ? 1 : 0);
+  return IsDayOfCalendar(1900 + date.year, date.month, date.day);
 }
 
 // Whether a time's bytes name a time of day.
@@ -253,6 +259,14 @@ constexpr int FindColumn(std::string_view name) {
     if (kColumns[i].name == name) return i;
   }
   return -1;
+}
+
+// The names of the columns, in the schema's order: what a column's name is
+// compared with for the nearest to one that is none.
+inline std::vector<std::string> ColumnNameList() {
+  std::vector<std::string> names;
+  for (const Column& c : kColumns) names.emplace_back(c.name);
+  return names;
 }
 
 // Every name fits pickcol's and the JSON writer's room for one.
